@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Resource.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+using TExamStage = std::int32_t;
+constexpr TExamStage stStart = 0;
+constexpr TExamStage stRegistration = 1;
+constexpr TExamStage stInstruction = 2;
+constexpr TExamStage stTesting = 3;
+constexpr TExamStage stFinished = 4;
+
+struct TTimeOfDay
+{
+    std::uint16_t Hour = 0;
+    std::uint16_t Minute = 0;
+    std::uint16_t Second = 0;
+    std::uint16_t Millisecond = 0;
+};
+
+struct TDate
+{
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    friend bool operator==(const TDate &, const TDate &) = default;
+};
+
+// A reading of the local wall clock, kept for the record.
+struct TLocalDateTime
+{
+    TDate Date;
+    TTimeOfDay Time;
+    int UtcOffsetMinutes = 0;
+};
+
+struct TResponse
+{
+    bool Answer = false;
+    double ResponseTime = 0.0;
+};
+
+// Responses by statement number, 1..StatementCount.
+class TResponses
+{
+public:
+    TResponse &operator[](int number) { return Entries.at(static_cast<std::size_t>(number - 1)); }
+    const TResponse &operator[](int number) const
+    {
+        return Entries.at(static_cast<std::size_t>(number - 1));
+    }
+
+private:
+    std::array<TResponse, Resource::StatementCount> Entries{};
+};
+
+// Everything one run of the program remembers about its one subject.
+struct TExamModel
+{
+    TExamStage Stage = stStart;
+    bool SubjectEntryMode = false;
+    std::int8_t SubjectSex = 0;
+    std::int32_t CurrentStatement = 0;
+    TResponses Responses;
+    TTimeOfDay StatementShownAt;
+
+    // What was registered, kept for the record on disk.
+    std::string SubjectCode;
+    std::string SubjectName;
+    std::optional<TDate> BirthDate;
+    // When the test started (F1), and when each statement was put on screen.
+    TLocalDateTime StartedAt;
+    std::array<TLocalDateTime, Resource::StatementCount> ShownAt{};
+    // The monotonic reading the current statement's response time runs from.
+    std::chrono::steady_clock::time_point ShownAtSteady;
+
+    // The statements left so far: their answers and response times are final.
+    int StatementsLeft() const { return CurrentStatement > 1 ? CurrentStatement - 1 : 0; }
+};

@@ -1,0 +1,283 @@
+#include "Examination.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr int AnswerButtonCount = 2;
+const char *const AnswerCaptions[AnswerButtonCount] = {"Нет [0]", "Да [1]"};
+constexpr int AnswerLefts[AnswerButtonCount] = {295, 89};
+
+constexpr std::uint16_t PointerCornerX = 0;
+constexpr std::uint16_t PointerCornerY = 0;
+
+const char *const LayoutRussian = "00000419";
+const char *const SoundFinish = "ID_FINISH";
+
+const char *const CaptionSubjectCode = "Введите код обследуемого";
+const char *const CaptionSubjectName = "Введите Фамилию И.О. обследуемого";
+
+const char *const StatusAnswerNone = "Ответ:";
+const char *const StatusAnswerYes = "Ответ: Да";
+const char *const StatusAnswerNo = "Ответ: Нет";
+const char *const StatusHowToAnswer =
+    "Для выбора ответа используйте клавиши [0] или [1], либо кнопки [Да] или [Нет]";
+const char *const StatusHowToAdvance =
+    "Для перехода к следующему заданию используйте кнопку или клавишу [Enter]";
+
+const char *const ClosingLines[] = {"Ответы на вопросы закончены.", "Спасибо за работу."};
+constexpr int ClosingBlankLines = 3;
+constexpr int ClosingFontSizePt = 24;
+
+std::string StatementNumberText(int number)
+{
+    return std::to_string(number) + "-е утверждение из 434";
+}
+
+// A key is a digit when its low byte is '0' or '1'; the digit indexes the answer buttons.
+bool KeyDigit(std::uint16_t key, int &digit)
+{
+    const auto offset = static_cast<std::uint8_t>((key & 0xFF) - '0');
+    if (offset >= 2) {
+        return false;
+    }
+    const char text[] = {static_cast<char>(key & 0xFF), '\0'};
+    digit = std::stoi(text);
+    return true;
+}
+
+} // namespace
+
+TExamination::TExamination(TScreen &screen, TClock &clock,
+                           const std::vector<std::string> &statements, TRecorder *recorder)
+    : Screen(screen), Clock(clock), Statements(statements), Recorder(recorder)
+{
+}
+
+void TExamination::BtnEnterClick()
+{
+    const bool filled = !Screen.EditText(TEditField::EditUser).empty() &&
+                        !Screen.EditText(TEditField::EditPassword).empty();
+    if (M.SubjectEntryMode && filled) {
+        M.SubjectSex = static_cast<std::int8_t>(Screen.SexItemIndex());
+        M.SubjectCode = Screen.EditText(TEditField::EditUser);
+        M.SubjectName = Screen.EditText(TEditField::EditPassword);
+        M.BirthDate = Screen.BirthDate();
+        CreateAnswerButtons();
+        Screen.SetVisible(TControl::PaPassword, false);
+        M.Stage = stInstruction;
+        Screen.MovePointer(PointerCornerX, PointerCornerY);
+    } else if (M.SubjectEntryMode) {
+        Screen.FocusEdit(TEditField::EditPassword);
+    } else {
+        Screen.ActivateKeyboardLayout(LayoutRussian);
+        M.SubjectEntryMode = true;
+        Screen.ClearPasswordChar();
+        Screen.ClearEdit(TEditField::EditPassword);
+        Screen.ClearEdit(TEditField::EditUser);
+        M.Stage = stRegistration;
+        Screen.FocusEdit(TEditField::EditUser);
+        Screen.SetVisible(TControl::gbSex, true);
+        Screen.SetGroupCaption(TEditField::EditUser, CaptionSubjectCode);
+        Screen.SetGroupCaption(TEditField::EditPassword, CaptionSubjectName);
+    }
+}
+
+void TExamination::cbSexChange()
+{
+    Screen.SetVisible(TControl::GroupBoxUser, true);
+    Screen.SetVisible(TControl::GroupBoxPasswrd, true);
+    Screen.SetVisible(TControl::BtnExit, true);
+    Screen.SetVisible(TControl::BtnEnter, true);
+    BtnEnterClick();
+    Screen.FocusEdit(TEditField::EditUser);
+}
+
+void TExamination::BtnExitClick()
+{
+    Screen.CloseWindow();
+}
+
+void TExamination::CreateAnswerButtons()
+{
+    for (int i = 0; i < AnswerButtonCount; ++i) {
+        TAnswerButtonDesign design;
+        design.FontName = "Times New Roman";
+        design.FontSizePt = 24;
+        design.FontColour = TColour::clBlack;
+        design.Bold = true;
+        design.GroupIndex = 1;
+        design.Height = 40;
+        design.Width = 105;
+        design.Top = 34;
+        design.Caption = AnswerCaptions[i];
+        design.Left = AnswerLefts[i];
+        Screen.CreateAnswerButton(i, design);
+    }
+}
+
+void TExamination::bbTestClick()
+{
+    const TClockReading start = Clock.Read();
+    M.StartedAt = start.Wall;
+    if (Recorder) {
+        std::string error;
+        if (!Recorder->Begin(M, error)) {
+            Screen.ShowError(error);
+            return;
+        }
+    }
+
+    for (int i = 0; i < AnswerButtonCount; ++i) {
+        Screen.SetAllowAllUp(i, true);
+        Screen.SetAnswerDown(i, false);
+        Screen.SetAnswerFontColour(i, TColour::clBlack);
+        Screen.AttachAnswerClick(i);
+    }
+    Screen.SetAllowAllUp(0, false);
+    Screen.SetEnterTaskEnabled(false);
+    Screen.MovePointer(PointerCornerX, PointerCornerY);
+    M.CurrentStatement = 1;
+    ShowStatement();
+    Screen.SetVisible(TControl::bbTest, false);
+    M.Stage = stTesting;
+    Screen.SetStatusText(0, StatementNumberText(1));
+    ShowWaitingStatus();
+    MarkShown(Clock.Read());
+}
+
+void TExamination::sbAnswerSelectClick()
+{
+    for (int i = 0; i < AnswerButtonCount; ++i) {
+        Screen.SetAnswerFontColour(i, Screen.AnswerDown(i) ? TColour::clRed : TColour::clBlack);
+    }
+    const bool no = Screen.AnswerDown(0);
+    Screen.SetAnswerFontColour(no ? 0 : 1, TColour::clRed);
+    Screen.SetAnswerFontColour(no ? 1 : 0, TColour::clBlack);
+    M.Responses[M.CurrentStatement].Answer = !no;
+    Screen.SetStatusText(1, no ? StatusAnswerNo : StatusAnswerYes);
+    Screen.SetEnterTaskEnabled(true);
+    Screen.SetStatusText(2, StatusHowToAdvance);
+}
+
+void TExamination::sbEnterTaskClick()
+{
+    ++M.CurrentStatement;
+    const TClockReading left = Clock.Read();
+    const double responseTime =
+        std::chrono::duration<double>(left.Steady - M.ShownAtSteady).count();
+    std::string error;
+
+    if (M.CurrentStatement > Resource::StatementCount) {
+        M.Responses[Resource::StatementCount].ResponseTime = responseTime;
+        FinalRecordPending = Recorder && !Recorder->Finish(M, error);
+        Screen.PlaySound(SoundFinish);
+        Screen.SetVisible(TControl::gbQuestions, false);
+        Screen.SetVisible(TControl::gbAnswer, false);
+        Screen.SetVisible(TControl::sbEnterTask, false);
+        Screen.SetVisible(TControl::StatusBar1, false);
+        M.Stage = stFinished;
+        Screen.MovePointer(PointerCornerX, PointerCornerY);
+        Screen.ClearInstruction();
+        Screen.SetInstructionFont(ClosingFontSizePt, true, TColour::clBlue);
+        Screen.SetInstructionAlignment(TAlignment::taCenter);
+        for (int i = 0; i < ClosingBlankLines; ++i) {
+            Screen.AppendInstructionLine("");
+        }
+        for (const char *line : ClosingLines) {
+            Screen.AppendInstructionLine(line);
+        }
+        if (FinalRecordPending) {
+            // The final record is reported whatever went before: the operator must know.
+            Screen.ShowError(error);
+        }
+        return;
+    }
+
+    M.Responses[M.CurrentStatement - 1].ResponseTime = responseTime;
+    // Written before the next onset is read, so the write never counts towards a response time.
+    const bool stored = !Recorder || Recorder->Advance(M, error);
+    ReleaseAnswerButtons();
+    Screen.SetEnterTaskEnabled(false);
+    ShowWaitingStatus();
+    Screen.SetStatusText(0, StatementNumberText(M.CurrentStatement));
+    MarkShown(Clock.Read());
+    ShowStatement();
+    ReportRecordFailure(stored, error);
+}
+
+void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
+{
+    int digit = 0;
+    if (static_cast<std::uint32_t>(M.Stage) < stInstruction) {
+        if (Key == VK_RETURN_KEY) {
+            BtnEnterClick();
+        }
+        if (Key == VK_ESCAPE_KEY) {
+            BtnExitClick();
+        }
+    } else if (M.Stage == stInstruction) {
+        if (Key == VK_F1_KEY) {
+            bbTestClick();
+        }
+        if (KeyDigit(Key, digit)) {
+            Screen.SetAnswerDown(digit, true);
+        }
+    } else if (M.Stage == stTesting) {
+        if (KeyDigit(Key, digit)) {
+            Screen.SetAnswerDown(digit, true);
+            sbAnswerSelectClick();
+        } else if (Key == VK_RETURN_KEY && Screen.EnterTaskEnabled()) {
+            sbEnterTaskClick();
+        }
+    }
+}
+
+void TExamination::FormClose()
+{
+    if (!FinalRecordPending) {
+        return;
+    }
+    std::string error;
+    FinalRecordPending = !Recorder->Finish(M, error);
+    if (FinalRecordPending) {
+        Screen.ShowError(error);
+    }
+}
+
+void TExamination::ReleaseAnswerButtons()
+{
+    for (int i = 0; i < AnswerButtonCount; ++i) {
+        Screen.SetAllowAllUp(i, true);
+        Screen.SetAnswerDown(i, false);
+        Screen.SetAnswerFontColour(i, TColour::clBlack);
+    }
+    Screen.SetAllowAllUp(0, false);
+}
+
+void TExamination::ShowWaitingStatus()
+{
+    Screen.SetStatusText(1, StatusAnswerNone);
+    Screen.SetStatusText(2, StatusHowToAnswer);
+}
+
+void TExamination::MarkShown(const TClockReading &reading)
+{
+    M.StatementShownAt = reading.Wall.Time;
+    M.ShownAtSteady = reading.Steady;
+    M.ShownAt[static_cast<std::size_t>(M.CurrentStatement - 1)] = reading.Wall;
+}
+
+void TExamination::ShowStatement()
+{
+    Screen.SetQuestionText(Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)));
+}
+
+void TExamination::ReportRecordFailure(bool stored, const std::string &error)
+{
+    // Once is enough: the record stays in memory and the next advance writes all of it again.
+    if (!stored && !RecordFailureShown) {
+        RecordFailureShown = true;
+        Screen.ShowError(error);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Clock.h"
+#include "ExamModel.h"
+#include "Recorder.h"
+#include "Screen.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Windows virtual-key codes the examination reacts to.
+constexpr std::uint16_t VK_RETURN_KEY = 13;
+constexpr std::uint16_t VK_ESCAPE_KEY = 27;
+constexpr std::uint16_t VK_F1_KEY = 112;
+
+// One administration of the inventory: registration, practice, the statements one by one and the
+// closing screen. It acts on the window only through TScreen; every public method is an event
+// handler of the main window, named after its control and event.
+class TExamination
+{
+public:
+    // statements holds Resource::StatementCount texts, statement N at index N - 1; recorder may
+    // be null when nothing is to be kept.
+    TExamination(TScreen &screen, TClock &clock, const std::vector<std::string> &statements,
+                 TRecorder *recorder = nullptr);
+
+    TExamModel &Model() { return M; }
+    const TExamModel &Model() const { return M; }
+
+    // Registration.
+    void BtnEnterClick();
+    void cbSexChange();
+    void BtnExitClick();
+
+    // The questionnaire.
+    void CreateAnswerButtons();
+    void bbTestClick();
+    void sbAnswerSelectClick();
+    void sbEnterTaskClick();
+
+    // Keys by their Windows virtual-key code; the shift state plays no part.
+    void FormKeyDown(std::uint16_t Key, unsigned Shift);
+
+    // The window is closing: a final record that could not be written is tried once more.
+    void FormClose();
+
+private:
+    void ReleaseAnswerButtons();
+    void ShowWaitingStatus();
+    void MarkShown(const TClockReading &reading);
+    void ShowStatement();
+    void ReportRecordFailure(bool stored, const std::string &error);
+
+    TScreen &Screen;
+    TClock &Clock;
+    const std::vector<std::string> &Statements;
+    TRecorder *Recorder;
+    TExamModel M;
+    bool RecordFailureShown = false;
+    bool FinalRecordPending = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ExamModel.h"
+
+#include <string>
+
+// Keeps the examination record somewhere that outlives the process. Each call stores the whole
+// record as it stands: the statements before CurrentStatement are complete.
+class TRecorder
+{
+public:
+    virtual ~TRecorder() = default;
+
+    // Called when the test is about to start; on failure the test does not start.
+    virtual bool Begin(const TExamModel &model, std::string &error) = 0;
+    // Called after each statement the subject has left.
+    virtual bool Advance(const TExamModel &model, std::string &error) = 0;
+    // Called once all statements are left; may be called again when it failed.
+    virtual bool Finish(const TExamModel &model, std::string &error) = 0;
+};

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ExamModel.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The controls the examination shows and hides, named as on the main window.
+enum class TControl
+{
+    gbSex,
+    GroupBoxUser,
+    GroupBoxPasswrd,
+    BtnEnter,
+    BtnExit,
+    PaPassword,
+    bbTest,
+    gbQuestions,
+    gbAnswer,
+    sbEnterTask,
+    StatusBar1,
+};
+
+enum class TEditField
+{
+    EditUser,
+    EditPassword,
+};
+
+enum class TColour
+{
+    clBlack,
+    clRed,
+    clBlue,
+};
+
+enum class TAlignment
+{
+    taLeftJustify,
+    taCenter,
+};
+
+// Everything an answer button is created with.
+struct TAnswerButtonDesign
+{
+    std::string Caption;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    std::string FontName;
+    int FontSizePt = 0;
+    bool Bold = false;
+    TColour FontColour = TColour::clBlack;
+    int GroupIndex = 0;
+};
+
+// All that the examination asks of the window. Texts are UTF-8.
+class TScreen
+{
+public:
+    virtual ~TScreen() = default;
+
+    virtual void SetVisible(TControl control, bool visible) = 0;
+    // The caption of the group box that holds the field.
+    virtual void SetGroupCaption(TEditField field, const std::string &caption) = 0;
+
+    virtual std::string EditText(TEditField field) const = 0;
+    virtual void ClearEdit(TEditField field) = 0;
+    // EditPassword stops masking what is typed.
+    virtual void ClearPasswordChar() = 0;
+    // Does nothing while the field or a container it lies in is hidden or disabled.
+    virtual void FocusEdit(TEditField field) = 0;
+
+    // -1 when no list item is selected.
+    virtual int SexItemIndex() const = 0;
+    // Empty when the date field's text is not a valid date.
+    virtual std::optional<TDate> BirthDate() const = 0;
+
+    virtual void SetQuestionText(const std::string &text) = 0;
+
+    virtual void ClearInstruction() = 0;
+    virtual void SetInstructionFont(int sizePt, bool bold, TColour colour) = 0;
+    virtual void SetInstructionAlignment(TAlignment alignment) = 0;
+    virtual void AppendInstructionLine(const std::string &line) = 0;
+
+    virtual void SetStatusText(int panel, const std::string &text) = 0;
+
+    virtual void SetEnterTaskEnabled(bool enabled) = 0;
+    virtual bool EnterTaskEnabled() const = 0;
+
+    // The answer buttons form one exclusive group: pressing one releases the other; while
+    // AllowAllUp is off a pressed button stays pressed; a click changes the pressed state first
+    // and runs the attached handler afterwards.
+    virtual void CreateAnswerButton(int index, const TAnswerButtonDesign &design) = 0;
+    virtual void SetAnswerDown(int index, bool down) = 0;
+    virtual bool AnswerDown(int index) const = 0;
+    // One setting for the whole group, whichever button it is set on.
+    virtual void SetAllowAllUp(int index, bool allow) = 0;
+    virtual void SetAnswerFontColour(int index, TColour colour) = 0;
+    // From now on a click on the button runs sbAnswerSelectClick.
+    virtual void AttachAnswerClick(int index) = 0;
+
+    virtual void MovePointer(std::uint16_t x, std::uint16_t y) = 0;
+    // Starts the sound and returns at once.
+    virtual void PlaySound(const std::string &name) = 0;
+    virtual void ActivateKeyboardLayout(const std::string &layoutId) = 0;
+    virtual void CloseWindow() = 0;
+
+    // Tells the operator something went wrong; the examination goes on when it returns.
+    virtual void ShowError(const std::string &message) = 0;
+};

@@ -1,0 +1,30 @@
+#!/bin/sh
+# Installs the Debian packages this project needs and nothing else; quick when they are all there.
+# Usage: scripts/install-deps.sh run|test
+set -eu
+
+run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev libx11-dev fonts-liberation2"
+test_packages="$run_packages xvfb xdotool libxtst-dev x11-apps x11-xkb-utils xkb-data imagemagick
+    g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libbenchmark-dev python3"
+
+case "${1:-}" in
+run) wanted=$run_packages ;;
+test) wanted=$test_packages ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 64
+    ;;
+esac
+
+missing=""
+for p in $wanted; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing:$missing"
+$sudo apt-get update -qq
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Clock.h"
+#include "Screen.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The window as the examination sees it, with the behaviour of real controls that the
+// examination relies on: hidden containers, the focus rule and the exclusive answer group.
+// Every operation is logged in order, so tests can check sequences.
+class FakeScreen : public TScreen
+{
+public:
+    FakeScreen();
+
+    void SetVisible(TControl control, bool visible) override;
+    void SetGroupCaption(TEditField field, const std::string &caption) override;
+    std::string EditText(TEditField field) const override;
+    void ClearEdit(TEditField field) override;
+    void ClearPasswordChar() override;
+    void FocusEdit(TEditField field) override;
+    int SexItemIndex() const override { return SexIndex; }
+    std::optional<TDate> BirthDate() const override { return Birth; }
+    void SetQuestionText(const std::string &text) override;
+    void ClearInstruction() override;
+    void SetInstructionFont(int sizePt, bool bold, TColour colour) override;
+    void SetInstructionAlignment(TAlignment alignment) override;
+    void AppendInstructionLine(const std::string &line) override;
+    void SetStatusText(int panel, const std::string &text) override;
+    void SetEnterTaskEnabled(bool enabled) override;
+    bool EnterTaskEnabled() const override { return EnterTaskOn; }
+    void CreateAnswerButton(int index, const TAnswerButtonDesign &design) override;
+    void SetAnswerDown(int index, bool down) override;
+    bool AnswerDown(int index) const override;
+    void SetAllowAllUp(int index, bool allow) override;
+    void SetAnswerFontColour(int index, TColour colour) override;
+    void AttachAnswerClick(int index) override;
+    void MovePointer(std::uint16_t x, std::uint16_t y) override;
+    void PlaySound(const std::string &name) override;
+    void ActivateKeyboardLayout(const std::string &layoutId) override;
+    void CloseWindow() override;
+    void ShowError(const std::string &message) override;
+
+    // What the user does.
+    void Type(TEditField field, const std::string &text);
+    // A mouse click: the pressed state changes first, then the attached handler runs.
+    void ClickAnswer(int index);
+
+    // Visible on screen: the control and every container up to the window are shown.
+    bool Showing(TControl control) const;
+    static const char *Name(TControl control);
+
+    std::map<TControl, bool> Visible;
+    std::map<TEditField, std::string> Text;
+    std::map<TEditField, std::string> Caption;
+    bool PasswordMasked = true;
+    std::optional<TEditField> Focus; // empty: the window itself
+    int SexIndex = -1;
+    std::optional<TDate> Birth = TDate{1951, 11, 11};
+    std::string Question = "sample";
+    std::vector<std::string> Instruction = {"instruction"};
+    int InstructionSizePt = 14;
+    bool InstructionBold = false;
+    TColour InstructionColour = TColour::clBlack;
+    TAlignment InstructionAlignment = TAlignment::taLeftJustify;
+    std::array<std::string, 3> Status = {"Номер утверждения", "Ответ", "Инструкция"};
+    bool EnterTaskOn = false;
+
+    struct Button
+    {
+        bool Created = false;
+        TAnswerButtonDesign Design;
+        bool Down = false;
+        TColour Colour = TColour::clBlack;
+        bool Attached = false;
+    };
+    std::array<Button, 2> Buttons;
+    bool AllowAllUp = false;
+    std::function<void()> AnswerClick;
+
+    std::vector<std::string> Log;
+    std::vector<std::string> Errors;
+    int PointerMoves = 0;
+    bool Closed = false;
+};
+
+// A clock the test sets by hand; each reading is logged into the screen's log as "clock".
+class FakeClock : public TClock
+{
+public:
+    explicit FakeClock(std::vector<std::string> *log = nullptr) : Log(log) {}
+
+    TClockReading Read() override;
+    // Moves both the monotonic and the wall clock on.
+    void Advance(std::chrono::microseconds step);
+    // Sets the wall clock's time of day (the monotonic clock is unaffected).
+    void SetTimeOfDay(int hour, int minute, int second, int millisecond);
+
+    std::chrono::steady_clock::time_point Steady{std::chrono::hours(1)};
+    TLocalDateTime Wall{{2026, 12, 22}, {10, 0, 0, 0}, 180};
+    // Microseconds within the current wall millisecond.
+    int WallMicro = 0;
+
+private:
+    std::vector<std::string> *Log;
+};

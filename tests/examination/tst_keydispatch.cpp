@@ -1,0 +1,174 @@
+#include "ExamRig.h"
+
+#include <QTest>
+
+namespace {
+
+// Brings a fresh examination to the stage, so that every key has something it could do there.
+void Reach(ExamRig &rig, int stage)
+{
+    if (stage >= stRegistration) {
+        rig.Exam.cbSexChange();
+    }
+    if (stage >= stInstruction) {
+        rig.Screen.Type(TEditField::EditUser, "17");
+        rig.Screen.Type(TEditField::EditPassword, "Иванов И.И.");
+        rig.Exam.BtnEnterClick();
+    }
+    if (stage >= stTesting) {
+        rig.Exam.bbTestClick();
+        rig.Screen.ClickAnswer(1);
+    }
+    if (stage >= stFinished) {
+        while (rig.Exam.Model().Stage == stTesting) {
+            rig.Answer(0);
+        }
+    }
+}
+
+} // namespace
+
+class TestKeyDispatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keyByStage_data();
+    void keyByStage();
+    void enterBeforeAnswer_doesNothing();
+    void oneThenZero_leavesNoPressedAndRecordsFalse();
+    void practiceDigits_pressWithoutColourAndF1ReleasesThem();
+    void wholeExamination_byKeysAlone();
+};
+
+void TestKeyDispatch::keyByStage_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("key");
+    // What the key starts with, as the first logged screen operation; empty: nothing at all.
+    QTest::addColumn<QString>("effect");
+
+    const QList<QPair<const char *, int>> keys = {
+        {"Enter", 13},    {"Esc", 27},      {"F1", 112}, {"0", 48},        {"1", 49},
+        {"keypad 0", 96}, {"keypad 1", 97}, {"2", 50},   {"letter A", 65}, {"0x130", 0x130}};
+    const QHash<QString, QString> effects = {
+        {"0 Enter", "layout 00000419"}, // switch to subject entry
+        {"0 Esc", "close"},
+        {"1 Enter", "focus EditPassword"}, // a field is empty
+        {"1 Esc", "close"},
+        {"2 F1", "clock"}, // the test starts
+        {"2 0", "down 0 true"},
+        {"2 1", "down 1 true"},
+        {"2 0x130", "down 0 true"},
+        {"3 0", "down 0 true"},
+        {"3 1", "down 1 true"},
+        {"3 0x130", "down 0 true"},
+        {"3 Enter", "clock"}, // the advance
+    };
+    for (int stage = stStart; stage <= stFinished; ++stage) {
+        for (const auto &[name, code] : keys) {
+            const QString row = QString::number(stage) + " " + name;
+            QTest::newRow(qPrintable(row)) << stage << code << effects.value(row);
+        }
+    }
+}
+
+void TestKeyDispatch::keyByStage()
+{
+    QFETCH(int, stage);
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+
+    ExamRig rig;
+    Reach(rig, stage);
+    QCOMPARE(rig.Exam.Model().Stage, stage);
+    rig.Screen.Log.clear();
+    rig.Exam.FormKeyDown(static_cast<std::uint16_t>(key), 0);
+    const QString first =
+        rig.Screen.Log.empty() ? QString() : QString::fromStdString(rig.Screen.Log.front());
+    QCOMPARE(first, effect);
+
+    if (effect.startsWith("down") && stage == stTesting) {
+        // A digit in the test also records the answer.
+        QCOMPARE(rig.Screen.Status[1], std::string(key == 49 ? "Ответ: Да" : "Ответ: Нет"));
+    }
+    if (effect.startsWith("down") && stage == stInstruction) {
+        QCOMPARE(rig.Screen.Log.size(), std::size_t(1));
+    }
+}
+
+void TestKeyDispatch::enterBeforeAnswer_doesNothing()
+{
+    ExamRig rig;
+    Reach(rig, stInstruction);
+    rig.Exam.FormKeyDown(112, 0);
+    rig.Screen.Log.clear();
+    rig.Exam.FormKeyDown(13, 0);
+    QVERIFY(rig.Screen.Log.empty());
+    rig.Exam.FormKeyDown(49, 0);
+    rig.Exam.FormKeyDown(13, 0);
+    QCOMPARE(rig.Exam.Model().CurrentStatement, 2);
+}
+
+void TestKeyDispatch::oneThenZero_leavesNoPressedAndRecordsFalse()
+{
+    ExamRig rig;
+    Reach(rig, stInstruction);
+    rig.Exam.FormKeyDown(112, 0);
+    rig.Exam.FormKeyDown(49, 0);
+    rig.Exam.FormKeyDown(48, 0);
+    QVERIFY(rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    QVERIFY(rig.Screen.Buttons[0].Colour == TColour::clRed);
+    QVERIFY(rig.Screen.Buttons[1].Colour == TColour::clBlack);
+    rig.Exam.FormKeyDown(13, 0);
+    QCOMPARE(rig.Exam.Model().Responses[1].Answer, false);
+}
+
+void TestKeyDispatch::practiceDigits_pressWithoutColourAndF1ReleasesThem()
+{
+    ExamRig rig;
+    Reach(rig, stInstruction);
+    rig.Exam.FormKeyDown(49, 0);
+    QVERIFY(rig.Screen.Buttons[1].Down);
+    QVERIFY(rig.Screen.Buttons[1].Colour == TColour::clBlack);
+    rig.Exam.FormKeyDown(48, 0);
+    QVERIFY(rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    rig.Exam.FormKeyDown(112, 0);
+    QVERIFY(!rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    QCOMPARE(rig.Exam.Model().Stage, stTesting);
+}
+
+void TestKeyDispatch::wholeExamination_byKeysAlone()
+{
+    ExamRig rig;
+    rig.Exam.FormKeyDown(13, 0);
+    rig.Screen.SexIndex = 1;
+    rig.Exam.cbSexChange();
+    rig.Screen.Type(TEditField::EditUser, "K-9");
+    rig.Screen.Type(TEditField::EditPassword, "Смирнова Е.А.");
+    rig.Exam.FormKeyDown(13, 0);
+    QCOMPARE(rig.Exam.Model().Stage, stInstruction);
+    rig.Exam.FormKeyDown(112, 0);
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
+        rig.Exam.FormKeyDown(n % 5 == 0 ? 48 : 49, 0);
+        rig.Clock.Advance(std::chrono::milliseconds(100 + n));
+        rig.Exam.FormKeyDown(13, 0);
+    }
+    const TExamModel &m = rig.Exam.Model();
+    QCOMPARE(m.Stage, stFinished);
+    QCOMPARE(int(m.SubjectSex), 1);
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
+        QCOMPARE(m.Responses[n].Answer, n % 5 != 0);
+        QCOMPARE(m.Responses[n].ResponseTime, (100 + n) / 1000.0);
+    }
+    // Stage 4 takes no key at all.
+    rig.Screen.Log.clear();
+    for (int key : {13, 27, 112, 48, 49}) {
+        rig.Exam.FormKeyDown(static_cast<std::uint16_t>(key), 0);
+    }
+    QVERIFY(rig.Screen.Log.empty());
+    QVERIFY(!rig.Screen.Closed);
+}
+
+QTEST_GUILESS_MAIN(TestKeyDispatch)
+#include "tst_keydispatch.moc"

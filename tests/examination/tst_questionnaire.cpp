@@ -1,0 +1,420 @@
+#include "ExamRig.h"
+
+#include <QTest>
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A recorder that fails when told to and remembers what it was asked to store.
+class ScriptedRecorder : public TRecorder
+{
+public:
+    bool Begin(const TExamModel &model, std::string &error) override
+    {
+        return Store(model, FailBegin, "begin", error);
+    }
+    bool Advance(const TExamModel &model, std::string &error) override
+    {
+        return Store(model, FailAdvance, "advance", error);
+    }
+    bool Finish(const TExamModel &model, std::string &error) override
+    {
+        return Store(model, FailFinish, "finish", error);
+    }
+
+    bool FailBegin = false;
+    bool FailAdvance = false;
+    bool FailFinish = false;
+    std::vector<std::string> Calls;
+    std::vector<int> LeftAtCall; // statements complete at each call
+
+private:
+    bool Store(const TExamModel &model, bool fail, const std::string &what, std::string &error)
+    {
+        Calls.push_back(what);
+        LeftAtCall.push_back(model.StatementsLeft());
+        if (fail) {
+            error = what + " failed: /results/x.csv: disk full";
+        }
+        return !fail;
+    }
+};
+
+} // namespace
+
+class TestQuestionnaire : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createAnswerButtons_givesNoAndYesSideBySide();
+    void wholeRun_recordsEveryAnswerAndResponseTime();
+    void bbTestClick_startsWithStatementOneInOrder();
+    void sbEnterTaskClick_readsClockAroundTheAdvance();
+    void responseTime_data();
+    void responseTime();
+    void answerChanges_lastChoiceKeptAndTimeRunsFromOnset();
+    void clickingPressedButton_recordsSameAnswerAgain();
+    void beforeAnswer_advanceIsDisabled();
+    void statusTexts_data();
+    void statusTexts();
+    void finish_playsSoundHidesInOrderAndThanks();
+    void practice_pressesNotCarriedIntoStatementOne();
+    void recordFailureAtStart_keepsInstructionStage();
+    void recordFailureDuringTest_reportedOnceTestGoesOn();
+    void finalRecordFailure_reportedAndRetriedOnClose();
+};
+
+void TestQuestionnaire::createAnswerButtons_givesNoAndYesSideBySide()
+{
+    ExamRig rig;
+    rig.Register();
+    const auto &no = rig.Screen.Buttons[0];
+    const auto &yes = rig.Screen.Buttons[1];
+    QVERIFY(no.Created && yes.Created);
+    QCOMPARE(no.Design.Caption, std::string("Нет [0]"));
+    QCOMPARE(yes.Design.Caption, std::string("Да [1]"));
+    QCOMPARE(no.Design.Left, 295);
+    QCOMPARE(yes.Design.Left, 89);
+    for (const auto &b : rig.Screen.Buttons) {
+        QCOMPARE(b.Design.Top, 34);
+        QCOMPARE(b.Design.Width, 105);
+        QCOMPARE(b.Design.Height, 40);
+        QCOMPARE(b.Design.FontName, std::string("Times New Roman"));
+        QCOMPARE(b.Design.FontSizePt, 24);
+        QVERIFY(b.Design.Bold);
+        QCOMPARE(b.Design.GroupIndex, 1);
+        QVERIFY(b.Colour == TColour::clBlack);
+        QVERIFY(!b.Down);
+        QVERIFY(!b.Attached);
+    }
+    QVERIFY(!rig.Screen.AllowAllUp);
+}
+
+void TestQuestionnaire::wholeRun_recordsEveryAnswerAndResponseTime()
+{
+    ExamRig rig;
+    rig.StartTest();
+    std::vector<bool> answers;
+    std::vector<std::chrono::microseconds> waits;
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
+        QCOMPARE(rig.Exam.Model().CurrentStatement, n);
+        QCOMPARE(rig.Screen.Question, rig.Statements[static_cast<std::size_t>(n - 1)]);
+        const bool yes = (n * 7) % 3 != 0;
+        const auto wait = std::chrono::microseconds(300000 + (n * 7919) % 2700000);
+        answers.push_back(yes);
+        waits.push_back(wait);
+        rig.Answer(yes ? 1 : 0, wait);
+    }
+    const TExamModel &m = rig.Exam.Model();
+    QCOMPARE(m.Stage, stFinished);
+    QCOMPARE(m.CurrentStatement, Resource::StatementCount + 1);
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        QCOMPARE(m.Responses[n].Answer, static_cast<bool>(answers[i]));
+        QCOMPARE(m.Responses[n].ResponseTime, static_cast<double>(waits[i].count()) / 1e6);
+    }
+}
+
+void TestQuestionnaire::bbTestClick_startsWithStatementOneInOrder()
+{
+    ExamRig rig;
+    rig.Register();
+    rig.Screen.Log.clear();
+    rig.Exam.bbTestClick();
+    const std::vector<std::string> expected = {"clock", // the start of the test, for the record
+                                               "allow all up 0 true",
+                                               "down 0 false",
+                                               "colour 0 black",
+                                               "attach 0",
+                                               "allow all up 1 true",
+                                               "down 1 false",
+                                               "colour 1 black",
+                                               "attach 1",
+                                               "allow all up 0 false",
+                                               "disable sbEnterTask",
+                                               "pointer 0,0",
+                                               "question",
+                                               "hide bbTest",
+                                               "status 0",
+                                               "status 1",
+                                               "status 2",
+                                               "clock"};
+    QCOMPARE(rig.Screen.Log, expected);
+    QCOMPARE(rig.Exam.Model().Stage, stTesting);
+    QCOMPARE(rig.Exam.Model().CurrentStatement, 1);
+    QCOMPARE(rig.Screen.Question, rig.Statements[0]);
+    QCOMPARE(rig.Screen.Status[0], std::string("1-е утверждение из 434"));
+}
+
+void TestQuestionnaire::sbEnterTaskClick_readsClockAroundTheAdvance()
+{
+    ExamRig rig;
+    rig.StartTest();
+    rig.Screen.ClickAnswer(1);
+    rig.Screen.Log.clear();
+    rig.Exam.sbEnterTaskClick();
+    const std::vector<std::string> expected = {"clock",
+                                               "allow all up 0 true",
+                                               "down 0 false",
+                                               "colour 0 black",
+                                               "allow all up 1 true",
+                                               "down 1 false",
+                                               "colour 1 black",
+                                               "allow all up 0 false",
+                                               "disable sbEnterTask",
+                                               "status 1",
+                                               "status 2",
+                                               "status 0",
+                                               "clock",
+                                               "question"};
+    QCOMPARE(rig.Screen.Log, expected);
+}
+
+void TestQuestionnaire::responseTime_data()
+{
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<QList<int>>("wallLeft");
+    QTest::addColumn<int>("elapsedUs");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("across an hour")
+        << QList<int>{10, 59, 59, 900} << QList<int>{11, 0, 1, 100} << 1200000 << 1.2;
+    QTest::newRow("across midnight")
+        << QList<int>{23, 59, 59, 500} << QList<int>{0, 0, 0, 700} << 1200000 << 1.2;
+    QTest::newRow("wall clock set back")
+        << QList<int>{12, 0, 0, 0} << QList<int>{11, 0, 2, 500} << 2500000 << 2.5;
+    QTest::newRow("sub-millisecond")
+        << QList<int>{9, 0, 0, 0} << QList<int>{9, 0, 0, 300} << 300250 << 0.30025;
+}
+
+void TestQuestionnaire::responseTime()
+{
+    QFETCH(QList<int>, shown);
+    QFETCH(QList<int>, wallLeft);
+    QFETCH(int, elapsedUs);
+    QFETCH(double, expected);
+
+    ExamRig rig;
+    rig.Register();
+    rig.Clock.SetTimeOfDay(shown[0], shown[1], shown[2], shown[3]);
+    rig.Exam.bbTestClick();
+    const TTimeOfDay at = rig.Exam.Model().StatementShownAt;
+    QCOMPARE(QList<int>({at.Hour, at.Minute, at.Second, at.Millisecond}), shown);
+
+    rig.Screen.ClickAnswer(0);
+    rig.Clock.Steady += std::chrono::microseconds(elapsedUs);
+    rig.Clock.SetTimeOfDay(wallLeft[0], wallLeft[1], wallLeft[2], wallLeft[3]);
+    rig.Exam.sbEnterTaskClick();
+    QCOMPARE(rig.Exam.Model().Responses[1].ResponseTime, expected);
+}
+
+void TestQuestionnaire::answerChanges_lastChoiceKeptAndTimeRunsFromOnset()
+{
+    ExamRig rig;
+    rig.StartTest();
+    rig.Screen.ClickAnswer(1);
+    rig.Clock.Advance(400ms);
+    rig.Screen.ClickAnswer(0);
+    QVERIFY(rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    QVERIFY(rig.Screen.Buttons[0].Colour == TColour::clRed);
+    QVERIFY(rig.Screen.Buttons[1].Colour == TColour::clBlack);
+    QCOMPARE(rig.Screen.Status[1], std::string("Ответ: Нет"));
+    rig.Clock.Advance(600ms);
+    rig.Exam.sbEnterTaskClick();
+    QCOMPARE(rig.Exam.Model().Responses[1].Answer, false);
+    QCOMPARE(rig.Exam.Model().Responses[1].ResponseTime, 1.0);
+}
+
+void TestQuestionnaire::clickingPressedButton_recordsSameAnswerAgain()
+{
+    ExamRig rig;
+    rig.StartTest();
+    rig.Screen.ClickAnswer(1);
+    rig.Screen.ClickAnswer(1);
+    QVERIFY(rig.Screen.Buttons[1].Down);
+    QVERIFY(rig.Screen.Buttons[1].Colour == TColour::clRed);
+    QVERIFY(rig.Screen.Buttons[0].Colour == TColour::clBlack);
+    QVERIFY(rig.Screen.EnterTaskOn);
+    QCOMPARE(rig.Exam.Model().Responses[1].Answer, true);
+    QCOMPARE(rig.Screen.Status[1], std::string("Ответ: Да"));
+}
+
+void TestQuestionnaire::beforeAnswer_advanceIsDisabled()
+{
+    ExamRig rig;
+    rig.StartTest();
+    QVERIFY(!rig.Screen.EnterTaskOn);
+    QVERIFY(!rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    rig.Answer(1);
+    QVERIFY(!rig.Screen.EnterTaskOn);
+    QVERIFY(!rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    QCOMPARE(rig.Exam.Model().CurrentStatement, 2);
+}
+
+void TestQuestionnaire::statusTexts_data()
+{
+    QTest::addColumn<int>("statement");
+    QTest::addColumn<QString>("numberText");
+    QTest::newRow("first") << 1 << QStringLiteral("1-е утверждение из 434");
+    QTest::newRow("twelfth") << 12 << QStringLiteral("12-е утверждение из 434");
+    QTest::newRow("last") << 434 << QStringLiteral("434-е утверждение из 434");
+}
+
+void TestQuestionnaire::statusTexts()
+{
+    QFETCH(int, statement);
+    QFETCH(QString, numberText);
+
+    ExamRig rig;
+    rig.StartTest();
+    while (rig.Exam.Model().CurrentStatement < statement) {
+        rig.Answer(1);
+    }
+    const auto &status = rig.Screen.Status;
+    QCOMPARE(QString::fromStdString(status[0]), numberText);
+    QCOMPARE(status[1], std::string("Ответ:"));
+    QCOMPARE(status[2], std::string("Для выбора ответа используйте клавиши [0] или [1], либо "
+                                    "кнопки [Да] или [Нет]"));
+    rig.Screen.ClickAnswer(0);
+    QCOMPARE(QString::fromStdString(status[0]), numberText);
+    QCOMPARE(status[1], std::string("Ответ: Нет"));
+    QCOMPARE(
+        status[2],
+        std::string("Для перехода к следующему заданию используйте кнопку или клавишу [Enter]"));
+}
+
+void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
+{
+    ExamRig rig;
+    rig.StartTest();
+    while (rig.Exam.Model().CurrentStatement < Resource::StatementCount) {
+        rig.Answer(0);
+    }
+    rig.Screen.ClickAnswer(1);
+    rig.Clock.Advance(2500ms);
+    rig.Screen.Log.clear();
+    rig.Exam.sbEnterTaskClick();
+
+    const std::vector<std::string> expected = {"clock",
+                                               "sound ID_FINISH",
+                                               "hide gbQuestions",
+                                               "hide gbAnswer",
+                                               "hide sbEnterTask",
+                                               "hide StatusBar1",
+                                               "pointer 0,0",
+                                               "instruction clear",
+                                               "instruction font",
+                                               "instruction alignment",
+                                               "instruction line",
+                                               "instruction line",
+                                               "instruction line",
+                                               "instruction line",
+                                               "instruction line"};
+    QCOMPARE(rig.Screen.Log, expected);
+    const TExamModel &m = rig.Exam.Model();
+    QCOMPARE(m.Stage, stFinished);
+    QCOMPARE(m.Responses[434].Answer, true);
+    QCOMPARE(m.Responses[434].ResponseTime, 2.5);
+    QCOMPARE(rig.Screen.Instruction,
+             std::vector<std::string>(
+                 {"", "", "", "Ответы на вопросы закончены.", "Спасибо за работу."}));
+    QCOMPARE(rig.Screen.InstructionSizePt, 24);
+    QVERIFY(rig.Screen.InstructionBold);
+    QVERIFY(rig.Screen.InstructionColour == TColour::clBlue);
+    QVERIFY(rig.Screen.InstructionAlignment == TAlignment::taCenter);
+}
+
+void TestQuestionnaire::practice_pressesNotCarriedIntoStatementOne()
+{
+    ExamRig rig;
+    rig.Register();
+    const auto statusBefore = rig.Screen.Status;
+    rig.Screen.ClickAnswer(1);
+    rig.Screen.ClickAnswer(0);
+    QVERIFY(rig.Screen.Buttons[0].Down);
+    QVERIFY(rig.Screen.Buttons[0].Colour == TColour::clBlack);
+    QCOMPARE(rig.Screen.Status, statusBefore);
+    QCOMPARE(rig.Exam.Model().Responses[1].Answer, false);
+
+    rig.Exam.bbTestClick();
+    for (const auto &b : rig.Screen.Buttons) {
+        QVERIFY(!b.Down);
+        QVERIFY(b.Colour == TColour::clBlack);
+    }
+    QVERIFY(!rig.Screen.EnterTaskOn);
+}
+
+void TestQuestionnaire::recordFailureAtStart_keepsInstructionStage()
+{
+    ScriptedRecorder recorder;
+    recorder.FailBegin = true;
+    ExamRig rig(&recorder);
+    rig.Register();
+    rig.Screen.Log.clear();
+    rig.Exam.bbTestClick();
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"clock", "error"}));
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QVERIFY(rig.Screen.Errors[0].find("/results/x.csv: disk full") != std::string::npos);
+    QCOMPARE(rig.Exam.Model().Stage, stInstruction);
+    QVERIFY(rig.Screen.Visible[TControl::bbTest]);
+
+    recorder.FailBegin = false;
+    rig.Exam.bbTestClick();
+    QCOMPARE(rig.Exam.Model().Stage, stTesting);
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+}
+
+void TestQuestionnaire::recordFailureDuringTest_reportedOnceTestGoesOn()
+{
+    ScriptedRecorder recorder;
+    ExamRig rig(&recorder);
+    rig.StartTest();
+    rig.Answer(1);
+    recorder.FailAdvance = true;
+    rig.Answer(0);
+    rig.Answer(1);
+    recorder.FailAdvance = false;
+    rig.Answer(1);
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QCOMPARE(rig.Exam.Model().CurrentStatement, 5);
+    QCOMPARE(recorder.Calls,
+             std::vector<std::string>({"begin", "advance", "advance", "advance", "advance"}));
+    // Every call hands over the whole record as it stands, the statement just left included.
+    QCOMPARE(recorder.LeftAtCall, std::vector<int>({0, 1, 2, 3, 4}));
+    // The error is told once the next statement is on screen.
+    const auto error = std::find(rig.Screen.Log.begin(), rig.Screen.Log.end(), "error");
+    QVERIFY(error != rig.Screen.Log.begin() && error != rig.Screen.Log.end());
+    QCOMPARE(*(error - 1), std::string("question"));
+}
+
+void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
+{
+    ScriptedRecorder recorder;
+    recorder.FailFinish = true;
+    ExamRig rig(&recorder);
+    rig.StartTest();
+    while (rig.Exam.Model().Stage == stTesting) {
+        rig.Answer(1);
+    }
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QCOMPARE(rig.Screen.Log.back(), std::string("error"));
+    QCOMPARE(recorder.LeftAtCall.back(), 434);
+
+    rig.Exam.FormClose();
+    QCOMPARE(recorder.Calls.back(), std::string("finish"));
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(2));
+
+    recorder.FailFinish = false;
+    rig.Exam.FormClose();
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(2));
+    const auto finishes = std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish");
+    QCOMPARE(finishes, 3);
+    rig.Exam.FormClose();
+    QCOMPARE(std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish"), 3);
+}
+
+QTEST_GUILESS_MAIN(TestQuestionnaire)
+#include "tst_questionnaire.moc"

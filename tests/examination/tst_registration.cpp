@@ -1,0 +1,151 @@
+#include "ExamRig.h"
+
+#include <QTest>
+
+class TestRegistration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void enterOnEmptyStartScreen_switchesToSubjectEntry();
+    void sexPickedFirst_revealsFieldsSwitchedWithFocusInCode();
+    void confirmWithFieldEmpty_focusesNameAndStays_data();
+    void confirmWithFieldEmpty_focusesNameAndStays();
+    void confirmFilled_completesAndKeepsWhatWasRegistered_data();
+    void confirmFilled_completesAndKeepsWhatWasRegistered();
+    void laterSexChange_withBothFilled_completesAtOnce();
+    void exit_closesTheWindow();
+};
+
+void TestRegistration::enterOnEmptyStartScreen_switchesToSubjectEntry()
+{
+    ExamRig rig;
+    rig.Exam.BtnEnterClick();
+    const std::vector<std::string> expected = {
+        "layout 00000419", "password char none", "clear EditPassword", "clear EditUser",
+        "focus EditUser",  "show gbSex",         "caption EditUser",   "caption EditPassword"};
+    QCOMPARE(rig.Screen.Log, expected);
+    QCOMPARE(rig.Exam.Model().Stage, stRegistration);
+    QVERIFY(rig.Exam.Model().SubjectEntryMode);
+    // EditUser is still hidden, so the focus request does nothing.
+    QVERIFY(!rig.Screen.Focus);
+    QVERIFY(rig.Screen.Showing(TControl::gbSex));
+    QVERIFY(!rig.Screen.Showing(TControl::GroupBoxUser));
+    QCOMPARE(rig.Screen.Caption[TEditField::EditUser], std::string("Введите код обследуемого"));
+    QCOMPARE(rig.Screen.Caption[TEditField::EditPassword],
+             std::string("Введите Фамилию И.О. обследуемого"));
+    QVERIFY(rig.Screen.Errors.empty());
+}
+
+void TestRegistration::sexPickedFirst_revealsFieldsSwitchedWithFocusInCode()
+{
+    ExamRig rig;
+    rig.Screen.SexIndex = 0;
+    rig.Exam.cbSexChange();
+    for (TControl c : {TControl::GroupBoxUser, TControl::GroupBoxPasswrd, TControl::BtnEnter,
+                       TControl::BtnExit, TControl::gbSex}) {
+        QVERIFY2(rig.Screen.Showing(c), FakeScreen::Name(c));
+    }
+    QCOMPARE(rig.Exam.Model().Stage, stRegistration);
+    QVERIFY(!rig.Screen.PasswordMasked);
+    QCOMPARE(rig.Screen.Caption[TEditField::EditUser], std::string("Введите код обследуемого"));
+    QVERIFY(rig.Screen.Focus == TEditField::EditUser);
+    QCOMPARE(rig.Screen.Log.front(), std::string("show GroupBoxUser"));
+    QCOMPARE(rig.Screen.Log.back(), std::string("focus EditUser"));
+}
+
+void TestRegistration::confirmWithFieldEmpty_focusesNameAndStays_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("only the code") << QString("17") << QString("");
+    QTest::newRow("only the name") << QString("") << QString("Петров П.П.");
+    QTest::newRow("neither") << QString("") << QString("");
+}
+
+void TestRegistration::confirmWithFieldEmpty_focusesNameAndStays()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    ExamRig rig;
+    rig.Exam.cbSexChange();
+    rig.Screen.Type(TEditField::EditUser, code.toStdString());
+    rig.Screen.Type(TEditField::EditPassword, name.toStdString());
+    rig.Screen.Log.clear();
+    rig.Exam.BtnEnterClick();
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"focus EditPassword"}));
+    QVERIFY(rig.Screen.Focus == TEditField::EditPassword);
+    QCOMPARE(rig.Exam.Model().Stage, stRegistration);
+    QVERIFY(!rig.Screen.Buttons[0].Created);
+}
+
+void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered_data()
+{
+    QTest::addColumn<int>("sexIndex");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("validDate");
+    QTest::newRow("female") << 1 << QString("A-17") << QString("Иванова А.Б.") << true;
+    QTest::newRow("male") << 0 << QString("0042") << QString("Петров П.П.") << true;
+    QTest::newRow("no sex picked, spaces only") << -1 << QString(" ") << QString("   ") << true;
+    QTest::newRow("invalid birth date") << 1 << QString("x") << QString("y") << false;
+}
+
+void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered()
+{
+    QFETCH(int, sexIndex);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(bool, validDate);
+
+    ExamRig rig;
+    rig.Exam.BtnEnterClick();
+    rig.Exam.cbSexChange();
+    rig.Screen.SexIndex = sexIndex;
+    if (!validDate) {
+        rig.Screen.Birth.reset();
+    }
+    rig.Screen.Type(TEditField::EditUser, code.toStdString());
+    rig.Screen.Type(TEditField::EditPassword, name.toStdString());
+    rig.Screen.Log.clear();
+    rig.Exam.BtnEnterClick();
+
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"create answer 0", "create answer 1",
+                                                       "hide PaPassword", "pointer 0,0"}));
+    const TExamModel &m = rig.Exam.Model();
+    QCOMPARE(m.Stage, stInstruction);
+    QCOMPARE(int(m.SubjectSex), sexIndex);
+    QCOMPARE(QString::fromStdString(m.SubjectCode), code);
+    QCOMPARE(QString::fromStdString(m.SubjectName), name);
+    QCOMPARE(m.BirthDate.has_value(), validDate);
+    if (validDate) {
+        QVERIFY(*m.BirthDate == (TDate{1951, 11, 11}));
+    }
+    // Hiding the panel took the focus away from its field.
+    QVERIFY(!rig.Screen.Focus);
+}
+
+void TestRegistration::laterSexChange_withBothFilled_completesAtOnce()
+{
+    ExamRig rig;
+    rig.Screen.SexIndex = 1;
+    rig.Exam.cbSexChange();
+    rig.Screen.Type(TEditField::EditUser, "5");
+    rig.Screen.Type(TEditField::EditPassword, "Сидоров С.С.");
+    rig.Screen.SexIndex = 0;
+    rig.Exam.cbSexChange();
+    QCOMPARE(rig.Exam.Model().Stage, stInstruction);
+    QCOMPARE(int(rig.Exam.Model().SubjectSex), 0);
+    QCOMPARE(rig.Screen.Log.back(), std::string("focus EditUser"));
+    QVERIFY(!rig.Screen.Focus);
+}
+
+void TestRegistration::exit_closesTheWindow()
+{
+    ExamRig rig;
+    rig.Exam.BtnExitClick();
+    QVERIFY(rig.Screen.Closed);
+}
+
+QTEST_GUILESS_MAIN(TestRegistration)
+#include "tst_registration.moc"
