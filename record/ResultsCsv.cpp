@@ -1,0 +1,89 @@
+#include "ResultsCsv.h"
+
+namespace ResultsCsv {
+
+namespace {
+
+const char *const Header =
+    "subject_code,subject_name,sex,birth_date,started_at,statement,answer,response_time_s,"
+    "shown_at";
+const char *const LineEnd = "\r\n";
+
+QString TwoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString IsoDate(const TDate &date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.Year, 4, 10, QLatin1Char('0'))
+        .arg(TwoDigits(date.Month), TwoDigits(date.Day));
+}
+
+QString Sex(std::int8_t sex)
+{
+    switch (sex) {
+    case 0:
+        return QStringLiteral("male");
+    case 1:
+        return QStringLiteral("female");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString IsoDateTime(const TLocalDateTime &at, bool milliseconds)
+{
+    QString text = IsoDate(at.Date) + QLatin1Char('T') + TwoDigits(at.Time.Hour) +
+                   QLatin1Char(':') + TwoDigits(at.Time.Minute) + QLatin1Char(':') +
+                   TwoDigits(at.Time.Second);
+    if (milliseconds) {
+        text += QStringLiteral(".%1").arg(at.Time.Millisecond, 3, 10, QLatin1Char('0'));
+    }
+    const int offset = at.UtcOffsetMinutes < 0 ? -at.UtcOffsetMinutes : at.UtcOffsetMinutes;
+    text += QLatin1Char(at.UtcOffsetMinutes < 0 ? '-' : '+') + TwoDigits(offset / 60) +
+            QLatin1Char(':') + TwoDigits(offset % 60);
+    return text;
+}
+
+QString Field(const QString &text)
+{
+    QString field = text;
+    if (!field.isEmpty() && QStringLiteral("=+-@").contains(field.front())) {
+        field.prepend(QLatin1Char('\''));
+    }
+    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+        field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))) {
+        field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        field = QLatin1Char('"') + field + QLatin1Char('"');
+    }
+    return field;
+}
+
+QByteArray Text(const TExamModel &model)
+{
+    // The subject's columns are the same on every row.
+    const QString subject = Field(QString::fromStdString(model.SubjectCode)) + QLatin1Char(',') +
+                            Field(QString::fromStdString(model.SubjectName)) + QLatin1Char(',') +
+                            Sex(model.SubjectSex) + QLatin1Char(',') +
+                            (model.BirthDate ? IsoDate(*model.BirthDate) : QString()) +
+                            QLatin1Char(',') + IsoDateTime(model.StartedAt, false) +
+                            QLatin1Char(',');
+
+    QString text = QString::fromLatin1(Header) + QLatin1String(LineEnd);
+    const int left = model.StatementsLeft();
+    for (int n = 1; n <= left; ++n) {
+        const TResponse &response = model.Responses[n];
+        text += subject + QString::number(n) + QLatin1Char(',') +
+                QLatin1Char(response.Answer ? '1' : '0') + QLatin1Char(',') +
+                QString::number(response.ResponseTime, 'f', 6) + QLatin1Char(',') +
+                IsoDateTime(model.ShownAt[static_cast<std::size_t>(n - 1)], true) +
+                QLatin1String(LineEnd);
+    }
+    return text.toUtf8();
+}
+
+} // namespace ResultsCsv

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ExamModel.h"
+
+// A record as it stands after `left` statements, with answers and times that differ by statement.
+inline TExamModel RecordAfter(int left, const std::string &code = "A-17")
+{
+    TExamModel m;
+    m.Stage = left >= Resource::StatementCount ? stFinished : stTesting;
+    m.SubjectCode = code;
+    m.SubjectName = "Иванова А.Б.";
+    m.SubjectSex = 1;
+    m.BirthDate = TDate{1951, 11, 11};
+    m.StartedAt = {{2026, 12, 22}, {9, 5, 7, 250}, 180};
+    m.CurrentStatement = left + 1;
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
+        m.ShownAt[static_cast<std::size_t>(n - 1)] = {
+            {2026, 12, 22}, {10, static_cast<std::uint16_t>(n % 60), 0, 5}, 180};
+        if (n <= left) {
+            m.Responses[n] = {n % 2 == 0, n / 1000.0};
+        }
+    }
+    return m;
+}
