@@ -166,11 +166,9 @@ void TExamination::sbEnterTaskClick()
     const TClockReading left = Clock.Read();
     const double responseTime =
         std::chrono::duration<double>(left.Steady - M.ShownAtSteady).count();
-    std::string error;
 
     if (M.CurrentStatement > Resource::StatementCount) {
         M.Responses[Resource::StatementCount].ResponseTime = responseTime;
-        FinalRecordPending = Recorder && !Recorder->Finish(M, error);
         Screen.PlaySound(SoundFinish);
         Screen.SetVisible(TControl::gbQuestions, false);
         Screen.SetVisible(TControl::gbAnswer, false);
@@ -187,23 +185,20 @@ void TExamination::sbEnterTaskClick()
         for (const char *line : ClosingLines) {
             Screen.AppendInstructionLine(line);
         }
-        if (FinalRecordPending) {
-            // The final record is reported whatever went before: the operator must know.
-            Screen.ShowError(error);
-        }
+        PendingRecord = TPendingRecord::Final;
+        Screen.RunWhenShown([this] { StoreRecord(); });
         return;
     }
 
     M.Responses[M.CurrentStatement - 1].ResponseTime = responseTime;
-    // Written before the next onset is read, so the write never counts towards a response time.
-    const bool stored = !Recorder || Recorder->Advance(M, error);
+    PendingRecord = TPendingRecord::Progress;
     ReleaseAnswerButtons();
     Screen.SetEnterTaskEnabled(false);
     ShowWaitingStatus();
     Screen.SetStatusText(0, StatementNumberText(M.CurrentStatement));
     MarkShown(Clock.Read());
     ShowStatement();
-    ReportRecordFailure(stored, error);
+    Screen.RunWhenShown([this] { StoreRecord(); });
 }
 
 void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
@@ -235,14 +230,7 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
 
 void TExamination::FormClose()
 {
-    if (!FinalRecordPending) {
-        return;
-    }
-    std::string error;
-    FinalRecordPending = !Recorder->Finish(M, error);
-    if (FinalRecordPending) {
-        Screen.ShowError(error);
-    }
+    StoreRecord();
 }
 
 void TExamination::ReleaseAnswerButtons()
@@ -273,10 +261,24 @@ void TExamination::ShowStatement()
     Screen.SetQuestionText(Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)));
 }
 
-void TExamination::ReportRecordFailure(bool stored, const std::string &error)
+void TExamination::StoreRecord()
 {
+    if (!Recorder || PendingRecord == TPendingRecord::None) {
+        return;
+    }
+    std::string error;
+    if (PendingRecord == TPendingRecord::Final) {
+        // Stays pending until it is on disk; the operator is told of every failure.
+        if (Recorder->Finish(M, error)) {
+            PendingRecord = TPendingRecord::None;
+        } else {
+            Screen.ShowError(error);
+        }
+        return;
+    }
+    PendingRecord = TPendingRecord::None;
     // Once is enough: the record stays in memory and the next advance writes all of it again.
-    if (!stored && !RecordFailureShown) {
+    if (!Recorder->Advance(M, error) && !RecordFailureShown) {
         RecordFailureShown = true;
         Screen.ShowError(error);
     }

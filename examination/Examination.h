@@ -42,7 +42,8 @@ public:
     // Keys by their Windows virtual-key code; the shift state plays no part.
     void FormKeyDown(std::uint16_t Key, unsigned Shift);
 
-    // The window is closing: a final record that could not be written is tried once more.
+    // The window is closing: a record not yet written, or a final record that could not be
+    // written, is tried once more.
     void FormClose();
 
 private:
@@ -50,13 +51,19 @@ private:
     void ShowWaitingStatus();
     void MarkShown(const TClockReading &reading);
     void ShowStatement();
-    void ReportRecordFailure(bool stored, const std::string &error);
+    void StoreRecord();
 
     TScreen &Screen;
     TClock &Clock;
     const std::vector<std::string> &Statements;
     TRecorder *Recorder;
     TExamModel M;
+    enum class TPendingRecord
+    {
+        None,
+        Progress,
+        Final,
+    };
+    TPendingRecord PendingRecord = TPendingRecord::None;
     bool RecordFailureShown = false;
-    bool FinalRecordPending = false;
 };

@@ -3,6 +3,7 @@
 #include "ExamModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -110,4 +111,8 @@ public:
 
     // Tells the operator something went wrong; the examination goes on when it returns.
     virtual void ShowError(const std::string &message) = 0;
+
+    // Runs task once what was put on screen is shown, so that slow work such as writing the
+    // record never delays what the subject sees. Here: at once.
+    virtual void RunWhenShown(std::function<void()> task) { task(); }
 };

@@ -250,6 +250,25 @@ void FakeScreen::ShowError(const std::string &message)
     Log.push_back("error");
 }
 
+void FakeScreen::RunWhenShown(std::function<void()> task)
+{
+    Log.push_back("when shown");
+    if (HoldShown) {
+        HeldTasks.push_back(std::move(task));
+    } else {
+        task();
+    }
+}
+
+void FakeScreen::RunShown()
+{
+    auto tasks = std::move(HeldTasks);
+    HeldTasks.clear();
+    for (auto &task : tasks) {
+        task();
+    }
+}
+
 void FakeScreen::Type(TEditField field, const std::string &text)
 {
     Text[field] += text;

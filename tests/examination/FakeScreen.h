@@ -45,6 +45,9 @@ public:
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void CloseWindow() override;
     void ShowError(const std::string &message) override;
+    // Runs the task at once, unless HoldShown keeps it for RunShown.
+    void RunWhenShown(std::function<void()> task) override;
+    void RunShown();
 
     // What the user does.
     void Type(TEditField field, const std::string &text);
@@ -82,6 +85,9 @@ public:
     std::array<Button, 2> Buttons;
     bool AllowAllUp = false;
     std::function<void()> AnswerClick;
+
+    bool HoldShown = false;
+    std::vector<std::function<void()>> HeldTasks;
 
     std::vector<std::string> Log;
     std::vector<std::string> Errors;

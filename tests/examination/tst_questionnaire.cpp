@@ -65,6 +65,7 @@ private slots:
     void recordFailureAtStart_keepsInstructionStage();
     void recordFailureDuringTest_reportedOnceTestGoesOn();
     void finalRecordFailure_reportedAndRetriedOnClose();
+    void closeBeforeRecordWritten_writesItOnClose();
 };
 
 void TestQuestionnaire::createAnswerButtons_givesNoAndYesSideBySide()
@@ -169,7 +170,8 @@ void TestQuestionnaire::sbEnterTaskClick_readsClockAroundTheAdvance()
                                                "status 2",
                                                "status 0",
                                                "clock",
-                                               "question"};
+                                               "question",
+                                               "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
 }
 
@@ -312,7 +314,8 @@ void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
                                                "instruction line",
                                                "instruction line",
                                                "instruction line",
-                                               "instruction line"};
+                                               "instruction line",
+                                               "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
     const TExamModel &m = rig.Exam.Model();
     QCOMPARE(m.Stage, stFinished);
@@ -384,10 +387,10 @@ void TestQuestionnaire::recordFailureDuringTest_reportedOnceTestGoesOn()
              std::vector<std::string>({"begin", "advance", "advance", "advance", "advance"}));
     // Every call hands over the whole record as it stands, the statement just left included.
     QCOMPARE(recorder.LeftAtCall, std::vector<int>({0, 1, 2, 3, 4}));
-    // The error is told once the next statement is on screen.
+    // The record is written, and a failure told, once the next statement is on screen.
     const auto error = std::find(rig.Screen.Log.begin(), rig.Screen.Log.end(), "error");
     QVERIFY(error != rig.Screen.Log.begin() && error != rig.Screen.Log.end());
-    QCOMPARE(*(error - 1), std::string("question"));
+    QCOMPARE(*(error - 1), std::string("when shown"));
 }
 
 void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
@@ -414,6 +417,25 @@ void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
     QCOMPARE(finishes, 3);
     rig.Exam.FormClose();
     QCOMPARE(std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish"), 3);
+}
+
+void TestQuestionnaire::closeBeforeRecordWritten_writesItOnClose()
+{
+    ScriptedRecorder recorder;
+    ExamRig rig(&recorder);
+    rig.StartTest();
+    rig.Screen.HoldShown = true;
+    rig.Answer(1);
+    rig.Answer(0);
+    // Nothing is written while the statement is still being put on screen.
+    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin"}));
+
+    rig.Exam.FormClose();
+    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance"}));
+    QCOMPARE(recorder.LeftAtCall.back(), 2);
+    // A held task that runs after all finds nothing left to write.
+    rig.Screen.RunShown();
+    QCOMPARE(recorder.Calls.size(), std::size_t(2));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionnaire)
