@@ -1,9 +1,9 @@
 // The cost of leaving one statement: the logic and the screen work it asks for, on the fake
 // window, at the first statement and near the last.
+#include "../tests/examination/ExamRig.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
-
-#include "../tests/examination/ExamRig.h"
 
 static void BM_Advance(benchmark::State &state)
 {
