@@ -1,0 +1,56 @@
+#include "CommandLine.h"
+
+#include "Resource.h"
+
+#include <QCommandLineParser>
+
+TCommandLine::TCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Administers the inventory on a locked-down test station."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption statements(
+        QStringLiteral("statements"),
+        QStringLiteral("Licensed statements instead of the built-in ones: UTF-8, one a line."),
+        QStringLiteral("FILE"));
+    parser.addOption(statements);
+
+    if (!parser.parse(arguments)) {
+        Why = parser.errorText();
+        return;
+    }
+    if (parser.isSet(help)) {
+        parser.showHelp();
+    }
+    if (parser.isSet(version)) {
+        parser.showVersion();
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        Why = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+        return;
+    }
+    if (!parser.isSet(statements)) {
+        return;
+    }
+
+    const QString path = parser.value(statements);
+    Resource::TStatementFile file = Resource::LoadStatements(path.toStdString());
+    if (file.Faults.empty()) {
+        FromFile = true;
+        Licensed = std::move(file.Statements);
+        return;
+    }
+    Why = QStringLiteral("Файл утверждений не принят: %1").arg(path);
+    for (const Resource::TFault &fault : file.Faults) {
+        const QString message = QString::fromStdString(fault.Message);
+        Why += fault.Line > 0 ? QStringLiteral("\nстрока %1: %2").arg(fault.Line).arg(message)
+                              : QStringLiteral("\n%1").arg(message);
+    }
+}
+
+const std::vector<std::string> &TCommandLine::Statements() const
+{
+    return FromFile ? Licensed : Resource::Statements();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+// The program's options: --help, --version and --statements FILE.
+class TCommandLine
+{
+public:
+    // --help and --version are answered here, and the process ends.
+    explicit TCommandLine(const QStringList &arguments);
+
+    // Why the program must not start, for the operator; empty when it may.
+    const QString &Refusal() const { return Why; }
+    // The statements to administer: the licensed file's, or else the built-in ones.
+    const std::vector<std::string> &Statements() const;
+
+private:
+    QString Why;
+    bool FromFile = false;
+    std::vector<std::string> Licensed;
+};

@@ -1,0 +1,74 @@
+// The desktop off X11 (here offscreen, as on Wayland): the measures do nothing, the sounds are
+// there to play.
+#include "Desktop.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QTest>
+#include <QWidget>
+#include <QtEndian>
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void measures_doNothingWithoutX11();
+    void sounds_arePlainPcmThatQtDecodes_data();
+    void sounds_arePlainPcmThatQtDecodes();
+};
+
+void TestDesktop::measures_doNothingWithoutX11()
+{
+    QVERIFY(QGuiApplication::platformName() != QLatin1String("xcb"));
+    const auto desktop = TDesktop::Create();
+    QWidget window;
+    desktop->HideTaskbar(window);
+    window.setWindowState(Qt::WindowMaximized);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowState(), Qt::WindowMaximized);
+
+    QCursor::setPos(100, 100);
+    desktop->MovePointer(0, 0);
+    QCOMPARE(QCursor::pos(), QPoint(100, 100));
+
+    desktop->ActivateKeyboardLayout(QStringLiteral("00000419"));
+    desktop->PlaySound(QStringLiteral("ID_START"));
+    desktop->PlaySound(QStringLiteral("no such sound"));
+    desktop->ShowTaskbar(window);
+}
+
+void TestDesktop::sounds_arePlainPcmThatQtDecodes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("seconds");
+
+    QTest::newRow("start") << "ID_START" << 2.0;
+    QTest::newRow("finish") << "ID_FINISH" << 1.9;
+}
+
+// QSoundEffect decodes only plain PCM (format tag 1); anything else is silently never heard.
+void TestDesktop::sounds_arePlainPcmThatQtDecodes()
+{
+    QFETCH(QString, name);
+    QFETCH(double, seconds);
+
+    QFile file(QStringLiteral(":/sounds/%1.wav").arg(name));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray wav = file.readAll();
+    QVERIFY(wav.size() > 44);
+    QCOMPARE(wav.first(4), QByteArray("RIFF"));
+    QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(wav.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(wav.constData() + at); };
+    QCOMPARE(u16(20), quint16(1)); // PCM
+    QCOMPARE(u16(22), quint16(1)); // mono
+    QCOMPARE(u32(24), quint32(22050));
+    QCOMPARE(wav.mid(36, 4), QByteArray("data"));
+    const double duration = double(u32(40)) / u32(28); // data bytes / bytes per second
+    QVERIFY2(qAbs(duration - seconds) < 0.1, qPrintable(QString::number(duration)));
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
