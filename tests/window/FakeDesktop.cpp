@@ -1,0 +1,38 @@
+#include "FakeDesktop.h"
+
+void FakeDesktop::PlaySound(const QString &name)
+{
+    Log << QStringLiteral("sound ") + name;
+}
+
+void FakeDesktop::ActivateKeyboardLayout(const QString &layoutId)
+{
+    Log << QStringLiteral("layout ") + layoutId;
+}
+
+void FakeDesktop::MovePointer(quint16 x, quint16 y)
+{
+    Log << QStringLiteral("pointer %1,%2").arg(x).arg(y);
+}
+
+void FakeDesktop::AddAboutEntry(QWidget & /*window*/, std::function<void()> onAbout)
+{
+    Log << QStringLiteral("about entry");
+    OnAbout = std::move(onAbout);
+}
+
+std::optional<unsigned> FakeDesktop::SysCommand(const QByteArray & /*eventType*/,
+                                                void * /*message*/)
+{
+    return std::nullopt;
+}
+
+void FakeDesktop::HideTaskbar(QWidget & /*window*/)
+{
+    Log << QStringLiteral("hide taskbar");
+}
+
+void FakeDesktop::ShowTaskbar(QWidget & /*window*/)
+{
+    Log << QStringLiteral("show taskbar");
+}

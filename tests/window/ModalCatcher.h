@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+// Answers every message box that opens while it lives: notes its text and closes it, as an
+// operator pressing OK would.
+class ModalCatcher : public QObject
+{
+public:
+    ModalCatcher();
+
+    QStringList Texts;
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+};

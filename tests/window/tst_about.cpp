@@ -1,0 +1,184 @@
+#include "WindowRig.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+class TestAboutBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void texts_data();
+    void texts();
+    void box_isAFixedDialogWithTheIcon();
+    void aboutEntry_showsItWithoutBlockingTheWindow();
+    void ok_hidesItAndRevealsTheSexChoice();
+    void enter_pressesOkAndNeverReachesTheWindow();
+    void closeBox_onlyHidesIt();
+    void okLaterInTheExamination_onlyHidesIt();
+
+private:
+    QWidget *Control(const char *name) { return Rig->AboutBox.findChild<QWidget *>(name); }
+    [[nodiscard]] bool ShowAbout();
+
+    std::unique_ptr<WindowRig> Rig;
+};
+
+void TestAboutBox::init()
+{
+    Rig = std::make_unique<WindowRig>();
+}
+
+void TestAboutBox::cleanup()
+{
+    Rig.reset();
+}
+
+bool TestAboutBox::ShowAbout()
+{
+    Rig->Desktop.OnAbout();
+    // A dialog counts as active along with the window it belongs to: wait for the keyboard.
+    return QTest::qWaitFor(
+        [this] { return QGuiApplication::focusWindow() == Rig->AboutBox.windowHandle(); });
+}
+
+void TestAboutBox::texts_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("name") << "WebLabel"
+                          << "Tirvane"
+                          << "RX Library Web Site";
+    QTest::newRow("edition") << "Label3"
+                             << "Калифорнийский психологический опросник\n"
+                                "Целостное психологическое  описание \n"
+                                "свойств и характеристик личности\n"
+                                "(Демо-версия)"
+                             << "";
+    QTest::newRow("version") << "Label1"
+                             << " Version 2.01"
+                             << "";
+    QTest::newRow("contacts") << "Label4"
+                              << "Contact points are: "
+                              << "";
+    QTest::newRow("icon") << "AppIcon"
+                          << ""
+                          << "Click twice here!";
+    QTest::newRow("OK") << "OKButton"
+                        << "OK"
+                        << "";
+}
+
+void TestAboutBox::texts()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+
+    QWidget *widget = Control(qPrintable(control));
+    QVERIFY(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        QCOMPARE(label->text(), text);
+    } else {
+        QCOMPARE(qobject_cast<QPushButton *>(widget)->text(), text);
+    }
+    QCOMPARE(widget->toolTip(), hint);
+    // Nothing is cut off: the text fits where it is shown.
+    const QSize needed = widget->fontMetrics().size(0, text);
+    QVERIFY2(needed.width() <= widget->width() && needed.height() <= widget->height(),
+             qPrintable(QStringLiteral("%1 needs %2x%3")
+                            .arg(control)
+                            .arg(needed.width())
+                            .arg(needed.height())));
+}
+
+void TestAboutBox::box_isAFixedDialogWithTheIcon()
+{
+    TAboutBox &box = Rig->AboutBox;
+    QCOMPARE(box.windowTitle(), "О программе");
+    QCOMPARE(box.size(), QSize(298, 225));
+    QCOMPARE(box.minimumSize(), box.maximumSize());
+    QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(!box.windowIcon().isNull());
+    QCOMPARE(qobject_cast<QLabel *>(Control("AppIcon"))->pixmap().size(), QSize(32, 32));
+    QVERIFY(qobject_cast<QPushButton *>(Control("OKButton"))->isDefault());
+    for (const char *name : {"Label2", "Label5", "Label6"}) {
+        QVERIFY(!qobject_cast<QLabel *>(Control(name))->text().isEmpty());
+    }
+    QVERIFY(qobject_cast<QLabel *>(Control("Label5"))->text().startsWith("WWW: "));
+    QVERIFY(qobject_cast<QLabel *>(Control("Label6"))->text().startsWith("E-Mail: "));
+}
+
+void TestAboutBox::aboutEntry_showsItWithoutBlockingTheWindow()
+{
+    QVERIFY(Rig->Show());
+    QVERIFY(!Rig->AboutBox.isVisible());
+    Rig->Form.WMSysCommand(TForm1::cmAboutItem + 1);
+    QVERIFY(!Rig->AboutBox.isVisible());
+    QVERIFY(ShowAbout());
+    QVERIFY(!Rig->AboutBox.isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    // Centred on the screen.
+    QCOMPARE(Rig->AboutBox.geometry().center(), Rig->Form.screen()->geometry().center());
+}
+
+void TestAboutBox::ok_hidesItAndRevealsTheSexChoice()
+{
+    QVERIFY(Rig->Show());
+    QVERIFY(ShowAbout());
+    WindowRig::Click(Control("OKButton"));
+    QVERIFY(!Rig->AboutBox.isVisible());
+    QCOMPARE(Rig->Showing(), QStringList({"PaPassword", "gbSex", "cbSex", "ceDateBurn"}));
+    QCOMPARE(Rig->Stage(), stStart);
+}
+
+void TestAboutBox::enter_pressesOkAndNeverReachesTheWindow()
+{
+    QVERIFY(Rig->Show());
+    QVERIFY(ShowAbout());
+    Rig->Key(Qt::Key_Return);
+    QVERIFY(!Rig->AboutBox.isVisible());
+    QCOMPARE(Rig->Showing(), QStringList({"PaPassword", "gbSex", "cbSex", "ceDateBurn"}));
+    // The main window's Enter on the start screen would have switched to subject entry.
+    QCOMPARE(Rig->Stage(), stStart);
+}
+
+void TestAboutBox::closeBox_onlyHidesIt()
+{
+    QVERIFY(Rig->Show());
+    QVERIFY(ShowAbout());
+    Rig->AboutBox.close();
+    QVERIFY(!Rig->AboutBox.isVisible());
+    QCOMPARE(Rig->Showing(), QStringList({"PaPassword"}));
+    QVERIFY(Rig->Form.isVisible());
+}
+
+void TestAboutBox::okLaterInTheExamination_onlyHidesIt()
+{
+    QVERIFY(Rig->Show());
+    Rig->Key(Qt::Key_Return);
+    QVERIFY(Rig->PickSex(0));
+    Rig->Type("17");
+    Rig->Key(Qt::Key_Tab);
+    Rig->Type("Иванов И.И.");
+    Rig->Key(Qt::Key_Return);
+    QCOMPARE(Rig->Stage(), stInstruction);
+    const QStringList shown = Rig->Showing();
+
+    QVERIFY(ShowAbout());
+    WindowRig::Click(Control("OKButton"));
+    QVERIFY(!Rig->AboutBox.isVisible());
+    QCOMPARE(Rig->Showing(), shown);
+    QCOMPARE(Rig->Stage(), stInstruction);
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_about.moc"

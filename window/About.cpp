@@ -1,0 +1,105 @@
+#include "About.h"
+
+#include "DesignFont.h"
+#include "Placing.h"
+#include "ShadowLabel.h"
+#include "Tirvaneunit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int ClientWidth = 298;
+constexpr int ClientHeight = 225;
+constexpr int DefaultFontHeight = 11;
+
+// Ours to fill in: no real maker stands behind this edition.
+const char *const MakerNotice = "Copyright © Tirvane developers";
+const char *const MakerWeb = "https://tirvane.example.org";
+const char *const MakerMail = "info@tirvane.example.org";
+
+// A label of one line that keeps its place and grows to its text, however wide the font is.
+QLabel *AutoSizeLabel(QWidget *parent, const char *name, QPoint at, const QString &text)
+{
+    auto *label = Place<QLabel>(parent, name, QRect(at, QSize()), text);
+    label->adjustSize();
+    return label;
+}
+
+QLabel *CentredLabel(QWidget *parent, const char *name, QRect geometry, const QString &text)
+{
+    auto *label = Place<QLabel>(parent, name, geometry, text);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(TForm1 &form)
+    : QDialog(&form, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      Form(form)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("О программе"));
+    setWindowIcon(QIcon(QStringLiteral(":/window/tirvane.png")));
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), DefaultFontHeight));
+    setFixedSize(ClientWidth, ClientHeight);
+
+    auto *ok = Place<QPushButton>(this, "OKButton", QRect(111, 196, 75, 25), QStringLiteral("OK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+
+    auto *panel = Place<QFrame>(this, "Panel2", QRect(8, 8, 281, 185));
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+
+    const QPixmap icon(QStringLiteral(":/window/tirvane.png"));
+    auto *appIcon = Place<QLabel>(panel, "AppIcon", QRect(QPoint(12, 8), icon.size()));
+    appIcon->setPixmap(icon);
+    appIcon->setToolTip(QStringLiteral("Click twice here!"));
+
+    auto *webLabel =
+        Place<TShadowLabel>(panel, "WebLabel", QRect(56, 10, 185, 15), QStringLiteral("Tirvane"));
+    webLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    webLabel->setWordWrap(true);
+    QFont bold = font();
+    bold.setBold(true);
+    webLabel->setFont(bold);
+    webLabel->setToolTip(QStringLiteral("RX Library Web Site"));
+
+    auto *label3 = AutoSizeLabel(panel, "Label3", QPoint(47, 24),
+                                 QStringLiteral("Калифорнийский психологический опросник\n"
+                                                "Целостное психологическое  описание \n"
+                                                "свойств и характеристик личности\n"
+                                                "(Демо-версия)"));
+    label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    AutoSizeLabel(panel, "Label1", QPoint(13, 76), QStringLiteral(" Version 2.01"));
+    AutoSizeLabel(panel, "Label2", QPoint(13, 95), QString::fromUtf8(MakerNotice));
+
+    auto *bevel = Place<QFrame>(panel, "Bevel1", QRect(5, 120, 271, 2));
+    bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+
+    CentredLabel(panel, "Label4", QRect(16, 128, 250, 13), QStringLiteral("Contact points are: "));
+    CentredLabel(panel, "Label5", QRect(16, 147, 250, 13),
+                 QStringLiteral("WWW: ") + QLatin1String(MakerWeb));
+    CentredLabel(panel, "Label6", QRect(8, 164, 250, 13),
+                 QStringLiteral("E-Mail: ") + QLatin1String(MakerMail))
+        ->setWordWrap(true);
+}
+
+void TAboutBox::OKButtonClick()
+{
+    hide();
+    Form.SetVisible(TControl::gbSex, true);
+    Form.activateWindow();
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QRect area(QPoint(), size());
+    area.moveCenter(screen()->geometry().center());
+    setGeometry(area);
+}

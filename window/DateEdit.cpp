@@ -1,0 +1,148 @@
+#include "DateEdit.h"
+
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+// Its day above 12 shows which of the numbers is the day.
+const QDate ExampleDate(1951, 12, 31);
+
+QString FourDigitYears(QString format)
+{
+    // A two-digit year would put a subject born in 2005 into 1905.
+    if (!format.contains(QLatin1String("yyyy"))) {
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    }
+    return format;
+}
+
+QString OneDigitDayAndMonth(QString format)
+{
+    format.replace(QRegularExpression(QStringLiteral("(?<!d)dd(?!d)")), QStringLiteral("d"));
+    format.replace(QRegularExpression(QStringLiteral("(?<!M)MM(?!M)")), QStringLiteral("M"));
+    return format;
+}
+
+} // namespace
+
+QLocale TDateEdit::SystemLocale()
+{
+    // With no locale configured the system offers only the C one; the station is Russian.
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? QLocale(QLocale::Russian, QLocale::Russia) : system;
+}
+
+TDateEdit::TDateEdit(const QLocale &locale, QWidget *parent)
+    : QLineEdit(parent), Locale(locale),
+      DisplayFormat(FourDigitYears(Locale.dateFormat(QLocale::ShortFormat))),
+      InputFormat(OneDigitDayAndMonth(DisplayFormat)), Button(new QToolButton(this)),
+      Calendar(new QCalendarWidget(this))
+{
+    Button->setObjectName(QStringLiteral("Button"));
+    Button->setFocusPolicy(Qt::NoFocus);
+    Button->setCursor(Qt::ArrowCursor);
+    connect(Button, &QToolButton::clicked, this, &TDateEdit::DropDown);
+
+    Calendar->setObjectName(QStringLiteral("Calendar"));
+    Calendar->setWindowFlags(Qt::Popup);
+    const auto pick = [this](QDate date) {
+        Calendar->hide();
+        SetDate(date);
+        setFocus(Qt::PopupFocusReason);
+    };
+    connect(Calendar, &QCalendarWidget::clicked, this, pick);
+    connect(Calendar, &QCalendarWidget::activated, this, pick);
+}
+
+void TDateEdit::SetButtonGlyph(const QPixmap &strip)
+{
+    const int side = strip.height();
+    QIcon icon;
+    icon.addPixmap(strip.copy(0, 0, side, side), QIcon::Normal);
+    icon.addPixmap(strip.copy(side, 0, side, side), QIcon::Disabled);
+    Button->setIcon(icon);
+    Button->setIconSize(QSize(side, side));
+}
+
+void TDateEdit::SetButtonWidth(int width)
+{
+    ButtonWidth = width;
+    setTextMargins(0, 0, width, 0);
+    PlaceButton();
+}
+
+QDate TDateEdit::Date() const
+{
+    return Locale.toDate(text().trimmed(), InputFormat);
+}
+
+void TDateEdit::SetDate(QDate date)
+{
+    setText(Locale.toString(date, DisplayFormat));
+}
+
+void TDateEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Only leaving for another control of the window counts, not for another window or the
+    // calendar; a field that went out of view has nothing more to say.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
+        !isVisible() || text().trimmed().isEmpty()) {
+        return;
+    }
+    const QDate date = Date();
+    if (date.isValid()) {
+        SetDate(date);
+        return;
+    }
+    // Taken back at once, before the control that was to get the focus acts on the key or click
+    // that moved it; the message waits until that event is done with.
+    setFocus(Qt::OtherFocusReason);
+    QMetaObject::invokeMethod(this, &TDateEdit::ReportInvalidDate, Qt::QueuedConnection);
+}
+
+void TDateEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    PlaceButton();
+}
+
+void TDateEdit::ReportInvalidDate()
+{
+    QMessageBox::critical(window(), QGuiApplication::applicationDisplayName(),
+                          QStringLiteral("«%1» — неправильная дата. Введите дату в виде %2.")
+                              .arg(text(), Locale.toString(ExampleDate, DisplayFormat)));
+    // The keyboard comes back to the window, and into this field.
+    window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+void TDateEdit::DropDown()
+{
+    const QDate date = Date();
+    Calendar->setSelectedDate(date.isValid() ? date : QDate::currentDate());
+    Calendar->adjustSize();
+    QPoint below = mapToGlobal(QPoint(0, height()));
+    const QRect screenArea = screen()->availableGeometry();
+    if (below.y() + Calendar->height() > screenArea.bottom()) {
+        below.setY(mapToGlobal(QPoint(0, 0)).y() - Calendar->height());
+    }
+    below.setX(qBound(screenArea.left(), below.x(), screenArea.right() - Calendar->width()));
+    Calendar->setGeometry(QRect(below, Calendar->size()));
+    Calendar->show();
+    Calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void TDateEdit::PlaceButton()
+{
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    Button->setGeometry(width() - frame - ButtonWidth, frame, ButtonWidth, height() - 2 * frame);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Examination.h"
+#include "Screen.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class TAboutBox;
+class TDateEdit;
+class TDesktop;
+class TGlyphButton;
+class TStatusBar;
+
+// The window the subject works in. The registration panel PaPassword lies in front of the test
+// panel paTest until registration is complete; the covered panel takes no focus and no keys.
+// Every key pressed in the window reaches the examination's FormKeyDown once, before the focused
+// control, except the toolkit's dialog keys: Tab and the arrows where they move the focus, and
+// Enter on a focused push button, which clicks it.
+class TForm1 : public QWidget, public TScreen
+{
+    Q_OBJECT
+
+public:
+    // The system-menu command of the About entry.
+    static constexpr unsigned cmAboutItem = 1025;
+
+    // Builds every control and then runs FormCreate. recorder may be null.
+    TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> &statements,
+           TRecorder *recorder = nullptr, QWidget *parent = nullptr);
+
+    void SetAboutBox(TAboutBox *aboutBox);
+    TExamination &Examination() { return Exam; }
+    // A command chosen from the window's system menu.
+    void WMSysCommand(unsigned command);
+
+    void SetVisible(TControl control, bool visible) override;
+    void SetGroupCaption(TEditField field, const std::string &caption) override;
+    std::string EditText(TEditField field) const override;
+    void ClearEdit(TEditField field) override;
+    void ClearPasswordChar() override;
+    void FocusEdit(TEditField field) override;
+    int SexItemIndex() const override;
+    std::optional<TDate> BirthDate() const override;
+    void SetQuestionText(const std::string &text) override;
+    void ClearInstruction() override;
+    void SetInstructionFont(int sizePt, bool bold, TColour colour) override;
+    void SetInstructionAlignment(TAlignment alignment) override;
+    void AppendInstructionLine(const std::string &line) override;
+    void SetStatusText(int panel, const std::string &text) override;
+    void SetEnterTaskEnabled(bool enabled) override;
+    bool EnterTaskEnabled() const override;
+    void CreateAnswerButton(int index, const TAnswerButtonDesign &design) override;
+    void SetAnswerDown(int index, bool down) override;
+    bool AnswerDown(int index) const override;
+    void SetAllowAllUp(int index, bool allow) override;
+    void SetAnswerFontColour(int index, TColour colour) override;
+    void AttachAnswerClick(int index) override;
+    void MovePointer(std::uint16_t x, std::uint16_t y) override;
+    void PlaySound(const std::string &name) override;
+    void ActivateKeyboardLayout(const std::string &layoutId) override;
+    void CloseWindow() override;
+    void ShowError(const std::string &message) override;
+    void RunWhenShown(std::function<void()> task) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void customEvent(QEvent *event) override;
+
+private:
+    void BuildRegistrationPanel();
+    void BuildTestPanel();
+    void ConnectClick(TGlyphButton *button, void (TExamination::*handler)());
+    void FormCreate();
+    void FormClose();
+    void FormKeyDown(const QKeyEvent &event);
+    // Enter on a focused push button clicks it; an arrow on it moves the focus on.
+    bool ButtonDialogKey(const QKeyEvent &event);
+    QWidget *Control(TControl control) const;
+    QLineEdit *Edit(TEditField field) const;
+    QGroupBox *FieldGroup(TEditField field) const;
+    QToolButton *AnswerButton(int index) const;
+
+    TDesktop &Desktop;
+    TExamination Exam;
+    TAboutBox *AboutBox = nullptr;
+
+    QFrame *PaPassword;
+    QGroupBox *GroupBoxUser;
+    QLineEdit *EditUser;
+    QGroupBox *GroupBoxPasswrd;
+    QLineEdit *EditPassword;
+    QGroupBox *gbSex;
+    QComboBox *cbSex;
+    TDateEdit *ceDateBurn;
+    TGlyphButton *BtnEnter;
+    TGlyphButton *BtnExit;
+
+    QFrame *paTest;
+    QGroupBox *gbInstr;
+    QPlainTextEdit *mInstruction;
+    TGlyphButton *bbTest;
+    QGroupBox *gbQuestions;
+    QPlainTextEdit *mQuestion;
+    QGroupBox *gbAnswer;
+    QToolButton *sbEnterTask;
+    TStatusBar *StatusBar1;
+
+    std::array<QToolButton *, 2> AnswerButtons{};
+    std::array<bool, 2> AnswerClickAttached{};
+    QButtonGroup *AnswerGroup;
+    bool AllowAllUp = false;
+    // The memo's lines as the examination wrote them; a line may be empty.
+    QStringList InstructionLines;
+};
