@@ -6,6 +6,7 @@ set -euo pipefail
 
 # -noreset: otherwise the server drops the keymap below whenever its last client leaves.
 coproc XVFB { exec Xvfb -displayfd 1 -noreset -nolisten tcp -screen 0 1280x1024x24 2>/dev/null; }
+# shellcheck disable=SC2153 # coproc sets XVFB_PID
 xvfb_pid=$XVFB_PID
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true' EXIT
 

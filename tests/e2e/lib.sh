@@ -1,0 +1,179 @@
+# shellcheck shell=bash
+# Shared by the end-to-end scripts, which run on an X server of their own (with-xvfb.sh) with no
+# window manager. The environment names the program (TIRVANE), the X helper (XPROBE) and a
+# folder for the run's files and screenshots (WORK), which are kept for a person to look at.
+# Places on the screen are words to split, "x y" or "x y width height":
+# shellcheck disable=SC2086,SC2034
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+# Where the main window's controls lie on the screen: the window covers it from (0, 0).
+readonly SEX_ARROW="457 164"   # the drop-down button of cbSex
+readonly NAME_FIELD="339 338"  # EditPassword
+readonly QUESTION="142 484"    # the first line of mQuestion
+readonly AWAY="700 520"        # a place with no control, to leave the pointer at
+# x y width height
+readonly GB_SEX="303 120 338 73"
+readonly GB_NAME="303 296 338 73"
+readonly GB_ANSWER="272 592 473 103"
+readonly INSTRUCTION="16 32 990 351"
+
+PROGRAM_PID=""
+trap '[ -z "$PROGRAM_PID" ] || kill "$PROGRAM_PID" 2>/dev/null || true' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+step() {
+    echo "-- $*"
+}
+
+# eventually SECONDS COMMAND...: succeeds as soon as COMMAND does; fails once the time is up.
+eventually() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# start_program ARGS...: the program in the background, its output in $WORK/stdout and stderr.
+start_program() {
+    "$TIRVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
+    PROGRAM_PID=$!
+}
+
+program_ended() {
+    # A child that has ended stays a zombie ("Z") until it is waited for.
+    [ ! -e "/proc/$PROGRAM_PID" ] || [ "$(cut -d' ' -f3 "/proc/$PROGRAM_PID/stat")" = Z ]
+}
+
+# expect_exit STATUS
+expect_exit() {
+    eventually 20 program_ended || fail "the program is still running"
+    local status=0
+    wait "$PROGRAM_PID" || status=$?
+    PROGRAM_PID=""
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+# window_id TITLE: the visible window of exactly that title, once there is one.
+window_id() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+window_shown() {
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null
+}
+
+window_hidden() {
+    ! window_shown "$1"
+}
+
+# geometry_of WINDOW: "x y width height"
+geometry_of() {
+    xdotool getwindowgeometry --shell "$1" |
+        awk -F= '{v[$1] = $2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
+}
+
+group_is() {
+    [ "$("$XPROBE" group)" = "$1" ]
+}
+
+pointer_at() {
+    [ "$(xdotool getmouselocation | cut -d' ' -f1,2)" = "x:$1 y:$2" ]
+}
+
+leave_pointer_away() {
+    xdotool mousemove $AWAY
+    eventually 5 pointer_at $AWAY
+}
+
+# screenshot NAME: the whole screen as $WORK/NAME.png.
+screenshot() {
+    xwd -root -silent | convert xwd:- "png:$WORK/$1.png"
+}
+
+# plain X Y WIDTH HEIGHT: true when that rectangle of the screen has a single colour.
+plain() {
+    [ "$(xwd -root -silent | convert xwd:- -crop "${3}x${4}+${1}+${2}" +repage -format %k info:)" = 1 ]
+}
+
+busy() {
+    ! plain "$@"
+}
+
+# popup_geometry: "x y width height" of the drop-down or menu on top, once one shows.
+popup_geometry() {
+    eventually 5 "$XPROBE" popup >/dev/null || fail "no popup opened"
+    "$XPROBE" popup
+}
+
+# selection NAME: the text a selection (PRIMARY, CLIPBOARD) holds.
+selection() {
+    "$XPROBE" selection "$1"
+}
+
+# start_main_window ARGS...: the program started and its window, in $MAIN, given the focus as a
+# window manager would.
+start_main_window() {
+    start_program "$@"
+    MAIN=$(window_id Tirvane) || fail "no window titled Tirvane"
+    xdotool windowfocus --sync "$MAIN"
+}
+
+# register CODE: from the empty start screen to the instruction, as an operator would, checking
+# the keyboard layouts and the pointer on the way.
+register() {
+    step "Enter on the start screen switches to subject entry: Russian layout"
+    eventually 5 group_is 0 || fail "the layout after start is not us"
+    xdotool key Return
+    eventually 5 group_is 1 || fail "the layout for subject entry is not ru"
+
+    step "the sex picked with the mouse"
+    xdotool mousemove $SEX_ARROW click 1
+    local x y width height
+    read -r x y width height < <(popup_geometry)
+    # Two items, "Мужской" and "Женский".
+    xdotool mousemove $((x + width / 2)) $((y + height * 3 / 4)) click 1
+    eventually 5 busy $GB_NAME || fail "the name field did not appear"
+
+    step "code and name typed; a raw keycode 24 gives й"
+    xdotool type --delay 20 "$1"
+    xdotool mousemove $NAME_FIELD click 1
+    "$XPROBE" keys 24
+    xdotool key ctrl+a ctrl+c
+    eventually 5 test "$(selection CLIPBOARD 2>/dev/null)" = "й" ||
+        fail "keycode 24 typed '$(selection CLIPBOARD)' into the name field, not й"
+    # Typed over the selected letter.
+    xdotool type --delay 20 "Йорданов И.И."
+    eventually 5 group_is 1 || fail "typing changed the layout"
+
+    step "Enter completes registration: the pointer goes to the corner"
+    leave_pointer_away
+    xdotool key Return
+    eventually 5 pointer_at 0 0 || fail "the pointer is not at (0, 0) after registration"
+}
+
+# start_test: F1 from the instruction; the pointer goes to the corner.
+start_test() {
+    eventually 5 busy $INSTRUCTION || fail "no instruction in view"
+    leave_pointer_away
+    xdotool key F1
+    eventually 5 pointer_at 0 0 || fail "the pointer is not at (0, 0) after F1"
+}
+
+# statement_shown TEXT: the statement on screen, selected with a triple click, is TEXT.
+statement_shown() {
+    xdotool mousemove $QUESTION click --repeat 3 --delay 60 1
+    eventually 5 test "$(selection PRIMARY 2>/dev/null)" = "$1" ||
+        fail "the statement shown is '$(selection PRIMARY)', not '$1'"
+}
+
+# close_window: the close request of a window manager's close box.
+close_window() {
+    "$XPROBE" close "$MAIN"
+}
