@@ -118,11 +118,12 @@ selection() {
 }
 
 # start_main_window ARGS...: the program started and its window, in $MAIN, given the focus as a
-# window manager would.
+# window manager would, once it is drawn (a window not drawn yet would pass for an empty one).
 start_main_window() {
     start_program "$@"
     MAIN=$(window_id Tirvane) || fail "no window titled Tirvane"
     xdotool windowfocus --sync "$MAIN"
+    eventually 5 busy 0 0 1280 1024 || fail "the window is not drawn"
 }
 
 # register CODE: from the empty start screen to the instruction, as an operator would, checking
