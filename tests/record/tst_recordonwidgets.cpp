@@ -1,0 +1,162 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ModalCatcher.h"
+#include "ResultsFile.h"
+#include "WindowRig.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool AnswerFor(int n)
+{
+    return n % 4 != 1;
+}
+
+std::chrono::microseconds ThinkingTime(int n)
+{
+    return std::chrono::microseconds(350000 + (n * 104729) % 2600000);
+}
+
+// The file's rows without the header, each split into its nine fields.
+QList<QStringList> Rows(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    QList<QStringList> rows;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        rows << lines[i].split(QLatin1Char(','));
+    }
+    return rows;
+}
+
+QStringList Files(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestRecordOnWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wholeExamination_leavesEveryAnswerAndTimeOnDisk();
+    void closingDuringTest_leavesEveryStatementLeft();
+    void unusableFolder_reportedAndF1RetriesOnceFixed();
+
+private:
+    // From the empty start screen to the instruction, by keys and a mouse pick of the sex.
+    void Register(WindowRig &rig);
+};
+
+void TestRecordOnWidgets::Register(WindowRig &rig)
+{
+    QVERIFY(rig.Show());
+    rig.Key(Qt::Key_Return);
+    QVERIFY(rig.PickSex(1));
+    rig.Type("Б-12");
+    rig.Key(Qt::Key_Tab);
+    rig.Type("Орлова Н.В.");
+    rig.Key(Qt::Key_Return);
+    QCOMPARE(rig.Stage(), stInstruction);
+}
+
+void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("results"));
+    TResultsFile results(folder);
+    WindowRig rig(&results);
+    Register(rig);
+    rig.Key(Qt::Key_F1);
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
+        rig.Key(AnswerFor(n) ? Qt::Key_1 : Qt::Key_0);
+        rig.Clock.Advance(ThinkingTime(n));
+        rig.Key(Qt::Key_Return);
+        // The record is written once the next statement is on screen.
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(rig.Stage(), stFinished);
+
+    const QStringList files = Files(folder);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files[0].endsWith(QStringLiteral("_Б-12.csv")), qPrintable(files[0]));
+    const QList<QStringList> rows = Rows(QDir(folder).filePath(files[0]));
+    QCOMPARE(rows.size(), Resource::StatementCount);
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
+        const QStringList &row = rows[n - 1];
+        QCOMPARE(row.size(), 9);
+        QCOMPARE(row.mid(0, 4), QStringList({"Б-12", "Орлова Н.В.", "female", "1951-11-11"}));
+        QCOMPARE(row[5], QString::number(n));
+        QCOMPARE(row[6], AnswerFor(n) ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(row[7], QString::number(ThinkingTime(n).count() / 1e6, 'f', 6));
+    }
+}
+
+void TestRecordOnWidgets::closingDuringTest_leavesEveryStatementLeft()
+{
+    QTemporaryDir dir;
+    TResultsFile results(dir.path());
+    WindowRig rig(&results);
+    Register(rig);
+    rig.Key(Qt::Key_F1);
+    for (int n = 1; n <= 5; ++n) {
+        rig.Key(n % 2 == 0 ? Qt::Key_1 : Qt::Key_0);
+        rig.Clock.Advance(800ms);
+        rig.Key(Qt::Key_Return);
+    }
+    // Statement 6 is on screen, answered but not left, when the window closes.
+    rig.Key(Qt::Key_1);
+    rig.Form.close();
+
+    const QStringList files = Files(dir.path());
+    QCOMPARE(files.size(), 1);
+    QVERIFY(files[0].endsWith(QStringLiteral(".partial.csv")));
+    const QList<QStringList> rows = Rows(dir.filePath(files[0]));
+    QCOMPARE(rows.size(), 5);
+    for (int n = 1; n <= 5; ++n) {
+        QCOMPARE(rows[n - 1][6], n % 2 == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(rows[n - 1][7], QStringLiteral("0.800000"));
+    }
+}
+
+void TestRecordOnWidgets::unusableFolder_reportedAndF1RetriesOnceFixed()
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString folder = blocker + QStringLiteral("/results");
+    TResultsFile results(folder);
+    WindowRig rig(&results);
+    Register(rig);
+
+    {
+        ModalCatcher errors;
+        rig.Key(Qt::Key_F1);
+        QTRY_COMPARE(errors.Texts.size(), qsizetype(1));
+        QVERIFY2(errors.Texts[0].contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(errors.Texts[0]));
+    }
+    QCOMPARE(rig.Stage(), stInstruction);
+    QVERIFY(rig.Find("bbTest")->isVisible());
+
+    QVERIFY(QFile::remove(blocker));
+    rig.Key(Qt::Key_F1);
+    QCOMPARE(rig.Stage(), stTesting);
+    QCOMPARE(Files(folder).size(), 1);
+}
+
+QTEST_MAIN(TestRecordOnWidgets)
+#include "tst_recordonwidgets.moc"
