@@ -3,6 +3,7 @@
 #include "Resource.h"
 
 #include <QCommandLineParser>
+#include <QStandardPaths>
 
 TCommandLine::TCommandLine(const QStringList &arguments)
 {
@@ -16,6 +17,12 @@ TCommandLine::TCommandLine(const QStringList &arguments)
         QStringLiteral("Licensed statements instead of the built-in ones: UTF-8, one a line."),
         QStringLiteral("FILE"));
     parser.addOption(statements);
+    const QCommandLineOption results(
+        QStringLiteral("results-dir"),
+        QStringLiteral("Folder for the examination records (default: results/ in the user's "
+                       "application data folder)."),
+        QStringLiteral("DIR"));
+    parser.addOption(results);
 
     if (!parser.parse(arguments)) {
         Why = parser.errorText();
@@ -31,6 +38,10 @@ TCommandLine::TCommandLine(const QStringList &arguments)
         Why = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
         return;
     }
+    Results = parser.isSet(results)
+                  ? parser.value(results)
+                  : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                        QStringLiteral("/results");
     if (!parser.isSet(statements)) {
         return;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// The program's options: --help, --version and --statements FILE.
+// The program's options: --help, --version, --statements FILE and --results-dir DIR.
 class TCommandLine
 {
 public:
@@ -16,9 +16,12 @@ public:
     const QString &Refusal() const { return Why; }
     // The statements to administer: the licensed file's, or else the built-in ones.
     const std::vector<std::string> &Statements() const;
+    // Where the examination records go.
+    const QString &ResultsDir() const { return Results; }
 
 private:
     QString Why;
     bool FromFile = false;
+    QString Results;
     std::vector<std::string> Licensed;
 };

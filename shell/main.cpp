@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Desktop.h"
+#include "ResultsFile.h"
 #include "Tirvaneunit.h"
 
 #include <QApplication>
@@ -47,7 +48,8 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
-    TForm1 Form1(*desktop, clock, commandLine.Statements());
+    TResultsFile results(commandLine.ResultsDir());
+    TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
     TAboutBox AboutBox(Form1);
     Form1.SetAboutBox(&AboutBox);
     Form1.show();

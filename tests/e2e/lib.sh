@@ -40,9 +40,10 @@ eventually() {
     done
 }
 
-# start_program ARGS...: the program in the background, its output in $WORK/stdout and stderr.
+# start_program ARGS...: the program in the background, its output in $WORK/stdout and stderr,
+# its examination records in $WORK/results.
 start_program() {
-    "$TIRVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
+    "$TIRVANE" --results-dir "$WORK/results" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
     PROGRAM_PID=$!
 }
 
