@@ -20,11 +20,17 @@ const char *const MakerNotice = "Copyright © Tirvane developers";
 const char *const MakerWeb = "https://tirvane.example.org";
 const char *const MakerMail = "info@tirvane.example.org";
 
-// A label of one line that keeps its place and grows to its text, however wide the font is.
-QLabel *AutoSizeLabel(QWidget *parent, const char *name, QPoint at, const QString &text)
+// A label that sizes itself to its text, however wide the font draws it, and keeps its left
+// edge, or its middle when its text is centred.
+QLabel *AutoSizeLabel(QWidget *parent, const char *name, QRect design, const QString &text,
+                      Qt::Alignment alignment = Qt::AlignLeft)
 {
-    auto *label = Place<QLabel>(parent, name, QRect(at, QSize()), text);
+    auto *label = Place<QLabel>(parent, name, design, text);
+    label->setAlignment(alignment | Qt::AlignTop);
     label->adjustSize();
+    if (alignment & Qt::AlignHCenter) {
+        label->move(design.center().x() - label->width() / 2, design.top());
+    }
     return label;
 }
 
@@ -69,14 +75,14 @@ TAboutBox::TAboutBox(TForm1 &form)
     webLabel->setFont(bold);
     webLabel->setToolTip(QStringLiteral("RX Library Web Site"));
 
-    auto *label3 = AutoSizeLabel(panel, "Label3", QPoint(47, 24),
-                                 QStringLiteral("Калифорнийский психологический опросник\n"
-                                                "Целостное психологическое  описание \n"
-                                                "свойств и характеристик личности\n"
-                                                "(Демо-версия)"));
-    label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    AutoSizeLabel(panel, "Label1", QPoint(13, 76), QStringLiteral(" Version 2.01"));
-    AutoSizeLabel(panel, "Label2", QPoint(13, 95), QString::fromUtf8(MakerNotice));
+    AutoSizeLabel(panel, "Label3", QRect(47, 24, 228, 52),
+                  QStringLiteral("Калифорнийский психологический опросник\n"
+                                 "Целостное психологическое  описание \n"
+                                 "свойств и характеристик личности\n"
+                                 "(Демо-версия)"),
+                  Qt::AlignHCenter);
+    AutoSizeLabel(panel, "Label1", QRect(13, 76, 62, 13), QStringLiteral(" Version 2.01"));
+    AutoSizeLabel(panel, "Label2", QRect(13, 95, 176, 13), QString::fromUtf8(MakerNotice));
 
     auto *bevel = Place<QFrame>(panel, "Bevel1", QRect(5, 120, 271, 2));
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
@@ -93,7 +99,6 @@ void TAboutBox::OKButtonClick()
 {
     hide();
     Form.SetVisible(TControl::gbSex, true);
-    Form.activateWindow();
 }
 
 void TAboutBox::showEvent(QShowEvent *event)
@@ -102,4 +107,10 @@ void TAboutBox::showEvent(QShowEvent *event)
     QRect area(QPoint(), size());
     area.moveCenter(screen()->geometry().center());
     setGeometry(area);
+}
+
+void TAboutBox::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    Form.activateWindow();
 }

@@ -19,6 +19,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // However it is left, the keyboard goes back to the main window.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     TForm1 &Form;

@@ -21,12 +21,13 @@ TStatusBar::TStatusBar(const QString &name, const QList<TStatusPanel> &panels, Q
         panel->setObjectName(name + QStringLiteral("Panel") + QString::number(Panels.size()));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
-        // A long text is cut at the panel's edge instead of widening the window.
-        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        panel->setMinimumWidth(design.Width);
         const bool last = Panels.size() == panels.size() - 1;
-        if (!last) {
-            panel->setMaximumWidth(design.Width);
+        if (last) {
+            // A long text is cut at the bar's edge instead of widening the window.
+            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            panel->setMinimumWidth(design.Width);
+        } else {
+            panel->setFixedWidth(design.Width);
         }
         layout->addWidget(panel, last ? 1 : 0);
         Panels.append(panel);

@@ -37,6 +37,7 @@ const QString TimesNewRoman = QStringLiteral("Times New Roman");
 const QString CourierNew = QStringLiteral("Courier New");
 
 constexpr int StatusBarHeight = 24;
+constexpr int MemoMargin = 1;
 constexpr int DateButtonWidth = 24;
 const QDate DesignBirthDate(1951, 11, 11);
 
@@ -71,18 +72,29 @@ QColor ColourOf(TColour colour)
     return QColor(0x00, 0x00, 0x00);
 }
 
-// The colour of a control's text, its caption or its lines; a disabled control keeps the
-// toolkit's grey.
-void SetFontColour(QWidget *widget, const QColor &colour)
+// The colour a control draws its text in, by the palette roles its kind uses for it; a disabled
+// control keeps the toolkit's grey.
+void SetTextColour(QWidget *widget, const QColor &colour,
+                   std::initializer_list<QPalette::ColorRole> roles)
 {
     QPalette palette = widget->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        for (QPalette::ColorRole role :
-             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        for (QPalette::ColorRole role : roles) {
             palette.setColor(group, role, colour);
         }
     }
     widget->setPalette(palette);
+}
+
+// Captions of group boxes and the lines of edits and memos.
+void SetFontColour(QWidget *widget, const QColor &colour)
+{
+    SetTextColour(widget, colour, {QPalette::WindowText, QPalette::Text});
+}
+
+void SetButtonFontColour(QWidget *button, const QColor &colour)
+{
+    SetTextColour(button, colour, {QPalette::ButtonText});
 }
 
 QGroupBox *CaptionedBox(QWidget *parent, const char *name, QRect geometry, const QString &caption,
@@ -110,6 +122,8 @@ QPlainTextEdit *Memo(QWidget *parent, const char *name, QRect geometry, const QF
     memo->setReadOnly(true);
     memo->setTabChangesFocus(false);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines start at the edge as in a plain edit control: three lines of a statement fit.
+    memo->document()->setDocumentMargin(MemoMargin);
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, Qt::white);
     memo->setPalette(palette);
@@ -267,7 +281,7 @@ void TForm1::BuildTestPanel()
     sbEnterTask = Place<QToolButton>(paTest, "sbEnterTask", QRect(785, 665, 160, 30));
     sbEnterTask->setText(QStringLiteral("Enter - Переход"));
     sbEnterTask->setFont(DesignFont(TimesNewRoman, 19, true));
-    SetFontColour(sbEnterTask, Maroon);
+    SetButtonFontColour(sbEnterTask, Maroon);
     sbEnterTask->setFocusPolicy(Qt::NoFocus);
     sbEnterTask->setEnabled(false);
     connect(sbEnterTask, &QToolButton::clicked, this, [this] { Exam.sbEnterTaskClick(); });
@@ -340,6 +354,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     FormKeyDown(key);
+    // Not taken by the toolkit, the key goes on to the focused control; Tab to a read-only memo,
+    // which has no use for it, ends here so the focus stays.
     return IsTab(key);
 }
 
@@ -557,7 +573,7 @@ void TForm1::CreateAnswerButton(int index, const TAnswerButtonDesign &design)
     button->setObjectName(QStringLiteral("AnswerButtons") + QString::number(index));
     button->setFont(DesignFont(QString::fromStdString(design.FontName),
                                PixelsFromPoints(design.FontSizePt), design.Bold));
-    SetFontColour(button, ColourOf(design.FontColour));
+    SetButtonFontColour(button, ColourOf(design.FontColour));
     button->setCheckable(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(design.Left, design.Top, design.Width, design.Height);
@@ -598,7 +614,7 @@ void TForm1::SetAllowAllUp(int /*index*/, bool allow)
 
 void TForm1::SetAnswerFontColour(int index, TColour colour)
 {
-    SetFontColour(AnswerButton(index), ColourOf(colour));
+    SetButtonFontColour(AnswerButton(index), ColourOf(colour));
 }
 
 void TForm1::AttachAnswerClick(int index)

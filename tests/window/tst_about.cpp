@@ -6,6 +6,14 @@
 #include <QTest>
 #include <memory>
 
+enum class Leaving
+{
+    ClickOk,
+    PressEnter,
+    CloseBox,
+};
+Q_DECLARE_METATYPE(Leaving)
+
 class TestAboutBox : public QObject
 {
     Q_OBJECT
@@ -18,9 +26,8 @@ private slots:
     void texts();
     void box_isAFixedDialogWithTheIcon();
     void aboutEntry_showsItWithoutBlockingTheWindow();
-    void ok_hidesItAndRevealsTheSexChoice();
-    void enter_pressesOkAndNeverReachesTheWindow();
-    void closeBox_onlyHidesIt();
+    void leaving_data();
+    void leaving();
     void okLaterInTheExamination_onlyHidesIt();
 
 private:
@@ -130,35 +137,44 @@ void TestAboutBox::aboutEntry_showsItWithoutBlockingTheWindow()
     QCOMPARE(Rig->AboutBox.geometry().center(), Rig->Form.screen()->geometry().center());
 }
 
-void TestAboutBox::ok_hidesItAndRevealsTheSexChoice()
+void TestAboutBox::leaving_data()
 {
-    QVERIFY(Rig->Show());
-    QVERIFY(ShowAbout());
-    WindowRig::Click(Control("OKButton"));
-    QVERIFY(!Rig->AboutBox.isVisible());
-    QCOMPARE(Rig->Showing(), QStringList({"PaPassword", "gbSex", "cbSex", "ceDateBurn"}));
-    QCOMPARE(Rig->Stage(), stStart);
+    QTest::addColumn<Leaving>("way");
+    QTest::addColumn<QStringList>("showing");
+    QTest::addColumn<QString>("focus");
+
+    const QStringList sexChoice = {"PaPassword", "gbSex", "cbSex", "ceDateBurn"};
+    QTest::newRow("OK clicked") << Leaving::ClickOk << sexChoice << "cbSex";
+    // Never the main window's Enter, which on the start screen switches to subject entry.
+    QTest::newRow("Enter") << Leaving::PressEnter << sexChoice << "cbSex";
+    QTest::newRow("close box") << Leaving::CloseBox << QStringList({"PaPassword"}) << "";
 }
 
-void TestAboutBox::enter_pressesOkAndNeverReachesTheWindow()
+void TestAboutBox::leaving()
 {
-    QVERIFY(Rig->Show());
-    QVERIFY(ShowAbout());
-    Rig->Key(Qt::Key_Return);
-    QVERIFY(!Rig->AboutBox.isVisible());
-    QCOMPARE(Rig->Showing(), QStringList({"PaPassword", "gbSex", "cbSex", "ceDateBurn"}));
-    // The main window's Enter on the start screen would have switched to subject entry.
-    QCOMPARE(Rig->Stage(), stStart);
-}
+    QFETCH(Leaving, way);
+    QFETCH(QStringList, showing);
+    QFETCH(QString, focus);
 
-void TestAboutBox::closeBox_onlyHidesIt()
-{
     QVERIFY(Rig->Show());
     QVERIFY(ShowAbout());
-    Rig->AboutBox.close();
+    switch (way) {
+    case Leaving::ClickOk:
+        WindowRig::Click(Control("OKButton"));
+        break;
+    case Leaving::PressEnter:
+        Rig->Key(Qt::Key_Return);
+        break;
+    case Leaving::CloseBox:
+        Rig->AboutBox.close();
+        break;
+    }
     QVERIFY(!Rig->AboutBox.isVisible());
-    QCOMPARE(Rig->Showing(), QStringList({"PaPassword"}));
-    QVERIFY(Rig->Form.isVisible());
+    QCOMPARE(Rig->Showing(), showing);
+    QCOMPARE(Rig->Stage(), stStart);
+    // The keyboard is back with the main window.
+    QTRY_COMPARE(QGuiApplication::focusWindow(), Rig->Form.windowHandle());
+    QTRY_COMPARE(Rig->Focus(), focus);
 }
 
 void TestAboutBox::okLaterInTheExamination_onlyHidesIt()
