@@ -283,45 +283,38 @@ void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
 void TestForm1::fonts_standInsShowCyrillic_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("family");
+    // The design's typeface where it is installed, or what stands in for it.
+    QTest::addColumn<QStringList>("families");
     QTest::addColumn<int>("pixels");
 
-    QTest::newRow("window") << "Form1"
-                            << "Liberation Sans" << 11;
-    QTest::newRow("sex caption") << "gbSex"
-                                 << "Liberation Sans" << 16;
-    QTest::newRow("code field") << "EditUser"
-                                << "Liberation Sans" << 16;
-    QTest::newRow("sex box") << "cbSex"
-                             << "Liberation Sans" << 16;
-    QTest::newRow("date field") << "ceDateBurn"
-                                << "Liberation Sans" << 16;
-    QTest::newRow("Enter button") << "BtnEnter"
-                                  << "Liberation Sans" << 16;
-    QTest::newRow("instruction caption") << "gbInstr"
-                                         << "Liberation Sans" << 19;
-    QTest::newRow("instruction") << "mInstruction"
-                                 << "Liberation Mono" << 19;
-    QTest::newRow("test button") << "bbTest"
-                                 << "Liberation Serif" << 24;
-    QTest::newRow("statement") << "mQuestion"
-                               << "Liberation Mono" << 23;
-    QTest::newRow("answer scale") << "gbAnswer"
-                                  << "Liberation Serif" << 16;
-    QTest::newRow("advance button") << "sbEnterTask"
-                                    << "Liberation Serif" << 19;
+    const QStringList sansSerif = {"Microsoft Sans Serif", "Liberation Sans", "Arial"};
+    const QStringList arial = {"Arial", "Liberation Sans"};
+    const QStringList times = {"Times New Roman", "Liberation Serif"};
+    const QStringList courier = {"Courier New", "Liberation Mono"};
+    QTest::newRow("window") << "Form1" << sansSerif << 11;
+    QTest::newRow("sex caption") << "gbSex" << sansSerif << 16;
+    QTest::newRow("code field") << "EditUser" << sansSerif << 16;
+    QTest::newRow("sex box") << "cbSex" << sansSerif << 16;
+    QTest::newRow("date field") << "ceDateBurn" << sansSerif << 16;
+    QTest::newRow("Enter button") << "BtnEnter" << sansSerif << 16;
+    QTest::newRow("instruction caption") << "gbInstr" << arial << 19;
+    QTest::newRow("instruction") << "mInstruction" << courier << 19;
+    QTest::newRow("test button") << "bbTest" << times << 24;
+    QTest::newRow("statement") << "mQuestion" << courier << 23;
+    QTest::newRow("answer scale") << "gbAnswer" << times << 16;
+    QTest::newRow("advance button") << "sbEnterTask" << times << 19;
 }
 
 void TestForm1::fonts_standInsShowCyrillic()
 {
     QFETCH(QString, control);
-    QFETCH(QString, family);
+    QFETCH(QStringList, families);
     QFETCH(int, pixels);
 
     const QWidget *widget = Rig->Find(qPrintable(control));
     QVERIFY(widget);
     const QFontInfo info(widget->font());
-    QCOMPARE(info.family(), family);
+    QVERIFY2(families.contains(info.family()), qPrintable(info.family()));
     QCOMPARE(info.pixelSize(), pixels);
     const QFontMetrics metrics(widget->font());
     for (const QChar c :
