@@ -162,8 +162,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    char folderTemplate[] = "/tmp/tirvane-fidelity-XXXXXX";
-    const std::string folder = mkdtemp(folderTemplate);
+    const char *tmp = std::getenv("TMPDIR");
+    std::string folderTemplate = std::string(tmp ? tmp : "/tmp") + "/tirvane-fidelity-XXXXXX";
+    const std::string folder = mkdtemp(folderTemplate.data());
     std::vector<char *> program(argv + i + 1, argv + argc);
     std::string dirArg = "--results-dir";
     program.push_back(dirArg.data());
@@ -258,6 +259,12 @@ int main(int argc, char *argv[])
     const double deviation = std::sqrt(variance / static_cast<double>(errors.size() - 1));
     std::sort(absolute.begin(), absolute.end());
     const double p99 = absolute[static_cast<std::size_t>(0.99 * (absolute.size() - 1))];
+    if (std::getenv("FIDELITY_DETAILS")) {
+        for (std::size_t k = 0; k < errors.size(); ++k) {
+            std::printf("statement %zu: interval %.3f ms, error %+.3f ms\n", k + 1,
+                        measured[k] * 1000.0, errors[k]);
+        }
+    }
     std::printf("statements: %zu, busy cores: %d, seed: %u\n", errors.size(), busy, seed);
     std::printf("error (recorded - measured), ms: mean %+.3f, std. dev. %.3f, "
                 "largest |error| %.3f, 99th percentile |error| %.3f\n",
