@@ -63,8 +63,16 @@ QString Field(const QString &text)
     return field;
 }
 
-QByteArray Text(const TExamModel &model)
+void Append(const TExamModel &model, QByteArray &text, int &rows)
 {
+    if (text.isEmpty()) {
+        text = QByteArray(Header) + LineEnd;
+        rows = 0;
+    }
+    const int left = model.StatementsLeft();
+    if (rows >= left) {
+        return;
+    }
     // The subject's columns are the same on every row.
     const QString subject = Field(QString::fromStdString(model.SubjectCode)) + QLatin1Char(',') +
                             Field(QString::fromStdString(model.SubjectName)) + QLatin1Char(',') +
@@ -72,18 +80,25 @@ QByteArray Text(const TExamModel &model)
                             (model.BirthDate ? IsoDate(*model.BirthDate) : QString()) +
                             QLatin1Char(',') + IsoDateTime(model.StartedAt, false) +
                             QLatin1Char(',');
-
-    QString text = QString::fromLatin1(Header) + QLatin1String(LineEnd);
-    const int left = model.StatementsLeft();
-    for (int n = 1; n <= left; ++n) {
+    QString added;
+    for (int n = rows + 1; n <= left; ++n) {
         const TResponse &response = model.Responses[n];
-        text += subject + QString::number(n) + QLatin1Char(',') +
-                QLatin1Char(response.Answer ? '1' : '0') + QLatin1Char(',') +
-                QString::number(response.ResponseTime, 'f', 6) + QLatin1Char(',') +
-                IsoDateTime(model.ShownAt[static_cast<std::size_t>(n - 1)], true) +
-                QLatin1String(LineEnd);
+        added += subject + QString::number(n) + QLatin1Char(',') +
+                 QLatin1Char(response.Answer ? '1' : '0') + QLatin1Char(',') +
+                 QString::number(response.ResponseTime, 'f', 6) + QLatin1Char(',') +
+                 IsoDateTime(model.ShownAt[static_cast<std::size_t>(n - 1)], true) +
+                 QLatin1String(LineEnd);
     }
-    return text.toUtf8();
+    text += added.toUtf8();
+    rows = left;
+}
+
+QByteArray Text(const TExamModel &model)
+{
+    QByteArray text;
+    int rows = 0;
+    Append(model, text, rows);
+    return text;
 }
 
 } // namespace ResultsCsv

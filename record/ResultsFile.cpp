@@ -128,7 +128,7 @@ bool TResultsFile::Finish(const TExamModel &model, std::string &error)
     return true;
 }
 
-bool TResultsFile::Write(const QString &path, const TExamModel &model, std::string &error) const
+bool TResultsFile::Write(const QString &path, const TExamModel &model, std::string &error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -136,8 +136,8 @@ bool TResultsFile::Write(const QString &path, const TExamModel &model, std::stri
         return false;
     }
     file.setPermissions(OwnerOnly);
-    const QByteArray text = ResultsCsv::Text(model);
-    if (file.write(text) != text.size() || !file.commit()) {
+    ResultsCsv::Append(model, Csv, CsvRows);
+    if (file.write(Csv) != Csv.size() || !file.commit()) {
         error = Failure(path, file.errorString());
         return false;
     }

@@ -23,10 +23,13 @@ public:
     QString Path() const;
 
 private:
-    bool Write(const QString &path, const TExamModel &model, std::string &error) const;
+    bool Write(const QString &path, const TExamModel &model, std::string &error);
     bool MakeFolder(std::string &error) const;
 
     QString Folder;
     QString Stem; // empty until the test starts
     bool Finished = false;
+    // The file's text so far, so that each write formats only the statements just left.
+    QByteArray Csv;
+    int CsvRows = 0;
 };

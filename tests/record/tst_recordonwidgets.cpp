@@ -1,11 +1,11 @@
+#include "ModalCatcher.h"
+#include "ResultsFile.h"
+#include "WindowRig.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "ModalCatcher.h"
-#include "ResultsFile.h"
-#include "WindowRig.h"
 
 using namespace std::chrono_literals;
 

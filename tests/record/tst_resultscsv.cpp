@@ -11,6 +11,7 @@ private slots:
     void text_hasHeaderAndOneRowPerStatementLeft();
     void text_beforeAnyStatementIsHeaderOnly();
     void text_emptySexAndBirthDate();
+    void append_inStepsGivesTheWholeText();
     void field_data();
     void field();
     void isoDateTime_data();
@@ -50,6 +51,17 @@ void TestResultsCsv::text_emptySexAndBirthDate()
     QVERIFY2(row.startsWith(QStringLiteral("A-17,Иванова А.Б.,,,2026")), qPrintable(row));
     m.SubjectSex = 0;
     QVERIFY(QString::fromUtf8(ResultsCsv::Text(m)).contains(QStringLiteral(",male,,")));
+}
+
+void TestResultsCsv::append_inStepsGivesTheWholeText()
+{
+    QByteArray text;
+    int rows = 0;
+    for (int left : {0, 1, 2, 2, 200, 434}) {
+        ResultsCsv::Append(RecordAfter(left), text, rows);
+        QCOMPARE(rows, left);
+        QCOMPARE(text, ResultsCsv::Text(RecordAfter(left)));
+    }
 }
 
 void TestResultsCsv::field_data()
