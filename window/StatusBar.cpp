@@ -1,7 +1,7 @@
 #include "StatusBar.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -13,24 +13,28 @@ TStatusBar::TStatusBar(const QString &name, const QList<TStatusPanel> &panels, Q
     : QFrame(parent)
 {
     setObjectName(name);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, PanelGap, 0, 0);
-    layout->setSpacing(PanelGap);
     for (const TStatusPanel &design : panels) {
         auto *panel = new QLabel(design.Text, this);
         panel->setObjectName(name + QStringLiteral("Panel") + QString::number(Panels.size()));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
-        const bool last = Panels.size() == panels.size() - 1;
-        if (last) {
-            // A long text is cut at the bar's edge instead of widening the window.
-            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            panel->setMinimumWidth(design.Width);
-        } else {
-            panel->setFixedWidth(design.Width);
-        }
-        layout->addWidget(panel, last ? 1 : 0);
         Panels.append(panel);
+        Widths.append(design.Width);
+    }
+}
+
+void TStatusBar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // Placed by hand rather than by a layout: a new text then repaints its panel and nothing
+    // else, which matters on every statement. The last panel runs on to the right edge; a long
+    // text is cut there instead of widening the window.
+    int left = 0;
+    for (qsizetype i = 0; i < Panels.size(); ++i) {
+        const bool last = i == Panels.size() - 1;
+        const int width = last ? std::max(Widths[i], this->width() - left) : Widths[i];
+        Panels[i]->setGeometry(left, PanelGap, width, height() - PanelGap);
+        left += width + PanelGap;
     }
 }
 

@@ -23,6 +23,10 @@ public:
     void SetPanelText(int panel, const QString &text);
     QString PanelText(int panel) const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QList<QLabel *> Panels;
+    QList<int> Widths;
 };
