@@ -42,23 +42,28 @@ QLocale TDateEdit::SystemLocale()
 TDateEdit::TDateEdit(const QLocale &locale, QWidget *parent)
     : QLineEdit(parent), Locale(locale),
       DisplayFormat(FourDigitYears(Locale.dateFormat(QLocale::ShortFormat))),
-      InputFormat(OneDigitDayAndMonth(DisplayFormat)), Button(new QToolButton(this)),
-      Calendar(new QCalendarWidget(this))
+      InputFormat(OneDigitDayAndMonth(DisplayFormat)), Button(new QToolButton(this))
 {
     Button->setObjectName(QStringLiteral("Button"));
     Button->setFocusPolicy(Qt::NoFocus);
     Button->setCursor(Qt::ArrowCursor);
     connect(Button, &QToolButton::clicked, this, &TDateEdit::DropDown);
+}
 
-    Calendar->setObjectName(QStringLiteral("Calendar"));
-    Calendar->setWindowFlags(Qt::Popup);
-    const auto pick = [this](QDate date) {
-        Calendar->hide();
+QCalendarWidget *TDateEdit::MakeCalendar()
+{
+    // Made on first use: building a calendar costs more than the whole rest of the start screen.
+    auto *calendar = new QCalendarWidget(this);
+    calendar->setObjectName(QStringLiteral("Calendar"));
+    calendar->setWindowFlags(Qt::Popup);
+    const auto pick = [this, calendar](QDate date) {
+        calendar->hide();
         SetDate(date);
         setFocus(Qt::PopupFocusReason);
     };
-    connect(Calendar, &QCalendarWidget::clicked, this, pick);
-    connect(Calendar, &QCalendarWidget::activated, this, pick);
+    connect(calendar, &QCalendarWidget::clicked, this, pick);
+    connect(calendar, &QCalendarWidget::activated, this, pick);
+    return calendar;
 }
 
 void TDateEdit::SetButtonGlyph(const QPixmap &strip)
@@ -127,6 +132,9 @@ void TDateEdit::ReportInvalidDate()
 
 void TDateEdit::DropDown()
 {
+    if (!Calendar) {
+        Calendar = MakeCalendar();
+    }
     const QDate date = Date();
     Calendar->setSelectedDate(date.isValid() ? date : QDate::currentDate());
     Calendar->adjustSize();

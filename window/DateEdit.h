@@ -36,6 +36,7 @@ protected:
 private:
     void ReportInvalidDate();
     void DropDown();
+    QCalendarWidget *MakeCalendar();
     void PlaceButton();
 
     QLocale Locale;
@@ -43,6 +44,6 @@ private:
     // As DisplayFormat, but a day or month may be typed with one digit.
     QString InputFormat;
     QToolButton *Button;
-    QCalendarWidget *Calendar;
+    QCalendarWidget *Calendar = nullptr;
     int ButtonWidth = 0;
 };
