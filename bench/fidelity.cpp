@@ -134,6 +134,28 @@ std::vector<pid_t> StartBusyCores(int count)
     return pids;
 }
 
+void Report(const char *what, const std::vector<double> &errors)
+{
+    double mean = 0;
+    for (double e : errors) {
+        mean += e;
+    }
+    mean /= static_cast<double>(errors.size());
+    double variance = 0;
+    std::vector<double> absolute;
+    for (double e : errors) {
+        variance += (e - mean) * (e - mean);
+        absolute.push_back(std::fabs(e));
+    }
+    const double deviation =
+        errors.size() > 1 ? std::sqrt(variance / static_cast<double>(errors.size() - 1)) : 0.0;
+    std::sort(absolute.begin(), absolute.end());
+    const double p99 = absolute[static_cast<std::size_t>(0.99 * (absolute.size() - 1))];
+    std::printf("%s: mean %+.3f, std. dev. %.3f, largest |error| %.3f, 99th percentile |error| "
+                "%.3f\n",
+                what, mean, deviation, absolute.back(), p99);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -146,7 +168,7 @@ int main(int argc, char *argv[])
         if (std::strcmp(argv[i], "--busy") == 0 && i + 1 < argc) {
             busy = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--statements") == 0 && i + 1 < argc) {
-            statements = std::clamp(std::atoi(argv[++i]), 1, 434);
+            statements = std::clamp(std::atoi(argv[++i]), 2, 434);
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         }
@@ -235,7 +257,7 @@ int main(int argc, char *argv[])
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     const std::vector<double> recorded = RecordedTimes(path);
-    if (recorded.size() < measured.size() - (complete ? 0 : 1) || recorded.empty()) {
+    if (recorded.size() < measured.size() || recorded.size() < 2) {
         std::fprintf(stderr, "results file %s holds %zu statements, expected %zu\n", path.c_str(),
                      recorded.size(), measured.size());
         return 1;
@@ -245,20 +267,6 @@ int main(int argc, char *argv[])
     for (std::size_t k = 0; k < recorded.size() && k < measured.size(); ++k) {
         errors.push_back((recorded[k] - measured[k]) * 1000.0);
     }
-    double mean = 0;
-    for (double e : errors) {
-        mean += e;
-    }
-    mean /= static_cast<double>(errors.size());
-    double variance = 0;
-    std::vector<double> absolute;
-    for (double e : errors) {
-        variance += (e - mean) * (e - mean);
-        absolute.push_back(std::fabs(e));
-    }
-    const double deviation = std::sqrt(variance / static_cast<double>(errors.size() - 1));
-    std::sort(absolute.begin(), absolute.end());
-    const double p99 = absolute[static_cast<std::size_t>(0.99 * (absolute.size() - 1))];
     if (std::getenv("FIDELITY_DETAILS")) {
         for (std::size_t k = 0; k < errors.size(); ++k) {
             std::printf("statement %zu: interval %.3f ms, error %+.3f ms\n", k + 1,
@@ -266,9 +274,10 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("statements: %zu, busy cores: %d, seed: %u\n", errors.size(), busy, seed);
-    std::printf("error (recorded - measured), ms: mean %+.3f, std. dev. %.3f, "
-                "largest |error| %.3f, 99th percentile |error| %.3f\n",
-                mean, deviation, absolute.back(), p99);
+    Report("error (recorded - measured), ms", errors);
+    // Statement 1 alone follows F1, which writes the first record file before the test starts.
+    Report("the same from statement 2 on, ms",
+           std::vector<double>(errors.begin() + 1, errors.end()));
     XCloseDisplay(TheDisplay);
     return 0;
 }
