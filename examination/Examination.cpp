@@ -144,6 +144,8 @@ void TExamination::bbTestClick()
     Screen.SetStatusText(0, StatementNumberText(1));
     ShowWaitingStatus();
     MarkShown(Clock.Read());
+    PendingRecord = TPendingRecord::Progress;
+    Screen.RunWhenShown([this] { StoreRecord(); });
 }
 
 void TExamination::sbAnswerSelectClick()

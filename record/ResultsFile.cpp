@@ -109,7 +109,17 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
         }
         Stem = stem;
     }
-    return Write(Path(), model, error);
+    // Only proves that the file can be made and written: the copy flushed to disk follows with
+    // the first Advance, once statement 1 is on screen. Until then the file holds no answer.
+    const QString path = Path();
+    QFile file(path);
+    ResultsCsv::Append(model, Csv, CsvRows);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.setPermissions(OwnerOnly) ||
+        file.write(Csv) != Csv.size() || !file.flush()) {
+        error = Failure(path, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool TResultsFile::Advance(const TExamModel &model, std::string &error)

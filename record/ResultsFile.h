@@ -5,9 +5,9 @@
 #include <QString>
 
 // Keeps the record of one examination in a folder of result files, one file per examination.
-// While the test runs the file is <stem>.partial.csv; each write replaces it whole and
-// atomically, so the file on disk is always complete up to the last statement left. After the
-// last statement it becomes <stem>.csv.
+// While the test runs the file is <stem>.partial.csv; after the first, each write replaces it
+// whole and atomically, so the file on disk is always complete up to the last statement left. After
+// the last statement it becomes <stem>.csv.
 class TResultsFile : public TRecorder
 {
 public:

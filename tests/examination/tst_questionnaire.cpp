@@ -142,7 +142,8 @@ void TestQuestionnaire::bbTestClick_startsWithStatementOneInOrder()
                                                "status 0",
                                                "status 1",
                                                "status 2",
-                                               "clock"};
+                                               "clock",
+                                               "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
     QCOMPARE(rig.Exam.Model().Stage, stTesting);
     QCOMPARE(rig.Exam.Model().CurrentStatement, 1);
@@ -383,10 +384,11 @@ void TestQuestionnaire::recordFailureDuringTest_reportedOnceTestGoesOn()
     rig.Answer(1);
     QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
     QCOMPARE(rig.Exam.Model().CurrentStatement, 5);
-    QCOMPARE(recorder.Calls,
-             std::vector<std::string>({"begin", "advance", "advance", "advance", "advance"}));
+    // The record is flushed once statement 1 is shown, then after every statement.
+    QCOMPARE(recorder.Calls, std::vector<std::string>(
+                                 {"begin", "advance", "advance", "advance", "advance", "advance"}));
     // Every call hands over the whole record as it stands, the statement just left included.
-    QCOMPARE(recorder.LeftAtCall, std::vector<int>({0, 1, 2, 3, 4}));
+    QCOMPARE(recorder.LeftAtCall, std::vector<int>({0, 0, 1, 2, 3, 4}));
     // The record is written, and a failure told, once the next statement is on screen.
     const auto error = std::find(rig.Screen.Log.begin(), rig.Screen.Log.end(), "error");
     QVERIFY(error != rig.Screen.Log.begin() && error != rig.Screen.Log.end());
@@ -428,14 +430,14 @@ void TestQuestionnaire::closeBeforeRecordWritten_writesItOnClose()
     rig.Answer(1);
     rig.Answer(0);
     // Nothing is written while the statement is still being put on screen.
-    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin"}));
+    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance"}));
 
     rig.Exam.FormClose();
-    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance"}));
+    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance", "advance"}));
     QCOMPARE(recorder.LeftAtCall.back(), 2);
     // A held task that runs after all finds nothing left to write.
     rig.Screen.RunShown();
-    QCOMPARE(recorder.Calls.size(), std::size_t(2));
+    QCOMPARE(recorder.Calls.size(), std::size_t(3));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionnaire)

@@ -666,14 +666,18 @@ void TestForm1::answerButtons_followTheGroupRules()
 void TestForm1::record_isWrittenOnceTheStatementIsPainted()
 {
     CHECKED(ReachInstruction());
-    Rig->Key(Qt::Key_F1);
     Recorder->Watch(Rig->Find<QPlainTextEdit>("mQuestion")->viewport());
+    Recorder->Painted = false;
+    Rig->Key(Qt::Key_F1);
+    QTRY_COMPARE(Recorder->PaintedAtAdvance.size(), qsizetype(1));
     for (int n = 1; n <= 3; ++n) {
         Rig->Key(Qt::Key_1);
         Recorder->Painted = false;
         Rig->Key(Qt::Key_Return);
+        QTRY_COMPARE(Recorder->PaintedAtAdvance.size(), qsizetype(n + 1));
     }
-    QCOMPARE(Recorder->PaintedAtAdvance, QList<bool>({true, true, true}));
+    // Statement 1, then each next one, was painted before its record was written.
+    QCOMPARE(Recorder->PaintedAtAdvance, QList<bool>({true, true, true, true}));
 }
 
 void TestForm1::record_failureIsShownOnce()
