@@ -6,6 +6,8 @@
 // usage: bench_fidelity [--busy N] [--statements N] [--seed S] -- PROGRAM [ARGS...]
 // PROGRAM must be started with --results-dir; the harness passes its own folder after ARGS.
 // The X display is $DISPLAY, with the layouts us,ru configured (setxkbmap -layout us,ru).
+#include "Spawn.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -17,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -196,14 +197,7 @@ int main(int argc, char *argv[])
 
     XSelectInput(TheDisplay, DefaultRootWindow(TheDisplay), SubstructureNotifyMask);
     XSync(TheDisplay, True);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execvp(program[0], program.data());
-        _exit(127);
-    }
+    const pid_t pid = SpawnQuietly(program);
     if (!WaitForMappedWindow(30)) {
         std::fprintf(stderr, "the program never showed its window\n");
         kill(pid, SIGKILL);

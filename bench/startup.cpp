@@ -4,6 +4,8 @@
 // programs take turns, so drift in the machine affects both alike.
 //
 // usage: bench_startup RUNS -- PROGRAM [ARGS...] -- FLOOR [ARGS...]
+#include "Spawn.h"
+
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <chrono>
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -45,16 +46,7 @@ bool RunOnce(Display *display, std::vector<char *> &argv, Sample &sample)
     XSync(display, True);
 
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // What the programs print is not part of the measurement.
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        std::perror("exec");
-        _exit(127);
-    }
+    const pid_t pid = SpawnQuietly(argv);
     bool mapped = false;
     const auto deadline = start + std::chrono::seconds(30);
     while (!mapped && std::chrono::steady_clock::now() < deadline) {
