@@ -224,9 +224,10 @@ int main(int argc, char *argv[])
         Pause(30);
     }
     Tap(XK_Return);
+    // The load settles before F1: starting it at F1 would delay that key's delivery.
+    const std::vector<pid_t> load = StartBusyCores(busy);
     Pause(1000);
 
-    const std::vector<pid_t> load = StartBusyCores(busy);
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> interval(300, 3000);
     std::vector<double> measured;
