@@ -128,13 +128,7 @@ void TExamination::bbTestClick()
         }
     }
 
-    for (int i = 0; i < AnswerButtonCount; ++i) {
-        Screen.SetAllowAllUp(i, true);
-        Screen.SetAnswerDown(i, false);
-        Screen.SetAnswerFontColour(i, TColour::clBlack);
-        Screen.AttachAnswerClick(i);
-    }
-    Screen.SetAllowAllUp(0, false);
+    ReleaseAnswerButtons(true);
     Screen.SetEnterTaskEnabled(false);
     Screen.MovePointer(PointerCornerX, PointerCornerY);
     M.CurrentStatement = 1;
@@ -144,8 +138,7 @@ void TExamination::bbTestClick()
     Screen.SetStatusText(0, StatementNumberText(1));
     ShowWaitingStatus();
     MarkShown(Clock.Read());
-    PendingRecord = TPendingRecord::Progress;
-    Screen.RunWhenShown([this] { StoreRecord(); });
+    StoreRecordWhenShown(TPendingRecord::Progress);
 }
 
 void TExamination::sbAnswerSelectClick()
@@ -187,20 +180,18 @@ void TExamination::sbEnterTaskClick()
         for (const char *line : ClosingLines) {
             Screen.AppendInstructionLine(line);
         }
-        PendingRecord = TPendingRecord::Final;
-        Screen.RunWhenShown([this] { StoreRecord(); });
+        StoreRecordWhenShown(TPendingRecord::Final);
         return;
     }
 
     M.Responses[M.CurrentStatement - 1].ResponseTime = responseTime;
-    PendingRecord = TPendingRecord::Progress;
-    ReleaseAnswerButtons();
+    ReleaseAnswerButtons(false);
     Screen.SetEnterTaskEnabled(false);
     ShowWaitingStatus();
     Screen.SetStatusText(0, StatementNumberText(M.CurrentStatement));
     MarkShown(Clock.Read());
     ShowStatement();
-    Screen.RunWhenShown([this] { StoreRecord(); });
+    StoreRecordWhenShown(TPendingRecord::Progress);
 }
 
 void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
@@ -235,12 +226,15 @@ void TExamination::FormClose()
     StoreRecord();
 }
 
-void TExamination::ReleaseAnswerButtons()
+void TExamination::ReleaseAnswerButtons(bool attachClick)
 {
     for (int i = 0; i < AnswerButtonCount; ++i) {
         Screen.SetAllowAllUp(i, true);
         Screen.SetAnswerDown(i, false);
         Screen.SetAnswerFontColour(i, TColour::clBlack);
+        if (attachClick) {
+            Screen.AttachAnswerClick(i);
+        }
     }
     Screen.SetAllowAllUp(0, false);
 }
@@ -261,6 +255,12 @@ void TExamination::MarkShown(const TClockReading &reading)
 void TExamination::ShowStatement()
 {
     Screen.SetQuestionText(Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)));
+}
+
+void TExamination::StoreRecordWhenShown(TPendingRecord record)
+{
+    PendingRecord = record;
+    Screen.RunWhenShown([this] { StoreRecord(); });
 }
 
 void TExamination::StoreRecord()

@@ -47,10 +47,18 @@ public:
     void FormClose();
 
 private:
-    void ReleaseAnswerButtons();
+    // Both buttons up and black; from the start of the test on, clicks run sbAnswerSelectClick.
+    void ReleaseAnswerButtons(bool attachClick);
     void ShowWaitingStatus();
     void MarkShown(const TClockReading &reading);
     void ShowStatement();
+    enum class TPendingRecord
+    {
+        None,
+        Progress,
+        Final,
+    };
+    void StoreRecordWhenShown(TPendingRecord record);
     void StoreRecord();
 
     TScreen &Screen;
@@ -58,12 +66,6 @@ private:
     const std::vector<std::string> &Statements;
     TRecorder *Recorder;
     TExamModel M;
-    enum class TPendingRecord
-    {
-        None,
-        Progress,
-        Final,
-    };
     TPendingRecord PendingRecord = TPendingRecord::None;
     bool RecordFailureShown = false;
 };
