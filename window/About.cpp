@@ -76,7 +76,7 @@ TAboutBox::TAboutBox(TForm1 &form)
     webLabel->setToolTip(QStringLiteral("RX Library Web Site"));
 
     AutoSizeLabel(panel, "Label3", QRect(47, 24, 228, 52),
-                  QStringLiteral("Калифорнийский психологический опросник\n"
+                  QStringLiteral("Опросник свойств личности\n"
                                  "Целостное психологическое  описание \n"
                                  "свойств и характеристик личности\n"
                                  "(Демо-версия)"),
