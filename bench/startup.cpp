@@ -1,9 +1,10 @@
-// Start-up time and peak memory of a program against the floor of any Qt Widgets program: each
-// run starts the program on the X display in $DISPLAY, times exec until its first top-level
-// window is mapped, reads its peak resident memory at that moment, and ends it. The two
-// programs take turns, so drift in the machine affects both alike.
+// Start-up time and peak memory of a program against floors, programs any Qt Widgets program
+// is as heavy as: each run starts one of them on the X display in $DISPLAY, times exec until its
+// first top-level window is mapped, reads its peak resident memory at that moment and once more
+// a second later (what loads once the window is up), and ends it. The programs take turns, so
+// drift in the machine affects all alike.
 //
-// usage: bench_startup RUNS -- PROGRAM [ARGS...] -- FLOOR [ARGS...]
+// usage: bench_startup RUNS -- PROGRAM [ARGS...] -- FLOOR [ARGS...] [-- FLOOR [ARGS...]]...
 #include "Spawn.h"
 
 #include <X11/Xlib.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -25,7 +27,11 @@ struct Sample
 {
     double MapMs = 0;
     long PeakKiB = 0;
+    long SettledKiB = 0;
 };
+
+// Time for what a program does once its window is up.
+constexpr auto SettleTime = std::chrono::seconds(1);
 
 long PeakResidentKiB(pid_t pid)
 {
@@ -65,6 +71,8 @@ bool RunOnce(Display *display, std::vector<char *> &argv, Sample &sample)
     const auto stop = std::chrono::steady_clock::now();
     sample.MapMs = std::chrono::duration<double, std::milli>(stop - start).count();
     sample.PeakKiB = PeakResidentKiB(pid);
+    std::this_thread::sleep_for(SettleTime);
+    sample.SettledKiB = PeakResidentKiB(pid);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     XSelectInput(display, root, NoEventMask);
@@ -83,47 +91,56 @@ template <typename T> T Median(std::vector<T> values)
 int main(int argc, char *argv[])
 {
     if (argc < 6 || std::strcmp(argv[2], "--") != 0) {
-        std::fprintf(stderr, "usage: %s RUNS -- PROGRAM [ARGS...] -- FLOOR [ARGS...]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s RUNS -- PROGRAM [ARGS...] -- FLOOR [ARGS...] [-- FLOOR...]\n",
+                     argv[0]);
         return 64;
     }
     const int runs = std::atoi(argv[1]);
-    std::vector<char *> program;
-    std::vector<char *> floor;
-    std::vector<char *> *into = &program;
+    std::vector<std::vector<char *>> commands(1);
     for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0 && into == &program) {
-            into = &floor;
+        if (std::strcmp(argv[i], "--") == 0) {
+            commands.emplace_back();
         } else {
-            into->push_back(argv[i]);
+            commands.back().push_back(argv[i]);
         }
     }
-    program.push_back(nullptr);
-    floor.push_back(nullptr);
+    for (auto &command : commands) {
+        command.push_back(nullptr);
+    }
 
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    std::vector<double> programMs, floorMs;
-    std::vector<long> programKiB, floorKiB;
-    for (int i = 0; i < 2 * runs; ++i) {
-        const bool isProgram = i % 2 == 0;
-        Sample sample;
-        if (!RunOnce(display, isProgram ? program : floor, sample)) {
-            std::fprintf(stderr, "%s never mapped a window\n", isProgram ? program[0] : floor[0]);
-            return 1;
+    std::vector<std::vector<double>> ms(commands.size());
+    std::vector<std::vector<long>> kib(commands.size()), settledKib(commands.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            Sample sample;
+            if (!RunOnce(display, commands[c], sample)) {
+                std::fprintf(stderr, "%s never mapped a window\n", commands[c][0]);
+                return 1;
+            }
+            ms[c].push_back(sample.MapMs);
+            kib[c].push_back(sample.PeakKiB);
+            settledKib[c].push_back(sample.SettledKiB);
         }
-        (isProgram ? programMs : floorMs).push_back(sample.MapMs);
-        (isProgram ? programKiB : floorKiB).push_back(sample.PeakKiB);
     }
-    const double pMs = Median(programMs), fMs = Median(floorMs);
-    const long pKiB = Median(programKiB), fKiB = Median(floorKiB);
     std::printf("runs each: %d\n", runs);
-    std::printf("time to mapped window, median: program %.1f ms, floor %.1f ms, ratio %.2f\n", pMs,
-                fMs, pMs / fMs);
-    std::printf("peak resident memory, median: program %ld KiB, floor %ld KiB, ratio %.2f\n", pKiB,
-                fKiB, static_cast<double>(pKiB) / static_cast<double>(fKiB));
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        std::printf("%s: time to mapped window, median %.1f ms; peak resident memory, median "
+                    "%ld KiB at the map, %ld KiB a second later\n",
+                    commands[c][0], Median(ms[c]), Median(kib[c]), Median(settledKib[c]));
+    }
+    for (std::size_t c = 1; c < commands.size(); ++c) {
+        std::printf("against %s: time ratio %.2f, memory ratio %.2f (a second later %.2f)\n",
+                    commands[c][0], Median(ms[0]) / Median(ms[c]),
+                    static_cast<double>(Median(kib[0])) / static_cast<double>(Median(kib[c])),
+                    static_cast<double>(Median(settledKib[0])) /
+                        static_cast<double>(Median(settledKib[c])));
+    }
     XCloseDisplay(display);
     return 0;
 }
