@@ -19,8 +19,11 @@ public:
     // The implementation for the platform the program was built for.
     static std::unique_ptr<TDesktop> Create();
 
-    // Plays a sound of the program's own ("ID_START", "ID_FINISH") and returns at once.
+    // Plays a sound of the program's own ("ID_START", "ID_FINISH") and returns at once; asked
+    // for before LoadSounds, it plays once they are loaded.
     virtual void PlaySound(const QString &name) = 0;
+    // Loads the sound player and the sounds, which the first screen does without.
+    virtual void LoadSounds() = 0;
     // A Windows keyboard layout identifier: "00000409" US English, "00000419" Russian.
     virtual void ActivateKeyboardLayout(const QString &layoutId) = 0;
     virtual void MovePointer(quint16 x, quint16 y) = 0;

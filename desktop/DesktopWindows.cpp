@@ -56,6 +56,9 @@ public:
         PlaySoundW(Wide(name), GetModuleHandleW(nullptr), SND_RESOURCE | SND_ASYNC);
     }
 
+    // The sounds are resources of the program and winmm is loaded with it.
+    void LoadSounds() override {}
+
     void ActivateKeyboardLayout(const QString &layoutId) override
     {
         LoadKeyboardLayoutW(Wide(layoutId), KLF_ACTIVATE);

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <X11/XKBlib.h>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -70,21 +71,31 @@ std::optional<unsigned> GroupOf(const QByteArray &symbols, const QByteArray &lay
 class TDesktopX11 : public QObject, public TDesktop
 {
 public:
-    TDesktopX11()
+    void PlaySound(const QString &name) override
     {
-        // Loaded now so that they start at once when asked for.
+        if (Sounds.empty()) {
+            Waiting.append(name);
+            return;
+        }
+        const auto sound = Sounds.find(name);
+        if (sound != Sounds.end()) {
+            sound->second->play();
+        }
+    }
+
+    // Loaded once, so that the finishing sound starts at once when asked for.
+    void LoadSounds() override
+    {
+        if (!Sounds.empty()) {
+            return;
+        }
         for (const char *name : {"ID_START", "ID_FINISH"}) {
             auto *sound = new QSoundEffect(this);
             sound->setSource(QUrl(QStringLiteral("qrc:/sounds/%1.wav").arg(name)));
             Sounds.emplace(QString::fromLatin1(name), sound);
         }
-    }
-
-    void PlaySound(const QString &name) override
-    {
-        const auto sound = Sounds.find(name);
-        if (sound != Sounds.end()) {
-            sound->second->play();
+        for (const QString &name : std::exchange(Waiting, {})) {
+            PlaySound(name);
         }
     }
 
@@ -155,6 +166,8 @@ private:
     }
 
     std::map<QString, QSoundEffect *> Sounds;
+    // Asked for before the sounds were loaded.
+    QStringList Waiting;
 };
 
 } // namespace

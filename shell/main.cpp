@@ -1,4 +1,3 @@
-#include "About.h"
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Desktop.h"
@@ -50,8 +49,6 @@ int main(int argc, char *argv[])
     TSystemClock clock;
     TResultsFile results(commandLine.ResultsDir());
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
-    TAboutBox AboutBox(Form1);
-    Form1.SetAboutBox(&AboutBox);
     Form1.show();
     return QApplication::exec();
 }

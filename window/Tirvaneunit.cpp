@@ -178,12 +178,9 @@ TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> 
     setFont(DesignFont(SansSerif, 11));
     resize(DesignClientWidth, DesignClientHeight);
 
-    // Controls are made in their tab order.
     BuildRegistrationPanel();
-    BuildTestPanel();
     auto *panels = new QGridLayout(this);
     panels->setContentsMargins(0, 0, 0, 0);
-    panels->addWidget(paTest, 0, 0);
     panels->addWidget(PaPassword, 0, 0);
 
     setWindowState(Qt::WindowMaximized);
@@ -250,9 +247,16 @@ void TForm1::BuildRegistrationPanel()
 
 void TForm1::BuildTestPanel()
 {
+    if (paTest) {
+        return;
+    }
     paTest = new QFrame(this);
     paTest->setObjectName(QStringLiteral("paTest"));
     paTest->setFrameStyle(QFrame::NoFrame);
+    // Behind the registration panel; made after it, it follows its controls in the tab order.
+    paTest->hide();
+    static_cast<QGridLayout *>(layout())->addWidget(paTest, 0, 0);
+    paTest->stackUnder(PaPassword);
     const QFont captionFont = DesignFont(Arial, 19);
 
     bbTest = GlyphButton(paTest, "bbTest", QRect(901, 398, 113, 30), QStringLiteral("F1 - Тест"),
@@ -315,7 +319,6 @@ void TForm1::FormCreate()
     Desktop.ActivateKeyboardLayout(QString::fromLatin1(LayoutUsEnglish));
     Exam.Model().SubjectEntryMode = false;
     PaPassword->raise();
-    paTest->hide();
     Desktop.AddAboutEntry(*this, [this] { WMSysCommand(cmAboutItem); });
     Desktop.HideTaskbar(*this);
 }
@@ -326,15 +329,27 @@ void TForm1::FormClose()
     Desktop.ShowTaskbar(*this);
 }
 
-void TForm1::SetAboutBox(TAboutBox *aboutBox)
+void TForm1::BuildRest()
 {
-    AboutBox = aboutBox;
+    BuildTestPanel();
+    About();
+    // The start sound waits for its player; loading it before the window is up would delay the
+    // first screen.
+    Desktop.LoadSounds();
+}
+
+TAboutBox &TForm1::About()
+{
+    if (!AboutBox) {
+        AboutBox = new TAboutBox(*this);
+    }
+    return *AboutBox;
 }
 
 void TForm1::WMSysCommand(unsigned command)
 {
-    if (command == cmAboutItem && AboutBox) {
-        AboutBox->show();
+    if (command == cmAboutItem) {
+        About().show();
         AboutBox->raise();
         AboutBox->activateWindow();
     }
@@ -404,6 +419,15 @@ void TForm1::showEvent(QShowEvent *event)
     windowHandle()->installEventFilter(this);
 }
 
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!RestScheduled) {
+        RestScheduled = true;
+        RunWhenShown([this] { BuildRest(); });
+    }
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     FormClose();
@@ -463,6 +487,7 @@ QToolButton *TForm1::AnswerButton(int index) const
 
 void TForm1::SetVisible(TControl control, bool visible)
 {
+    BuildTestPanel();
     QWidget *widget = Control(control);
     const QWidget *focus = focusWidget();
     const bool holdsFocus = focus && (focus == widget || widget->isAncestorOf(focus));
@@ -569,6 +594,7 @@ bool TForm1::EnterTaskEnabled() const
 
 void TForm1::CreateAnswerButton(int index, const TAnswerButtonDesign &design)
 {
+    BuildTestPanel();
     auto *button = new QToolButton(gbAnswer);
     button->setObjectName(QStringLiteral("AnswerButtons") + QString::number(index));
     button->setFont(DesignFont(QString::fromStdString(design.FontName),

@@ -25,6 +25,8 @@ class TStatusBar;
 
 // The window the subject works in. The registration panel PaPassword lies in front of the test
 // panel paTest until registration is complete; the covered panel takes no focus and no keys.
+// What the first screen does not show, the test panel and the About box, is built once that
+// screen has been painted, or earlier where it is needed first.
 // Every key pressed in the window reaches the examination's FormKeyDown once, before the focused
 // control, except the toolkit's dialog keys: Tab and the arrows where they move the focus, and
 // Enter on a focused push button, which clicks it.
@@ -36,11 +38,11 @@ public:
     // The system-menu command of the About entry.
     static constexpr unsigned cmAboutItem = 1025;
 
-    // Builds every control and then runs FormCreate. recorder may be null.
+    // Builds the first screen's controls and then runs FormCreate. recorder may be null.
     TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> &statements,
            TRecorder *recorder = nullptr, QWidget *parent = nullptr);
 
-    void SetAboutBox(TAboutBox *aboutBox);
+    TAboutBox &About();
     TExamination &Examination() { return Exam; }
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
@@ -78,12 +80,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void customEvent(QEvent *event) override;
 
 private:
     void BuildRegistrationPanel();
     void BuildTestPanel();
+    void BuildRest();
     void ConnectClick(TGlyphButton *button, void (TExamination::*handler)());
     void FormCreate();
     void FormClose();
@@ -110,7 +114,8 @@ private:
     TGlyphButton *BtnEnter;
     TGlyphButton *BtnExit;
 
-    QFrame *paTest;
+    bool RestScheduled = false;
+    QFrame *paTest = nullptr;
     QGroupBox *gbInstr;
     QPlainTextEdit *mInstruction;
     TGlyphButton *bbTest;

@@ -5,6 +5,11 @@ void FakeDesktop::PlaySound(const QString &name)
     Log << QStringLiteral("sound ") + name;
 }
 
+void FakeDesktop::LoadSounds()
+{
+    Log << QStringLiteral("load sounds");
+}
+
 void FakeDesktop::ActivateKeyboardLayout(const QString &layoutId)
 {
     Log << QStringLiteral("layout ") + layoutId;

@@ -10,6 +10,7 @@ class FakeDesktop : public TDesktop
 {
 public:
     void PlaySound(const QString &name) override;
+    void LoadSounds() override;
     void ActivateKeyboardLayout(const QString &layoutId) override;
     void MovePointer(quint16 x, quint16 y) override;
     void AddAboutEntry(QWidget &window, std::function<void()> onAbout) override;

@@ -11,15 +11,17 @@
 #include <QTest>
 
 WindowRig::WindowRig(TRecorder *recorder)
-    : Statements(Resource::Statements()), Form(Desktop, Clock, Statements, recorder), AboutBox(Form)
+    : Statements(Resource::Statements()), Form(Desktop, Clock, Statements, recorder),
+      AboutBox(Form.About())
 {
-    Form.SetAboutBox(&AboutBox);
 }
 
 bool WindowRig::Show()
 {
     Form.show();
-    return QTest::qWaitForWindowActive(&Form);
+    // What the first screen does not show is built once it is painted.
+    return QTest::qWaitForWindowActive(&Form) &&
+           QTest::qWaitFor([this] { return Find("paTest") != nullptr; });
 }
 
 namespace {

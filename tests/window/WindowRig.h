@@ -16,7 +16,7 @@ struct WindowRig
 {
     explicit WindowRig(TRecorder *recorder = nullptr);
 
-    // Shows the main window and waits until it is the active window.
+    // Shows the main window and waits until it is the active window and complete.
     [[nodiscard]] bool Show();
 
     // A key press and release in the window that has the keyboard: the open popup, if any, else
@@ -49,7 +49,7 @@ struct WindowRig
     FakeClock Clock;
     const std::vector<std::string> &Statements;
     TForm1 Form;
-    TAboutBox AboutBox;
+    TAboutBox &AboutBox;
 };
 
 // The number of pixels of exactly this colour in what the control shows.

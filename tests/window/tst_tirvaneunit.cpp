@@ -269,6 +269,9 @@ void TestForm1::CheckResponses()
 
 void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
 {
+    // The test panel and the sounds wait for the first screen to be painted.
+    QCOMPARE(Rig->Find("paTest"), nullptr);
+    QCOMPARE(Rig->Desktop.Log.size(), 4);
     QVERIFY(Rig->Show());
     QCOMPARE(Rig->Form.windowTitle(), "Tirvane");
     QVERIFY(Rig->Form.windowState() & Qt::WindowMaximized);
@@ -277,7 +280,8 @@ void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
     QCOMPARE(Rig->Focus(), QString());
     QCOMPARE(Rig->Stage(), stStart);
     QCOMPARE(Rig->Desktop.Log,
-             QStringList({"sound ID_START", "layout 00000409", "about entry", "hide taskbar"}));
+             QStringList({"sound ID_START", "layout 00000409", "about entry", "hide taskbar",
+                          "load sounds"}));
 }
 
 void TestForm1::fonts_standInsShowCyrillic_data()
@@ -311,6 +315,7 @@ void TestForm1::fonts_standInsShowCyrillic()
     QFETCH(QStringList, families);
     QFETCH(int, pixels);
 
+    QVERIFY(Rig->Show());
     const QWidget *widget = Rig->Find(qPrintable(control));
     QVERIFY(widget);
     const QFontInfo info(widget->font());
