@@ -178,7 +178,10 @@ TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> 
     setFont(DesignFont(SansSerif, 11));
     resize(DesignClientWidth, DesignClientHeight);
 
-    BuildRegistrationPanel();
+    // The first screen is the empty registration panel.
+    PaPassword = new QFrame(this);
+    PaPassword->setObjectName(QStringLiteral("PaPassword"));
+    PaPassword->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto *panels = new QGridLayout(this);
     panels->setContentsMargins(0, 0, 0, 0);
     panels->addWidget(PaPassword, 0, 0);
@@ -189,9 +192,6 @@ TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> 
 
 void TForm1::BuildRegistrationPanel()
 {
-    PaPassword = new QFrame(this);
-    PaPassword->setObjectName(QStringLiteral("PaPassword"));
-    PaPassword->setFrameStyle(QFrame::Panel | QFrame::Raised);
     const QFont font = DesignFont(SansSerif, 16);
 
     GroupBoxUser = CaptionedBox(PaPassword, "GroupBoxUser", QRect(303, 208, 338, 73),
@@ -247,9 +247,6 @@ void TForm1::BuildRegistrationPanel()
 
 void TForm1::BuildTestPanel()
 {
-    if (paTest) {
-        return;
-    }
     paTest = new QFrame(this);
     paTest->setObjectName(QStringLiteral("paTest"));
     paTest->setFrameStyle(QFrame::NoFrame);
@@ -329,8 +326,13 @@ void TForm1::FormClose()
     Desktop.ShowTaskbar(*this);
 }
 
-void TForm1::BuildRest()
+void TForm1::Complete()
 {
+    if (paTest) {
+        return;
+    }
+    // Controls are made in their tab order.
+    BuildRegistrationPanel();
     BuildTestPanel();
     About();
     // The start sound waits for its player; loading it before the window is up would delay the
@@ -400,6 +402,7 @@ bool TForm1::ButtonDialogKey(const QKeyEvent &event)
 
 void TForm1::FormKeyDown(const QKeyEvent &event)
 {
+    Complete();
     Exam.FormKeyDown(VirtualKey(event), ShiftState(event));
 }
 
@@ -424,7 +427,7 @@ void TForm1::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     if (!RestScheduled) {
         RestScheduled = true;
-        RunWhenShown([this] { BuildRest(); });
+        RunWhenShown([this] { Complete(); });
     }
 }
 
@@ -487,7 +490,7 @@ QToolButton *TForm1::AnswerButton(int index) const
 
 void TForm1::SetVisible(TControl control, bool visible)
 {
-    BuildTestPanel();
+    Complete();
     QWidget *widget = Control(control);
     const QWidget *focus = focusWidget();
     const bool holdsFocus = focus && (focus == widget || widget->isAncestorOf(focus));
@@ -594,7 +597,7 @@ bool TForm1::EnterTaskEnabled() const
 
 void TForm1::CreateAnswerButton(int index, const TAnswerButtonDesign &design)
 {
-    BuildTestPanel();
+    Complete();
     auto *button = new QToolButton(gbAnswer);
     button->setObjectName(QStringLiteral("AnswerButtons") + QString::number(index));
     button->setFont(DesignFont(QString::fromStdString(design.FontName),

@@ -25,8 +25,8 @@ class TStatusBar;
 
 // The window the subject works in. The registration panel PaPassword lies in front of the test
 // panel paTest until registration is complete; the covered panel takes no focus and no keys.
-// What the first screen does not show, the test panel and the About box, is built once that
-// screen has been painted, or earlier where it is needed first.
+// What the first screen does not show, the controls of both panels and the About box, is built
+// once that screen has been painted, or earlier where it is needed first.
 // Every key pressed in the window reaches the examination's FormKeyDown once, before the focused
 // control, except the toolkit's dialog keys: Tab and the arrows where they move the focus, and
 // Enter on a focused push button, which clicks it.
@@ -42,6 +42,7 @@ public:
     TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> &statements,
            TRecorder *recorder = nullptr, QWidget *parent = nullptr);
 
+    // The About box, made now if the first screen has not yet been painted.
     TAboutBox &About();
     TExamination &Examination() { return Exam; }
     // A command chosen from the window's system menu.
@@ -87,7 +88,8 @@ protected:
 private:
     void BuildRegistrationPanel();
     void BuildTestPanel();
-    void BuildRest();
+    // Builds what the first screen leaves out; does nothing the second time.
+    void Complete();
     void ConnectClick(TGlyphButton *button, void (TExamination::*handler)());
     void FormCreate();
     void FormClose();
