@@ -21,6 +21,8 @@ render() { # svg size output
 # Application icon.
 render tirvane.svg 256 tirvane-256.png
 render tirvane.svg 32 tirvane.png
+# The window icon as it is on screen: raw RGBA pixels need no image decoder at start-up.
+convert tirvane.png -depth 8 RGBA:tirvane-32.rgba
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 render tirvane.svg 16 "$tmp/i16.png"

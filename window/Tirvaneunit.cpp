@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QResource>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -145,6 +146,21 @@ QPixmap Glyph(const char *name)
     return QPixmap(QStringLiteral(":/window/") + QLatin1String(name));
 }
 
+// The window icon from raw pixels: decoding an image file would first load every image format
+// plugin installed.
+QIcon RawIcon()
+{
+    constexpr int side = 32;
+    const QByteArray pixels =
+        QResource(QStringLiteral(":/window/tirvane-32.rgba")).uncompressedData();
+    if (pixels.size() != side * side * 4) {
+        return {};
+    }
+    const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), side, side,
+                       QImage::Format_RGBA8888);
+    return QIcon(QPixmap::fromImage(image));
+}
+
 bool IsEnter(const QKeyEvent &event)
 {
     return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
@@ -172,9 +188,7 @@ TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> 
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tirvane"));
-    QIcon icon(QStringLiteral(":/window/tirvane.png"));
-    icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
-    setWindowIcon(icon);
+    setWindowIcon(RawIcon());
     setFont(DesignFont(SansSerif, 11));
     resize(DesignClientWidth, DesignClientHeight);
 
@@ -334,6 +348,10 @@ void TForm1::Complete()
     // Controls are made in their tab order.
     BuildRegistrationPanel();
     BuildTestPanel();
+    // Larger sizes for the task switcher.
+    QIcon icon = windowIcon();
+    icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
+    setWindowIcon(icon);
     About();
     // The start sound waits for its player; loading it before the window is up would delay the
     // first screen.

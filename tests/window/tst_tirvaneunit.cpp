@@ -279,9 +279,8 @@ void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
     QCOMPARE(Rig->Showing(), StartScreen);
     QCOMPARE(Rig->Focus(), QString());
     QCOMPARE(Rig->Stage(), stStart);
-    QCOMPARE(Rig->Desktop.Log,
-             QStringList({"sound ID_START", "layout 00000409", "about entry", "hide taskbar",
-                          "load sounds"}));
+    QCOMPARE(Rig->Desktop.Log, QStringList({"sound ID_START", "layout 00000409", "about entry",
+                                            "hide taskbar", "load sounds"}));
 }
 
 void TestForm1::fonts_standInsShowCyrillic_data()
