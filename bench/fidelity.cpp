@@ -1,15 +1,20 @@
 // Response-time fidelity measured from outside: drives the real program through a whole
 // examination with XTest key presses at known moments, then compares every response time the
 // program recorded with the interval between the two presses of Enter (F1 for statement 1) that
-// framed the statement, on this harness's own monotonic clock.
+// framed the statement, on this harness's own monotonic clock. With --onset it also watches the
+// screen (XDamage on the root window) for the moment each statement's pixels change, and compares
+// every response time with the time the statement was in view, from its pixels to the Enter
+// that left it.
 //
-// usage: bench_fidelity [--busy N] [--statements N] [--seed S] -- PROGRAM [ARGS...]
+// usage: bench_fidelity [--busy N] [--disk N] [--intervals MIN MAX] [--onset]
+//                       [--statements N] [--seed S] -- PROGRAM [ARGS...]
 // PROGRAM must be started with --results-dir; the harness passes its own folder after ARGS.
 // The X display is $DISPLAY, with the layouts us,ru configured (setxkbmap -layout us,ru).
 #include "Spawn.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
@@ -19,7 +24,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <optional>
+#include <poll.h>
 #include <random>
 #include <sstream>
 #include <string>
@@ -135,6 +143,112 @@ std::vector<pid_t> StartBusyCores(int count)
     return pids;
 }
 
+// Each process rewrites a file of its own in the results folder and flushes it to the disk, in
+// a loop, as an update, a backup or a virus scan would keep the disk busy.
+std::vector<pid_t> StartDiskWriters(int count, const std::string &folder)
+{
+    constexpr std::size_t block = 1 << 20;
+    constexpr int blocksPerFile = 64;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const std::string path = folder + "/disk-load-" + std::to_string(i);
+            const std::vector<char> data(block, 'x');
+            for (;;) {
+                const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                for (int b = 0; fd >= 0 && b < blocksPerFile; ++b) {
+                    if (write(fd, data.data(), data.size()) < 0) {
+                        break;
+                    }
+                }
+                if (fd >= 0) {
+                    fsync(fd);
+                    close(fd);
+                }
+            }
+        }
+        pids.push_back(pid);
+    }
+    return pids;
+}
+
+void StopAll(const std::vector<pid_t> &pids)
+{
+    for (pid_t pid : pids) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// The first change to the statement's area of the screen after each Arm.
+class TOnsetWatch
+{
+public:
+    bool Start(XRectangle area)
+    {
+        int error = 0;
+        if (!XDamageQueryExtension(TheDisplay, &EventBase, &error)) {
+            return false;
+        }
+        Area = area;
+        XDamageCreate(TheDisplay, DefaultRootWindow(TheDisplay), XDamageReportRawRectangles);
+        XSync(TheDisplay, False);
+        return true;
+    }
+
+    void Arm()
+    {
+        Armed = true;
+        Seen.reset();
+    }
+
+    // Sleeps until `when`, awake for every event from the X server.
+    void WaitUntil(Clock::time_point when)
+    {
+        const int fd = ConnectionNumber(TheDisplay);
+        for (;;) {
+            while (XPending(TheDisplay) > 0) {
+                XEvent event;
+                XNextEvent(TheDisplay, &event);
+                if (event.type == EventBase + XDamageNotify) {
+                    Note(reinterpret_cast<const XDamageNotifyEvent &>(event).area);
+                }
+            }
+            const auto now = Clock::now();
+            if (now >= when) {
+                return;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(when - now);
+            const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
+                                   static_cast<long>(left.count() % 1000000000)};
+            pollfd watched{fd, POLLIN, 0};
+            ppoll(&watched, 1, &timeout, nullptr);
+        }
+    }
+
+    std::optional<Clock::time_point> Seen;
+
+private:
+    void Note(const XRectangle &changed)
+    {
+        const bool inArea = changed.x < Area.x + Area.width && Area.x < changed.x + changed.width &&
+                            changed.y < Area.y + Area.height && Area.y < changed.y + changed.height;
+        if (Armed && inArea) {
+            Seen = Clock::now();
+            Armed = false;
+        }
+        if (std::getenv("ONSET_DETAILS")) {
+            std::printf("damage %d,%d %dx%d%s\n", changed.x, changed.y, changed.width,
+                        changed.height, inArea ? " (statement)" : "");
+        }
+    }
+
+    int EventBase = 0;
+    XRectangle Area{};
+    bool Armed = false;
+};
+
 void Report(const char *what, const std::vector<double> &errors)
 {
     double mean = 0;
@@ -157,17 +271,57 @@ void Report(const char *what, const std::vector<double> &errors)
                 what, mean, deviation, absolute.back(), p99);
 }
 
+// Where a latency lies: its median, its tail and its largest value, with the statement.
+void ReportLatency(const char *what, const std::vector<double> &values, std::size_t first,
+                   std::size_t last)
+{
+    std::vector<double> part(values.begin() + static_cast<std::ptrdiff_t>(first),
+                             values.begin() + static_cast<std::ptrdiff_t>(last));
+    const auto largest = std::max_element(part.begin(), part.end());
+    const std::size_t at = first + static_cast<std::size_t>(largest - part.begin()) + 1;
+    const double top = *largest;
+    std::sort(part.begin(), part.end());
+    std::printf("%s, statements %zu to %zu: median %.3f, 1st percentile %.3f, 99th percentile "
+                "%.3f, largest %.3f (statement %zu)\n",
+                what, first + 1, last, part[part.size() / 2],
+                part[static_cast<std::size_t>(0.01 * (part.size() - 1))],
+                part[static_cast<std::size_t>(0.99 * (part.size() - 1))], top, at);
+}
+
+// The whole run, then each third of it: what grows with the statement number shows there.
+void ReportLatencies(const char *what, const std::vector<double> &values)
+{
+    ReportLatency(what, values, 0, values.size());
+    const std::size_t third = values.size() / 3;
+    for (std::size_t part = 0; part < 3 && third > 0; ++part) {
+        ReportLatency(what, values, part * third, part == 2 ? values.size() : (part + 1) * third);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     int busy = 0;
+    int disk = 0;
+    int shortest = 300;
+    int longest = 3000;
+    bool onset = false;
+    // mQuestion's place on a screen the window covers from its top-left corner.
+    XRectangle statementArea{42, 472, 940, 81};
     int statements = 434;
     unsigned seed = 20261222;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--busy") == 0 && i + 1 < argc) {
             busy = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--disk") == 0 && i + 1 < argc) {
+            disk = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--intervals") == 0 && i + 2 < argc) {
+            shortest = std::max(20, std::atoi(argv[++i]));
+            longest = std::max(shortest, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--onset") == 0) {
+            onset = true;
         } else if (std::strcmp(argv[i], "--statements") == 0 && i + 1 < argc) {
             statements = std::clamp(std::atoi(argv[++i]), 2, 434);
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
@@ -176,7 +330,8 @@ int main(int argc, char *argv[])
     }
     if (i + 1 >= argc) {
         std::fprintf(stderr,
-                     "usage: %s [--busy N] [--statements N] [--seed S] -- PROGRAM [ARGS...]\n",
+                     "usage: %s [--busy N] [--disk N] [--intervals MIN MAX] [--onset] "
+                     "[--statements N] [--seed S] -- PROGRAM [ARGS...]\n",
                      argv[0]);
         return 64;
     }
@@ -225,26 +380,52 @@ int main(int argc, char *argv[])
     }
     Tap(XK_Return);
     // The load settles before F1: starting it at F1 would delay that key's delivery.
-    const std::vector<pid_t> load = StartBusyCores(busy);
+    std::vector<pid_t> load = StartBusyCores(busy);
+    const std::vector<pid_t> writers = StartDiskWriters(disk, folder);
+    load.insert(load.end(), writers.begin(), writers.end());
+    TOnsetWatch watch;
+    if (onset && !watch.Start(statementArea)) {
+        std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+        StopAll(load);
+        kill(pid, SIGKILL);
+        return 1;
+    }
     Pause(1000);
 
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> interval(300, 3000);
+    std::uniform_int_distribution<int> interval(shortest, longest);
     std::vector<double> measured;
+    // When each statement's pixels changed, after the press that showed it.
+    std::vector<double> enterToPixels;
+    std::vector<double> inView;
+    // What the instruction screen changed is behind us.
+    watch.WaitUntil(Clock::now());
     auto shown = Tap(XK_F1);
+    watch.Arm();
     for (int n = 1; n <= statements; ++n) {
         const int ms = interval(random);
-        SleepUntil(shown + std::chrono::milliseconds(std::min(150, ms / 2)));
+        const auto answerAt = shown + std::chrono::milliseconds(std::min(150, ms / 2));
+        onset ? watch.WaitUntil(answerAt) : SleepUntil(answerAt);
+        const std::optional<Clock::time_point> pixels = watch.Seen;
         Tap(n % 3 == 0 ? XK_0 : XK_1);
-        SleepUntil(shown + std::chrono::milliseconds(ms));
+        const auto leaveAt = shown + std::chrono::milliseconds(ms);
+        onset ? watch.WaitUntil(leaveAt) : SleepUntil(leaveAt);
         const auto left = Tap(XK_Return);
+        watch.Arm();
         measured.push_back(std::chrono::duration<double>(left - shown).count());
+        if (onset && pixels) {
+            enterToPixels.push_back(
+                std::chrono::duration<double, std::milli>(*pixels - shown).count());
+            inView.push_back(std::chrono::duration<double>(left - *pixels).count());
+        } else if (onset) {
+            std::fprintf(stderr, "statement %d: its pixels did not change before the answer\n", n);
+            StopAll(load);
+            kill(pid, SIGKILL);
+            return 1;
+        }
         shown = left;
     }
-    for (pid_t busyPid : load) {
-        kill(busyPid, SIGKILL);
-        waitpid(busyPid, nullptr, 0);
-    }
+    StopAll(load);
     Pause(2000);
 
     const bool complete = statements == 434;
@@ -259,20 +440,35 @@ int main(int argc, char *argv[])
     }
 
     std::vector<double> errors;
-    for (std::size_t k = 0; k < recorded.size() && k < measured.size(); ++k) {
+    std::vector<double> bias;
+    for (std::size_t k = 0; k < measured.size(); ++k) {
         errors.push_back((recorded[k] - measured[k]) * 1000.0);
+        if (onset) {
+            bias.push_back((recorded[k] - inView[k]) * 1000.0);
+        }
     }
     if (std::getenv("FIDELITY_DETAILS")) {
         for (std::size_t k = 0; k < errors.size(); ++k) {
-            std::printf("statement %zu: interval %.3f ms, error %+.3f ms\n", k + 1,
+            std::printf("statement %zu: interval %.3f ms, error %+.3f ms", k + 1,
                         measured[k] * 1000.0, errors[k]);
+            if (onset) {
+                std::printf(", Enter to pixels %.3f ms, recorded - in view %+.3f ms",
+                            enterToPixels[k], bias[k]);
+            }
+            std::printf("\n");
         }
     }
-    std::printf("statements: %zu, busy cores: %d, seed: %u\n", errors.size(), busy, seed);
+    std::printf("statements: %zu, intervals %d to %d ms, busy cores: %d, disk writers: %d, "
+                "seed: %u\n",
+                errors.size(), shortest, longest, busy, disk, seed);
     Report("error (recorded - measured), ms", errors);
     // Statement 1 alone follows F1, which writes the first record file before the test starts.
     Report("the same from statement 2 on, ms",
            std::vector<double>(errors.begin() + 1, errors.end()));
+    if (onset) {
+        ReportLatencies("Enter (F1) to the statement's pixels, ms", enterToPixels);
+        ReportLatencies("recorded response time - time in view, ms", bias);
+    }
     XCloseDisplay(TheDisplay);
     return 0;
 }
