@@ -96,8 +96,10 @@ std::string FindResults(const std::string &folder, bool final)
     std::string found;
     while (dirent *entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        const bool partial = name.find(".partial.csv") != std::string::npos;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0 && partial != final) {
+        // An unfinished record is "….partial.csv" or "….csv.partial", by the program's version.
+        const bool partial = name.find(".partial") != std::string::npos;
+        const bool csv = name.find(".csv") != std::string::npos;
+        if (csv && partial != final) {
             found = folder + "/" + name;
         }
     }
@@ -271,21 +273,31 @@ void Report(const char *what, const std::vector<double> &errors)
                 what, mean, deviation, absolute.back(), p99);
 }
 
-// Where a latency lies: its median, its tail and its largest value, with the statement.
+// Where a latency lies: its median, its tail and its largest value, with the statement, over the
+// statements first + 1 to last whose pixels were seen.
 void ReportLatency(const char *what, const std::vector<double> &values, std::size_t first,
                    std::size_t last)
 {
-    std::vector<double> part(values.begin() + static_cast<std::ptrdiff_t>(first),
-                             values.begin() + static_cast<std::ptrdiff_t>(last));
-    const auto largest = std::max_element(part.begin(), part.end());
-    const std::size_t at = first + static_cast<std::size_t>(largest - part.begin()) + 1;
-    const double top = *largest;
+    std::vector<double> part;
+    std::size_t at = 0;
+    for (std::size_t k = first; k < last; ++k) {
+        if (std::isnan(values[k])) {
+            continue;
+        }
+        if (part.empty() || values[k] > values[at]) {
+            at = k;
+        }
+        part.push_back(values[k]);
+    }
+    if (part.empty()) {
+        return;
+    }
     std::sort(part.begin(), part.end());
     std::printf("%s, statements %zu to %zu: median %.3f, 1st percentile %.3f, 99th percentile "
                 "%.3f, largest %.3f (statement %zu)\n",
                 what, first + 1, last, part[part.size() / 2],
                 part[static_cast<std::size_t>(0.01 * (part.size() - 1))],
-                part[static_cast<std::size_t>(0.99 * (part.size() - 1))], top, at);
+                part[static_cast<std::size_t>(0.99 * (part.size() - 1))], part.back(), at + 1);
 }
 
 // The whole run, then each third of it: what grows with the statement number shows there.
@@ -402,14 +414,15 @@ int main(int argc, char *argv[])
     watch.WaitUntil(Clock::now());
     auto shown = Tap(XK_F1);
     watch.Arm();
+    std::vector<int> unseen;
     for (int n = 1; n <= statements; ++n) {
         const int ms = interval(random);
         const auto answerAt = shown + std::chrono::milliseconds(std::min(150, ms / 2));
         onset ? watch.WaitUntil(answerAt) : SleepUntil(answerAt);
-        const std::optional<Clock::time_point> pixels = watch.Seen;
         Tap(n % 3 == 0 ? XK_0 : XK_1);
         const auto leaveAt = shown + std::chrono::milliseconds(ms);
         onset ? watch.WaitUntil(leaveAt) : SleepUntil(leaveAt);
+        const std::optional<Clock::time_point> pixels = watch.Seen;
         const auto left = Tap(XK_Return);
         watch.Arm();
         measured.push_back(std::chrono::duration<double>(left - shown).count());
@@ -418,10 +431,10 @@ int main(int argc, char *argv[])
                 std::chrono::duration<double, std::milli>(*pixels - shown).count());
             inView.push_back(std::chrono::duration<double>(left - *pixels).count());
         } else if (onset) {
-            std::fprintf(stderr, "statement %d: its pixels did not change before the answer\n", n);
-            StopAll(load);
-            kill(pid, SIGKILL);
-            return 1;
+            // The statement never showed while it was current.
+            unseen.push_back(n);
+            enterToPixels.push_back(NAN);
+            inView.push_back(NAN);
         }
         shown = left;
     }
@@ -466,6 +479,11 @@ int main(int argc, char *argv[])
     Report("the same from statement 2 on, ms",
            std::vector<double>(errors.begin() + 1, errors.end()));
     if (onset) {
+        std::printf("statements whose pixels never changed while they were current: %zu\n",
+                    unseen.size());
+        for (int n : unseen) {
+            std::printf("  statement %d\n", n);
+        }
         ReportLatencies("Enter (F1) to the statement's pixels, ms", enterToPixels);
         ReportLatencies("recorded response time - time in view, ms", bias);
     }
