@@ -107,6 +107,7 @@ private slots:
     void cleanup();
 
     void startScreen_showsOnlyTheEmptyRegistrationPanel();
+    void keyBeforeTheRestIsBuilt_actsOnTheWholeWindow();
     void fonts_standInsShowCyrillic_data();
     void fonts_standInsShowCyrillic();
     void largeScreen_keepsPlacesAndStatusBarAlongTheBottom();
@@ -281,6 +282,18 @@ void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
     QCOMPARE(Rig->Stage(), stStart);
     QCOMPARE(Rig->Desktop.Log, QStringList({"sound ID_START", "layout 00000409", "about entry",
                                             "hide taskbar", "load sounds"}));
+}
+
+void TestForm1::keyBeforeTheRestIsBuilt_actsOnTheWholeWindow()
+{
+    // Shown and painted, but the event loop has not yet run the building of the rest.
+    Rig->Form.show();
+    QCOMPARE(Rig->Find("paTest"), nullptr);
+    QTest::keyClick(Rig->Form.windowHandle(), Qt::Key_Return);
+    QCOMPARE(Rig->Stage(), stRegistration);
+    QCOMPARE(Rig->Showing(), QStringList({"PaPassword", "gbSex", "cbSex", "ceDateBurn"}));
+    QVERIFY(Rig->Find("paTest"));
+    QCOMPARE(Rig->Desktop.Log.mid(4), QStringList({"load sounds", "layout 00000419"}));
 }
 
 void TestForm1::fonts_standInsShowCyrillic_data()
