@@ -345,6 +345,9 @@ void TForm1::Complete()
     if (paTest) {
         return;
     }
+    // The start sound waits for its player; loading it before the window is up would delay the
+    // first screen.
+    Desktop.LoadSounds();
     // Controls are made in their tab order.
     BuildRegistrationPanel();
     BuildTestPanel();
@@ -353,9 +356,6 @@ void TForm1::Complete()
     icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
     setWindowIcon(icon);
     About();
-    // The start sound waits for its player; loading it before the window is up would delay the
-    // first screen.
-    Desktop.LoadSounds();
 }
 
 TAboutBox &TForm1::About()
