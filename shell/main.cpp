@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <iostream>
 
 namespace {
@@ -15,10 +16,52 @@ constexpr int ExitRefused = 2;
 // More lines than this go into the message box's details, so that its button stays on screen.
 constexpr qsizetype MaxShownLines = 20;
 
-// On standard error and, for a desktop that shows no terminal, in a message box.
-int Refuse(const QString &why)
+QStringList Arguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+bool MayHaveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// Where no window system can be reached, a platform that shows nothing takes its place, so
+// that the refusal ends instead of aborting.
+void FallBackToNoDisplay()
+{
+    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    if (platforms.isEmpty()) {
+        platforms = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "wayland;xcb";
+    }
+    qputenv("QT_QPA_PLATFORM", platforms + ";offscreen");
+}
+
+bool ShowsWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// On standard error and, for a desktop that shows no terminal, in a message box when there is
+// a display to show it on.
+int Refuse(int &argc, char *argv[], const QString &why)
 {
     std::cerr << why.toStdString() << std::endl;
+    if (!MayHaveDisplay()) {
+        return ExitRefused;
+    }
+    FallBackToNoDisplay();
+    const QApplication app(argc, argv);
+    if (!ShowsWindows()) {
+        return ExitRefused;
+    }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), why);
     const QStringList lines = why.split(QLatin1Char('\n'));
     if (lines.size() > MaxShownLines) {
@@ -35,17 +78,33 @@ int Refuse(const QString &why)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tirvane"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tirvane"));
     // The application's title: not its display name, which Qt would append to the caption.
-    QApplication::setApplicationName(QStringLiteral("Tirvane.Demo"));
-    QApplication::setApplicationVersion(QStringLiteral(TIRVANE_VERSION));
+    QCoreApplication::setApplicationName(QStringLiteral("Tirvane.Demo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TIRVANE_VERSION));
+    const QString defaultResults =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+        QStringLiteral("/results");
 
-    const TCommandLine commandLine(QApplication::arguments());
-    if (!commandLine.Refusal().isEmpty()) {
-        return Refuse(commandLine.Refusal());
+    const TCommandLine commandLine(Arguments(argc, argv), defaultResults);
+    switch (commandLine.Action()) {
+    case TCommandLine::TAction::ShowHelp:
+        std::cout << TCommandLine::HelpText(defaultResults).toStdString();
+        return 0;
+    case TCommandLine::TAction::ShowVersion:
+        std::cout << "tirvane " TIRVANE_VERSION << std::endl;
+        return 0;
+    case TCommandLine::TAction::Misuse:
+        std::cerr << "tirvane: " << commandLine.Refusal().toStdString() << "\nTry 'tirvane --help'."
+                  << std::endl;
+        return ExitRefused;
+    case TCommandLine::TAction::Refuse:
+        return Refuse(argc, argv, commandLine.Refusal());
+    case TCommandLine::TAction::Run:
+        break;
     }
 
+    QApplication app(argc, argv);
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
     TResultsFile results(commandLine.ResultsDir());
