@@ -323,6 +323,7 @@ void TForm1::FormCreate()
 void TForm1::FormClose()
 {
     Exam.FormClose();
+    Desktop.ReleaseKeyboard(*this);
     Desktop.ShowTaskbar(*this);
 }
 
@@ -472,6 +473,13 @@ void TForm1::SetVisible(TControl control, bool visible)
     }
     if (control == TControl::PaPassword) {
         paTest->setVisible(!visible);
+    }
+    // Registration completes by hiding PaPassword, the closing screen by hiding gbQuestions:
+    // the subject's time at the station, when nothing else may take the keyboard.
+    if (control == TControl::PaPassword && !visible) {
+        Desktop.HoldKeyboard(*this);
+    } else if (control == TControl::gbQuestions && !visible) {
+        Desktop.ReleaseKeyboard(*this);
     }
 }
 

@@ -142,6 +142,8 @@ private:
     void CheckAnswered(int n, bool yes);
     void CheckFinished();
     void CheckResponses();
+    // The desktop's keyboard lock, taken and given back, in order.
+    QStringList KeyboardLock() const;
 
     std::unique_ptr<PaintWatchingRecorder> Recorder;
     std::unique_ptr<WindowRig> Rig;
@@ -187,6 +189,7 @@ void TestForm1::CheckRegistrationScreen()
     QCOMPARE(Rig->Find<QLineEdit>("ceDateBurn")->text(), "11.11.1951");
     QCOMPARE(Rig->Focus(), "EditUser");
     QVERIFY(Rig->Desktop.Log.contains("layout 00000419"));
+    QCOMPARE(KeyboardLock(), QStringList());
 }
 
 void TestForm1::CheckInstructionScreen()
@@ -208,6 +211,7 @@ void TestForm1::CheckInstructionScreen()
     }
     // Hiding the registration panel took the focus from the name field to the window.
     QCOMPARE(Rig->Focus(), QString());
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
     QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
 }
 
@@ -220,6 +224,7 @@ void TestForm1::CheckWaiting(int n)
     QCOMPARE(Rig->StatusText(0), QString("%1-е утверждение из 434").arg(n));
     QCOMPARE(Rig->StatusText(1), "Ответ:");
     QCOMPARE(Rig->StatusText(2), HowToAnswer);
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
     QVERIFY(!Rig->Find("sbEnterTask")->isEnabled());
     for (const char *name : {"AnswerButtons0", "AnswerButtons1"}) {
         auto *button = Rig->Find<QToolButton>(name);
@@ -255,6 +260,7 @@ void TestForm1::CheckFinished()
     QVERIFY(PixelsOfColour(memo, Blue) > 0);
     QVERIFY(Rig->Desktop.Log.contains("sound ID_FINISH"));
     QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
 }
 
 void TestForm1::CheckResponses()
@@ -265,6 +271,11 @@ void TestForm1::CheckResponses()
         QCOMPARE(model.Responses[n].ResponseTime,
                  std::chrono::duration<double>(ThinkingTime(n)).count());
     }
+}
+
+QStringList TestForm1::KeyboardLock() const
+{
+    return Rig->Desktop.Log.filter(QStringLiteral(" keyboard"));
 }
 
 void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
@@ -701,7 +712,8 @@ void TestForm1::closing_showsTheTaskbarAgain()
     QVERIFY(Rig->Form.isVisible());
     Rig->Form.close();
     QVERIFY(!Rig->Form.isVisible());
-    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
+    QCOMPARE(Rig->Desktop.Log.mid(Rig->Desktop.Log.size() - 2),
+             QStringList({"release keyboard", "show taskbar"}));
 }
 
 QTEST_MAIN(TestForm1)
