@@ -50,6 +50,8 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
         } else if (argument == u"--version") {
             What = TAction::ShowVersion;
             return;
+        } else if (argument == u"--station") {
+            AtStation = true;
         } else if (const auto file = OptionValue(StatementsOption, arguments, i, missing)) {
             statements = file;
         } else if (const auto folder = OptionValue(ResultsOption, arguments, i, missing)) {
@@ -83,6 +85,8 @@ QString TCommandLine::HelpText(const QString &defaultResults)
                "                       встроенных: UTF-8, по одному в строке, 434 строки\n"
                "  --results-dir ПАПКА  папка для записей обследований\n"
                "                       (по умолчанию %1)\n"
+               "  --station            для рабочего места без оконного менеджера: Esc на\n"
+               "                       заключительном экране закрывает программу\n"
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// The program's options: --help, --version, --statements FILE and --results-dir DIR. Read
-// before any window system is started, so that a script on a machine without a display gets
+// The program's options: --help, --version, --statements FILE, --results-dir DIR and --station.
+// Read before any window system is started, so that a script on a machine without a display gets
 // its answer.
 class TCommandLine
 {
@@ -32,6 +32,8 @@ public:
     const std::vector<std::string> &Statements() const;
     // Where the examination records go.
     const QString &ResultsDir() const { return Results; }
+    // Run by the station's session, with no window manager.
+    bool Station() const { return AtStation; }
 
     static QString HelpText(const QString &defaultResults);
 
@@ -42,6 +44,7 @@ private:
     TAction What = TAction::Run;
     QString Why;
     bool FromFile = false;
+    bool AtStation = false;
     QString Results;
     std::vector<std::string> Licensed;
 };

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Desktop.h"
 #include "ResultsFile.h"
+#include "StationExit.h"
 #include "Tirvaneunit.h"
 
 #include <QApplication>
@@ -111,6 +112,10 @@ int main(int argc, char *argv[])
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
     TAboutBox AboutBox(Form1);
     Form1.SetAboutBox(&AboutBox);
+    TStationExit stationExit(Form1);
+    if (commandLine.Station()) {
+        QApplication::instance()->installEventFilter(&stationExit);
+    }
     Form1.show();
     return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 //        xprobe title WINDOW           _NET_WM_NAME and WM_NAME, a line each
 //        xprobe popup                  x y width height of the topmost override-redirect window
 //        xprobe close WINDOW           WM_DELETE_WINDOW, as from the window's close box
+//        xprobe ontop WINDOW           succeeds when WINDOW shows and nothing lies above it
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -26,7 +27,7 @@ Display *TheDisplay = nullptr;
 int Usage()
 {
     std::fprintf(stderr, "usage: xprobe group | keys KEYCODE... | selection PRIMARY|CLIPBOARD |"
-                         " title WINDOW | popup | close WINDOW\n");
+                         " title WINDOW | popup | close WINDOW | ontop WINDOW\n");
     return 64;
 }
 
@@ -132,6 +133,53 @@ int Popup()
     return 1;
 }
 
+// The child of the root window that holds window: a window manager's frame, or the window.
+Window RootChildOf(Window window)
+{
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(TheDisplay, window, &root, &parent, &children, &count)) {
+            return window;
+        }
+        XFree(children);
+        if (parent == root) {
+            return window;
+        }
+        window = parent;
+    }
+}
+
+int OnTop(Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(TheDisplay, window, &attributes) ||
+        attributes.map_state != IsViewable) {
+        std::fprintf(stderr, "xprobe: 0x%lx does not show\n", window);
+        return 1;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(TheDisplay, DefaultRootWindow(TheDisplay), &root, &parent, &children, &count);
+    Window top = None;
+    for (unsigned i = count; i-- > 0 && top == None;) {
+        if (XGetWindowAttributes(TheDisplay, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+            top = children[i];
+        }
+    }
+    XFree(children);
+    if (top != RootChildOf(window)) {
+        std::fprintf(stderr, "xprobe: 0x%lx lies above 0x%lx\n", top, window);
+        return 1;
+    }
+    return 0;
+}
+
 int Close(Window window)
 {
     XEvent event{};
@@ -176,6 +224,9 @@ int main(int argc, char *argv[])
     }
     if (command == "close" && argc == 3) {
         return Close(WindowArgument(argv[2]));
+    }
+    if (command == "ontop" && argc == 3) {
+        return OnTop(WindowArgument(argv[2]));
     }
     return Usage();
 }

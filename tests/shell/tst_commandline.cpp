@@ -22,38 +22,43 @@ void TestCommandLine::options_data()
     QTest::addColumn<TAction>("action");
     QTest::addColumn<QString>("results");
     QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("station");
 
     const QString none;
-    QTest::newRow("none") << QStringList{} << TAction::Run << "/default" << none;
-    QTest::newRow("help") << QStringList{"--help"} << TAction::ShowHelp << "/default" << none;
-    QTest::newRow("short help") << QStringList{"-h"} << TAction::ShowHelp << "/default" << none;
+    QTest::newRow("none") << QStringList{} << TAction::Run << "/default" << none << false;
+    QTest::newRow("help") << QStringList{"--help"} << TAction::ShowHelp << "/default" << none
+                          << false;
+    QTest::newRow("short help") << QStringList{"-h"} << TAction::ShowHelp << "/default" << none
+                                << false;
     // As GNU tools do, the first of --help and --version wins over what follows.
-    QTest::newRow("version first")
-        << QStringList{"--version", "--bogus"} << TAction::ShowVersion << "/default" << none;
+    QTest::newRow("version first") << QStringList{"--version", "--bogus"} << TAction::ShowVersion
+                                   << "/default" << none << false;
     QTest::newRow("results, separate")
-        << QStringList{"--results-dir", "/r"} << TAction::Run << "/r" << none;
+        << QStringList{"--results-dir", "/r"} << TAction::Run << "/r" << none << false;
     QTest::newRow("results, joined")
-        << QStringList{"--results-dir=/r=s"} << TAction::Run << "/r=s" << none;
+        << QStringList{"--results-dir=/r=s"} << TAction::Run << "/r=s" << none << false;
     QTest::newRow("the last results wins")
-        << QStringList{"--results-dir", "/a", "--results-dir", "/b"} << TAction::Run << "/b"
-        << none;
+        << QStringList{"--results-dir", "/a", "--results-dir", "/b"} << TAction::Run << "/b" << none
+        << false;
     QTest::newRow("a folder that looks like an option")
-        << QStringList{"--results-dir", "--help"} << TAction::Run << "--help" << none;
+        << QStringList{"--results-dir", "--help"} << TAction::Run << "--help" << none << false;
     QTest::newRow("unknown option") << QStringList{"--bogus"} << TAction::Misuse << "/default"
-                                    << "неизвестный параметр «--bogus»";
+                                    << "неизвестный параметр «--bogus»" << false;
     QTest::newRow("a prefix is not the option")
         << QStringList{"--results", "/r"} << TAction::Misuse << "/default"
-        << "неизвестный параметр «--results»";
+        << "неизвестный параметр «--results»" << false;
     QTest::newRow("stray argument")
         << QStringList{"--results-dir", "/r", "stray"} << TAction::Misuse << "/r"
-        << "лишний аргумент «stray»";
+        << "лишний аргумент «stray»" << false;
     QTest::newRow("after --, an option is a stray argument")
         << QStringList{"--", "--help"} << TAction::Misuse << "/default"
-        << "лишний аргумент «--help»";
+        << "лишний аргумент «--help»" << false;
+    QTest::newRow("station") << QStringList{"--station", "--results-dir", "/r"} << TAction::Run
+                             << "/r" << none << true;
     QTest::newRow("missing value") << QStringList{"--statements"} << TAction::Misuse << "/default"
-                                   << "после --statements нужно значение";
+                                   << "после --statements нужно значение" << false;
     QTest::newRow("empty folder") << QStringList{"--results-dir="} << TAction::Misuse << ""
-                                  << "пустое имя папки после --results-dir";
+                                  << "пустое имя папки после --results-dir" << false;
 }
 
 void TestCommandLine::options()
@@ -62,6 +67,7 @@ void TestCommandLine::options()
     QFETCH(TAction, action);
     QFETCH(QString, results);
     QFETCH(QString, refusal);
+    QFETCH(bool, station);
 
     arguments.prepend(QStringLiteral("tirvane"));
     const TCommandLine commandLine(arguments, QStringLiteral("/default"));
@@ -69,6 +75,7 @@ void TestCommandLine::options()
     QCOMPARE(commandLine.Refusal(), refusal);
     if (action == TAction::Run) {
         QCOMPARE(commandLine.ResultsDir(), results);
+        QCOMPARE(commandLine.Station(), station);
     }
 }
 
