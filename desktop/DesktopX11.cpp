@@ -96,15 +96,21 @@ Window RootChildOf(Display *display, Window window)
     }
 }
 
-// True when the topmost window on the screen that shows is one of the program's own.
-bool OwnWindowOnTop(Display *display)
+// True when what shows in front of `window` is the program's own: windows that cannot be seen
+// (input only, or off its area, as a window manager's helpers are) do not count.
+bool OwnWindowOnTop(Display *display, Window window)
 {
     std::set<Window> own;
-    for (const QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && window->handle()) {
-            own.insert(RootChildOf(display, static_cast<Window>(window->winId())));
+    for (const QWindow *topLevel : QGuiApplication::topLevelWindows()) {
+        if (topLevel->isVisible() && topLevel->handle()) {
+            own.insert(RootChildOf(display, static_cast<Window>(topLevel->winId())));
         }
     }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, RootChildOf(display, window), &attributes)) {
+        return true;
+    }
+    const QRect area(attributes.x, attributes.y, attributes.width, attributes.height);
     Window root = 0;
     Window parent = 0;
     Window *children = nullptr;
@@ -112,12 +118,13 @@ bool OwnWindowOnTop(Display *display)
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
         return true;
     }
-    // Bottom to top: the last that shows is in front.
+    // Bottom to top: the last that shows over the area is in front.
     bool onTop = true;
     for (unsigned i = count; i-- > 0;) {
-        XWindowAttributes attributes;
         if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable) {
+            attributes.map_state == IsViewable && attributes.c_class == InputOutput &&
+            area.intersects(
+                QRect(attributes.x, attributes.y, attributes.width, attributes.height))) {
             onTop = own.count(children[i]) > 0;
             break;
         }
@@ -289,7 +296,7 @@ private:
             XMapRaised(display, id);
             ShowOnAllDesktops(display, id);
         }
-        if (!OwnWindowOnTop(display)) {
+        if (!OwnWindowOnTop(display, id)) {
             window.raise();
             window.activateWindow();
         }

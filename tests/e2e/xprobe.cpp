@@ -110,6 +110,16 @@ int Title(Window window)
     return 0;
 }
 
+// Mapped and drawn on the screen: a window manager's helpers are often mapped off it, or input
+// only.
+bool Shows(const XWindowAttributes &attributes)
+{
+    const Screen *screen = DefaultScreenOfDisplay(TheDisplay);
+    return attributes.map_state == IsViewable && attributes.c_class == InputOutput &&
+           attributes.x < WidthOfScreen(screen) && attributes.x + attributes.width > 0 &&
+           attributes.y < HeightOfScreen(screen) && attributes.y + attributes.height > 0;
+}
+
 int Popup()
 {
     Window root = 0;
@@ -120,8 +130,8 @@ int Popup()
     // Children come bottom to top.
     for (unsigned i = count; i-- > 0;) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(TheDisplay, children[i], &attributes) &&
-            attributes.map_state == IsViewable && attributes.override_redirect) {
+        if (XGetWindowAttributes(TheDisplay, children[i], &attributes) && Shows(attributes) &&
+            attributes.override_redirect) {
             std::printf("%d %d %d %d\n", attributes.x, attributes.y, attributes.width,
                         attributes.height);
             XFree(children);
@@ -152,6 +162,7 @@ Window RootChildOf(Window window)
     }
 }
 
+// Only a window that shows over WINDOW's area counts as lying above it.
 int OnTop(Window window)
 {
     XWindowAttributes attributes;
@@ -160,21 +171,28 @@ int OnTop(Window window)
         std::fprintf(stderr, "xprobe: 0x%lx does not show\n", window);
         return 1;
     }
+    const Window own = RootChildOf(window);
+    XGetWindowAttributes(TheDisplay, own, &attributes);
+    const int left = attributes.x;
+    const int top = attributes.y;
+    const int right = left + attributes.width;
+    const int bottom = top + attributes.height;
     Window root = 0;
     Window parent = 0;
     Window *children = nullptr;
     unsigned count = 0;
     XQueryTree(TheDisplay, DefaultRootWindow(TheDisplay), &root, &parent, &children, &count);
-    Window top = None;
-    for (unsigned i = count; i-- > 0 && top == None;) {
-        if (XGetWindowAttributes(TheDisplay, children[i], &attributes) &&
-            attributes.map_state == IsViewable) {
-            top = children[i];
+    Window front = None;
+    for (unsigned i = count; i-- > 0 && front == None;) {
+        if (XGetWindowAttributes(TheDisplay, children[i], &attributes) && Shows(attributes) &&
+            attributes.x < right && attributes.x + attributes.width > left &&
+            attributes.y < bottom && attributes.y + attributes.height > top) {
+            front = children[i];
         }
     }
     XFree(children);
-    if (top != RootChildOf(window)) {
-        std::fprintf(stderr, "xprobe: 0x%lx lies above 0x%lx\n", top, window);
+    if (front != own) {
+        std::fprintf(stderr, "xprobe: 0x%lx lies above 0x%lx\n", front, window);
         return 1;
     }
     return 0;
