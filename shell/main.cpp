@@ -10,6 +10,11 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <iostream>
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -17,12 +22,26 @@ constexpr int ExitRefused = 2;
 // More lines than this go into the message box's details, so that its button stays on screen.
 constexpr qsizetype MaxShownLines = 20;
 
+// The arguments as typed, before there is an application object to ask. Windows hands main()
+// its arguments in the ANSI code page, which cannot hold every file name: it has them whole.
 QStringList Arguments(int argc, char *argv[])
 {
     QStringList arguments;
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) {
+            arguments << QString::fromWCharArray(wide[i]);
+        }
+        LocalFree(wide);
+    }
+#else
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
+#endif
     return arguments;
 }
 
