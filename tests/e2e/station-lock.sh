@@ -46,9 +46,15 @@ answer() {
     eventually 10 rows_are "$1" || fail "statement $1 was not recorded"
 }
 
-# still_locked WHAT: the window shows over everything, on the first desktop, the program runs.
+full_screen() {
+    [ "$(geometry_of "$MAIN")" = "0 0 1280 1024" ]
+}
+
+# still_locked WHAT: the window shows over everything and covers the screen, on the first
+# desktop; the program runs.
 still_locked() {
     eventually 5 on_top || fail "after $1 the window is not on top: $("$XPROBE" ontop "$MAIN" 2>&1)"
+    eventually 5 full_screen || fail "after $1 the window lies at $(geometry_of "$MAIN")"
     desktop_is 0 || fail "after $1 the desktop is $(xdotool get_desktop)"
     ! "$XPROBE" popup >/dev/null 2>&1 || fail "after $1 a menu is open"
     ! program_ended || fail "after $1 the program has ended"
@@ -56,7 +62,7 @@ still_locked() {
 
 rm -rf "$WORK/results"
 start_main_window
-eventually 10 on_top || fail "the window is not on top at start: $("$XPROBE" ontop "$MAIN" 2>&1; xwininfo -root -children 2>&1 | head -20)"
+eventually 10 on_top || fail "the window is not on top at start: $("$XPROBE" ontop "$MAIN" 2>&1)"
 
 step "before registration the window manager has its shortcuts"
 xdotool key ctrl+alt+Right
@@ -114,6 +120,19 @@ with open(sys.argv[1], newline="", encoding="utf-8") as f:
 assert [r["answer"] for r in rows] == ["1", "0", "1", "0", "1", "0", "1", "0", "1"], rows
 assert all(r["subject_code"] == "31" for r in rows), rows
 PYTHON
+
+step "on the closing screen the window manager has its shortcuts again"
+keys=()
+for ((n = 10; n <= 434; n++)); do
+    keys+=($((n % 2)) Return)
+done
+xdotool key --delay 2 "${keys[@]}"
+finished_record() {
+    [ -n "$(find "$WORK/results" -name '*_31.csv' ! -name '*.partial.csv')" ]
+}
+eventually 20 finished_record || fail "no finished record"
+xdotool key ctrl+alt+Right
+eventually 5 desktop_is 1 || fail "the keyboard is still held on the closing screen"
 
 step "closed by the window manager's close request: exit status 0"
 close_window
