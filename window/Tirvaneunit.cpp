@@ -644,8 +644,7 @@ void TForm1::CloseWindow()
 
 void TForm1::ShowError(const std::string &message)
 {
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
-                          QString::fromStdString(message));
+    QMessageBox::critical(this, windowTitle(), QString::fromStdString(message));
     activateWindow();
 }
 
