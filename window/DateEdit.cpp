@@ -57,6 +57,7 @@ TDateEdit::TDateEdit(const QLocale &locale, QWidget *parent)
     Button->setFocusPolicy(Qt::NoFocus);
     Button->setCursor(Qt::ArrowCursor);
     connect(Button, &QToolButton::clicked, this, &TDateEdit::DropDown);
+    connect(this, &QLineEdit::textEdited, this, [this] { Entered = true; });
 }
 
 QCalendarWidget *TDateEdit::MakeCalendar()
@@ -70,6 +71,7 @@ QCalendarWidget *TDateEdit::MakeCalendar()
     const auto pick = [this, calendar](QDate date) {
         calendar->hide();
         SetDate(date);
+        Entered = true;
         setFocus(Qt::PopupFocusReason);
     };
     connect(calendar, &QCalendarWidget::clicked, this, pick);
