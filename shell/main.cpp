@@ -54,8 +54,7 @@ void InstallQtTranslation(QTranslator &translator)
 
 int main(int argc, char *argv[])
 {
-    WindowScale::ChooseBeforeStart(argc, argv);
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = WindowScale::MakeApplication(argc, argv);
     QTranslator qtTexts;
     InstallQtTranslation(qtTexts);
     QApplication::setOrganizationName(QStringLiteral("Tirvane"));

@@ -1,7 +1,6 @@
 #include "WindowScale.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -25,24 +24,23 @@ qreal ForScreen(QSize screen)
     return scale >= Least ? scale : 1.0;
 }
 
-void ChooseBeforeStart(int argc, char *argv[])
+std::unique_ptr<QApplication> MakeApplication(int &argc, char *argv[])
 {
-    if (qEnvironmentVariableIsSet(ScaleVariable)) {
-        return;
+    // Qt takes its own options out of argv; a second application needs them too. They must
+    // outlive the application that keeps them.
+    static std::vector<char *> given;
+    given.assign(argv, argv + argc + 1);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal scale = screen ? ForScreen(screen->size()) : 1.0;
+    if (scale == 1.0 || qEnvironmentVariableIsSet(ScaleVariable)) {
+        return app;
     }
-    qreal scale = 1.0;
-    {
-        // It takes the platform's own arguments out of argv; the real application needs them too.
-        int probeArgc = argc;
-        std::vector<char *> probeArgv(argv, argv + argc + 1);
-        const QGuiApplication probe(probeArgc, probeArgv.data());
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            scale = ForScreen(screen->size());
-        }
-    }
-    if (scale != 1.0) {
-        qputenv(ScaleVariable, QByteArray::number(scale));
-    }
+    app.reset();
+    qputenv(ScaleVariable, QByteArray::number(scale));
+    std::copy(given.begin(), given.end(), argv);
+    argc = static_cast<int>(given.size()) - 1;
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 } // namespace WindowScale

@@ -103,9 +103,8 @@ void TestWindowScale::largeScreen_statusBarStaysAlongTheBottom()
 
 int main(int argc, char *argv[])
 {
-    // As in the program: the scale is chosen for the screen before the application is made.
-    WindowScale::ChooseBeforeStart(argc, argv);
-    QApplication app(argc, argv);
+    // As the program makes it.
+    const std::unique_ptr<QApplication> app = WindowScale::MakeApplication(argc, argv);
     TestWindowScale test;
     return QTest::qExec(&test, argc, argv);
 }
