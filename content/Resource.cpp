@@ -254,8 +254,7 @@ TStatementFile ParseStatements(const std::string &bytes)
         }
         const QString visible = Visible(decoded);
         if (!HasLetter(visible)) {
-            file.Faults.push_back({n, "нет ни одной буквы, только пробелы или "
-                                      "невидимые знаки."});
+            file.Faults.push_back({n, "нет ни одной буквы, только пробелы или невидимые знаки."});
             continue;
         }
         const int length = static_cast<int>(visible.toUcs4().size());

@@ -204,8 +204,8 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
     empty[3] = QString(20, QChar(0x0301)).toUtf8();
     empty[4] = QString(20, QChar(0x3164)).toUtf8();
     empty[5] = "1234567890, 0987654321.";
-    const QString noLetter = QStringLiteral(": нет ни одной буквы, только пробелы или "
-                                            "невидимые знаки.");
+    const QString noLetter =
+        QStringLiteral(": нет ни одной буквы, только пробелы или невидимые знаки.");
     QStringList noLetters;
     for (int line = 1; line <= 6; ++line) {
         noLetters << QString::number(line) + noLetter;
