@@ -5,10 +5,13 @@
 #include "ResultsFile.h"
 #include "StationExit.h"
 #include "Tirvaneunit.h"
+#include "WindowScale.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <iostream>
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -69,6 +72,20 @@ bool ShowsWindows()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Qt's own texts (the message box's buttons, context menus) in Russian like all the others:
+// shipped beside the program on Windows, installed with Qt elsewhere.
+void InstallQtTranslation(QTranslator &translator)
+{
+    for (const QString &folder :
+         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator.load(QStringLiteral("qtbase_ru"), folder)) {
+            QCoreApplication::installTranslator(&translator);
+            return;
+        }
+    }
+}
+
 // On standard error and, for a desktop that shows no terminal, in a message box when there is
 // a display to show it on.
 int Refuse(int &argc, char *argv[], const QString &why)
@@ -82,12 +99,16 @@ int Refuse(int &argc, char *argv[], const QString &why)
     if (!ShowsWindows()) {
         return ExitRefused;
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), why);
+    QTranslator qtTexts;
+    InstallQtTranslation(qtTexts);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tirvane"), why);
     const QStringList lines = why.split(QLatin1Char('\n'));
     if (lines.size() > MaxShownLines) {
-        box.setText(lines.first(MaxShownLines).join(QLatin1Char('\n')) +
-                    QStringLiteral("\n… и ещё %1; полный список — в подробностях.")
-                        .arg(lines.size() - MaxShownLines));
+        // The last line says what to do: it stays in view.
+        box.setText(lines.first(MaxShownLines - 1).join(QLatin1Char('\n')) +
+                    QStringLiteral("\n… и ещё %1; полный список — в подробностях.\n")
+                        .arg(lines.size() - MaxShownLines) +
+                    lines.last());
         box.setDetailedText(why);
     }
     box.exec();
@@ -124,7 +145,9 @@ int main(int argc, char *argv[])
         break;
     }
 
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = WindowScale::MakeApplication(argc, argv);
+    QTranslator qtTexts;
+    InstallQtTranslation(qtTexts);
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
     TResultsFile results(commandLine.ResultsDir());

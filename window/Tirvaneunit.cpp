@@ -10,6 +10,7 @@
 #include "Resource.h"
 #include "StatusBar.h"
 #include "VirtualKey.h"
+#include "WindowScale.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,9 +27,6 @@
 #include <QWindow>
 
 namespace {
-
-constexpr int DesignClientWidth = 1021;
-constexpr int DesignClientHeight = 703;
 
 const QColor Maroon(0x80, 0x00, 0x00);
 
@@ -178,7 +176,7 @@ TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> 
     icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
     setWindowIcon(icon);
     setFont(DesignFont(SansSerif, 11));
-    resize(DesignClientWidth, DesignClientHeight);
+    resize(WindowScale::DesignClientSize);
 
     // Controls are made in their tab order.
     BuildRegistrationPanel();
@@ -654,8 +652,7 @@ void TForm1::CloseWindow()
 
 void TForm1::ShowError(const std::string &message)
 {
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
-                          QString::fromStdString(message));
+    QMessageBox::critical(this, windowTitle(), QString::fromStdString(message));
     activateWindow();
 }
 

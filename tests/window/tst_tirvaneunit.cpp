@@ -614,7 +614,9 @@ void TestForm1::dateField_invalidTextKeepsTheFocusValidTextIsReformatted()
     Rig->Key(Qt::Key_Tab);
     QCOMPARE(Rig->Focus(), "ceDateBurn");
     QTRY_COMPARE(errors.Texts.size(), 1);
-    QVERIFY(errors.Texts.first().contains("31.02.1951"));
+    QCOMPARE(errors.Texts.first(), "«31.02.1951» — неправильная дата. Введите дату в виде "
+                                   "ДД.ММ.ГГГГ, например 31.12.1951.");
+    QCOMPARE(errors.Titles.first(), "Tirvane");
     QTRY_COMPARE(Rig->Focus(), "ceDateBurn");
 
     Rig->Key(Qt::Key_A, Qt::ControlModifier);
