@@ -27,7 +27,7 @@ fresh_program() {
     PID=$(program_pid) || fail "no program was started"
     [ "$PID" != "${1:-}" ] || fail "the same program is still there"
     MAIN=$(window_id Tirvane)
-    xdotool windowfocus --sync "$MAIN"
+    # No window manager gives it the focus: the keys reach it as the window under the pointer.
     eventually 5 busy 0 0 1280 1024 || fail "the window is not drawn"
     eventually 5 plain 20 20 1240 980 || fail "the start screen is not empty"
 }
