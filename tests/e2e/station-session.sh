@@ -19,7 +19,7 @@ program_pid() {
 }
 
 # fresh_program [OLD_PID]: the program that took the place of OLD_PID, its start screen drawn
-# and empty, with the focus; its window in MAIN, its process in PID.
+# and empty; its window in MAIN, its process in PID.
 fresh_program() {
     if [ -n "${1:-}" ]; then
         eventually 20 test ! -e "/proc/$1" || fail "program $1 did not end"
