@@ -1,15 +1,14 @@
 #include "ResultsFile.h"
 
+#include "AtomicFile.h"
 #include "ResultsCsv.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
 constexpr int MaxCodeLength = 64;
-const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString FinalName(const QString &stem)
 {
@@ -75,15 +74,10 @@ QString TResultsFile::Path() const
 
 bool TResultsFile::MakeFolder(std::string &error) const
 {
-    const QFileInfo info(Folder);
-    if (info.isDir()) {
-        return true;
-    }
-    if (info.exists() || !QDir().mkpath(Folder)) {
-        error = Failure(Folder, QStringLiteral("не удалось создать папку для результатов"));
+    if (const int failure = TAtomicFile::MakeFolder(Folder)) {
+        error = Failure(Folder, TAtomicFile::Reason(failure));
         return false;
     }
-    QFile::setPermissions(Folder, OwnerOnly | QFileDevice::ExeOwner);
     return true;
 }
 
@@ -112,11 +106,9 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
     // Only proves that the file can be made and written: the copy flushed to disk follows with
     // the first Advance, once statement 1 is on screen. Until then the file holds no answer.
     const QString path = Path();
-    QFile file(path);
     ResultsCsv::Append(model, Csv, CsvRows);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.setPermissions(OwnerOnly) ||
-        file.write(Csv) != Csv.size() || !file.flush()) {
-        error = Failure(path, file.errorString());
+    if (const int failure = TAtomicFile::Create(path, Csv)) {
+        error = Failure(path, TAtomicFile::Reason(failure));
         return false;
     }
     return true;
@@ -140,15 +132,9 @@ bool TResultsFile::Finish(const TExamModel &model, std::string &error)
 
 bool TResultsFile::Write(const QString &path, const TExamModel &model, std::string &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = Failure(path, file.errorString());
-        return false;
-    }
-    file.setPermissions(OwnerOnly);
     ResultsCsv::Append(model, Csv, CsvRows);
-    if (file.write(Csv) != Csv.size() || !file.commit()) {
-        error = Failure(path, file.errorString());
+    if (const int failure = TAtomicFile::Replace(path, Csv)) {
+        error = Failure(path, TAtomicFile::Reason(failure));
         return false;
     }
     return true;
