@@ -45,6 +45,19 @@ bool TAtomicFile::NameTaken(int error)
     return error != 0 && Cause(error) == TCause::Exists;
 }
 
+bool TAtomicFile::FolderUnusable(int error)
+{
+    switch (Cause(error)) {
+    case TCause::Denied:
+    case TCause::ReadOnly:
+    case TCause::Missing:
+    case TCause::NotAFolder:
+        return error != 0;
+    default:
+        return false;
+    }
+}
+
 QString TAtomicFile::Reason(int error)
 {
     switch (Cause(error)) {

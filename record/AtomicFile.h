@@ -35,6 +35,11 @@ public:
     static bool SharedWithGroup(const QString &folder);
 
     static bool NameTaken(int error);
+    // The code NameTaken() is true for.
+    static int NameTakenError();
+    // The error says that nothing can be written in that folder at all: it is missing and cannot
+    // be made, or it may not be written.
+    static bool FolderUnusable(int error);
     // The system's reason for error, in Russian words an operator knows.
     static QString Reason(int error);
 

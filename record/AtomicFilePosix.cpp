@@ -156,6 +156,11 @@ bool TAtomicFile::SharedWithGroup(const QString &folder)
            (status.st_mode & S_ISGID) != 0;
 }
 
+int TAtomicFile::NameTakenError()
+{
+    return EEXIST;
+}
+
 TAtomicFile::TCause TAtomicFile::Cause(int error)
 {
     switch (error) {

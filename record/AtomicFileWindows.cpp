@@ -111,6 +111,11 @@ bool TAtomicFile::SharedWithGroup(const QString & /*folder*/)
     return false;
 }
 
+int TAtomicFile::NameTakenError()
+{
+    return ERROR_FILE_EXISTS;
+}
+
 TAtomicFile::TCause TAtomicFile::Cause(int error)
 {
     switch (static_cast<DWORD>(error)) {
