@@ -195,7 +195,6 @@ void TResultsFile::Deliver()
         } else {
             ++Failures;
             FailureError = result.Error;
-            FailurePath = result.Path;
         }
         if (done.Final) {
             Final = LastWritten ? TFinal::Written : TFinal::Failed;
@@ -206,6 +205,10 @@ void TResultsFile::Deliver()
 
 std::string TResultsFile::Report() const
 {
+    if (LeftFolder.isEmpty() && Failures == 0 && Final != TFinal::Failed) {
+        return {};
+    }
+    // What became of the answers first, then how it came to that.
     QStringList parts;
     if (!LeftFolder.isEmpty()) {
         parts << QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), "
@@ -213,20 +216,16 @@ std::string TResultsFile::Report() const
                      .arg(Native(LeftFolder), TAtomicFile::Reason(LeftError),
                           Native(FallbackFolder));
     }
-    if (Failures > 0) {
-        parts << QStringLiteral("Во время теста записать результаты не удалось %1, в последний "
-                                "раз — в файл\n%2\nПричина: %3.")
-                     .arg(Times(Failures), Native(FailurePath), TAtomicFile::Reason(FailureError));
-    }
     if (Final == TFinal::Failed) {
-        parts << QStringLiteral("Не удалось записать итоговый файл результатов:\n%1\nПричина: "
+        parts << QStringLiteral("Итоговый файл результатов записать не удалось:\n%1\nПричина: "
                                 "%2.")
                      .arg(Native(FinalPath), TAtomicFile::Reason(FinalError));
     }
-    if (parts.isEmpty()) {
-        return {};
-    }
     parts << Status();
+    if (Failures > 0) {
+        parts << QStringLiteral("Во время теста записать результаты не удалось %1 (причина: %2).")
+                     .arg(Times(Failures), TAtomicFile::Reason(FailureError));
+    }
     return parts.join(QStringLiteral("\n\n")).toStdString();
 }
 

@@ -39,6 +39,7 @@ const QString CourierNew = QStringLiteral("Courier New");
 
 constexpr int StatusBarHeight = 24;
 constexpr int MemoMargin = 1;
+constexpr int NoticeMargin = 6;
 constexpr int DateButtonWidth = 24;
 const QDate DesignBirthDate(1951, 11, 11);
 
@@ -304,13 +305,14 @@ void TForm1::BuildNotice()
 {
     gbNotice = CaptionedBox(paTest, "gbNotice", QRect(28, 400, 860, 272),
                             QStringLiteral(" Сообщение для оператора "), DesignFont(Arial, 19));
-    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 832, 192), DesignFont(SansSerif, 15), {});
+    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 832, 200), DesignFont(SansSerif, 15), {});
     mNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mNotice->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mNotice->document()->setDocumentMargin(NoticeMargin);
     // Neither takes the focus, so no key can reach them: the subject's Enter, Space or Esc
     // leave the notice where it is. The text can still be selected and copied with the mouse.
     mNotice->setFocusPolicy(Qt::NoFocus);
-    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(646, 230, 200, 30),
+    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(646, 236, 200, 28),
                                        QStringLiteral("Скрыть сообщение"));
     BtnHideNotice->setFont(DesignFont(SansSerif, 15));
     BtnHideNotice->setFocusPolicy(Qt::NoFocus);

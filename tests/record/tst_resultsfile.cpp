@@ -383,15 +383,11 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     QVERIFY(Advance(results, 76));
     QCOMPARE(Rows(partial).size(), 77);
     QVERIFY(Finish(results));
-    const QString report = QString::fromStdString(results.Report());
-    QVERIFY2(report.startsWith(QStringLiteral("Во время теста записать результаты не удалось 2 "
-                                              "раза, в последний раз — в файл\n") +
-                               QDir::toNativeSeparators(partial) +
-                               QStringLiteral("\nПричина: на диске нет свободного места.")),
-             qPrintable(report));
-    QVERIFY2(report.endsWith(QStringLiteral("Все ответы сохранены в файле\n") +
-                             QDir::toNativeSeparators(results.Path())),
-             qPrintable(report));
+    QCOMPARE(QString::fromStdString(results.Report()),
+             QStringLiteral("Все ответы сохранены в файле\n%1\n\nВо время теста записать "
+                            "результаты не удалось 2 раза (причина: на диске нет свободного "
+                            "места).")
+                 .arg(QDir::toNativeSeparators(results.Path())));
     // Told at the end already: closing has nothing to add.
     QCOMPARE(results.Close(), std::string());
 }
@@ -410,7 +406,7 @@ void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
     QVERIFY(QDir().mkdir(final));
     QVERIFY(!Finish(results));
     const QString report = QString::fromStdString(results.Report());
-    QVERIFY2(report.startsWith(QStringLiteral("Не удалось записать итоговый файл результатов:\n") +
+    QVERIFY2(report.startsWith(QStringLiteral("Итоговый файл результатов записать не удалось:\n") +
                                QDir::toNativeSeparators(final)),
              qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("На диске сохранены ответы на утверждения с 1-го по "
