@@ -156,6 +156,7 @@ void TestRecordOnWidgets::unusableFolder_reportedAndF1RetriesOnceFixed()
     rig.Key(Qt::Key_F1);
     QCOMPARE(rig.Stage(), stTesting);
     QVERIFY(!rig.Find("gbNotice")->isVisible());
+    results.Wait();
     QCOMPARE(Files(folder).size(), 1);
     QVERIFY(boxes.Texts.isEmpty());
 }
