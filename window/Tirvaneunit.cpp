@@ -303,16 +303,18 @@ void TForm1::BuildTestPanel()
 
 void TForm1::BuildNotice()
 {
-    gbNotice = CaptionedBox(paTest, "gbNotice", QRect(28, 400, 860, 272),
+    gbNotice = CaptionedBox(paTest, "gbNotice", QRect(28, 432, 968, 244),
                             QStringLiteral(" Сообщение для оператора "), DesignFont(Arial, 19));
-    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 832, 200), DesignFont(SansSerif, 15), {});
+    // It covers what lies below it whole.
+    gbNotice->setAutoFillBackground(true);
+    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 940, 170), DesignFont(SansSerif, 15), {});
     mNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mNotice->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mNotice->document()->setDocumentMargin(NoticeMargin);
     // Neither takes the focus, so no key can reach them: the subject's Enter, Space or Esc
     // leave the notice where it is. The text can still be selected and copied with the mouse.
     mNotice->setFocusPolicy(Qt::NoFocus);
-    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(646, 236, 200, 28),
+    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(754, 206, 200, 28),
                                        QStringLiteral("Скрыть сообщение"));
     BtnHideNotice->setFont(DesignFont(SansSerif, 15));
     BtnHideNotice->setFocusPolicy(Qt::NoFocus);

@@ -1,3 +1,4 @@
+#include "FileProbe.h"
 #include "RecordFixture.h"
 #include "ResultsFile.h"
 #include "WriteFaults.h"
@@ -12,18 +13,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-mode_t Mode(const QString &path)
-{
-    struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 // Hands the record over as it stands after `left` statements and waits for its outcome.
 bool Advance(TResultsFile &results, int left)
@@ -369,14 +358,14 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 73));
     const QString partial = results.Path();
-    const QByteArray good = Bytes(partial);
+    const QByteArray good = Contents(partial);
 
     // Room for most of the next version, not for all of it.
     faults.FullAfter(dir.path(), good.size());
     QVERIFY(!Advance(results, 74));
     QVERIFY(!Advance(results, 75));
     faults.Stop();
-    QCOMPARE(Bytes(partial), good);
+    QCOMPARE(Contents(partial), good);
     QCOMPARE(Files(dir.path()), QStringList{QFileInfo(partial).fileName()});
 
     // Space again: the next version holds everything.
