@@ -5,10 +5,12 @@
 #include "DesignFont.h"
 #include "Desktop.h"
 #include "GlyphButton.h"
+#include "OneLineValidator.h"
 #include "Placing.h"
 #include "Resource.h"
 #include "StatusBar.h"
 #include "VirtualKey.h"
+#include "WindowScale.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,9 +28,6 @@
 #include <QWindow>
 
 namespace {
-
-constexpr int DesignClientWidth = 1021;
-constexpr int DesignClientHeight = 703;
 
 const QColor Maroon(0x80, 0x00, 0x00);
 
@@ -111,6 +110,7 @@ QGroupBox *CaptionedBox(QWidget *parent, const char *name, QRect geometry, const
 QLineEdit *EditField(QWidget *parent, const char *name)
 {
     auto *edit = Place<QLineEdit>(parent, name, QRect(16, 28, 305, 28));
+    edit->setValidator(new TOneLineValidator(edit));
     edit->setFont(DesignFont(SansSerif, 16));
     SetFontColour(edit, Qt::black);
     return edit;
@@ -178,7 +178,7 @@ TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> 
     icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
     setWindowIcon(icon);
     setFont(DesignFont(SansSerif, 11));
-    resize(DesignClientWidth, DesignClientHeight);
+    resize(WindowScale::DesignClientSize);
 
     // Controls are made in their tab order.
     BuildRegistrationPanel();
@@ -537,7 +537,7 @@ int TForm1::SexItemIndex() const
 std::optional<TDate> TForm1::BirthDate() const
 {
     const QDate date = ceDateBurn->Date();
-    if (!date.isValid()) {
+    if (!ceDateBurn->IsEntered() || !date.isValid()) {
         return std::nullopt;
     }
     return TDate{date.year(), date.month(), date.day()};
