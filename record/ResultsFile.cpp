@@ -71,7 +71,7 @@ bool IsReservedDeviceName(const QString &name)
 } // namespace
 
 TResultsFile::TResultsFile(const QString &folder, const QString &fallback)
-    : Folder(folder), FallbackFolder(fallback), Store(folder, fallback),
+    : FallbackFolder(fallback), Store(folder, fallback),
       Writer([this](const TRecordWriter::TJob &job) { return Store.Write(job.Bytes, job.Final); },
              [this] {
                  QMetaObject::invokeMethod(
@@ -132,9 +132,8 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
     Csv.clear();
     CsvRows = 0;
     ResultsCsv::Append(model, Csv, CsvRows);
-    // Nothing is being written yet: the writer starts with the first Advance. Only proves that
-    // the file can be made and written; the copy flushed to disk follows with the first Advance,
-    // once statement 1 is on screen. Until then the file holds no answer.
+    // Here, not on the writer, since the test starts only once this is done; it holds no answer
+    // yet and is not flushed: the first Advance, as soon as statement 1 is on screen, is.
     const TStoreResult result = Store.Begin(base, Csv);
     if (result.Error != 0) {
         error = StartFailure(result).toStdString();
@@ -170,8 +169,8 @@ void TResultsFile::Wait()
 std::string TResultsFile::Close()
 {
     Wait();
-    if (Final == TFinal::Failed) {
-        Writer.Post({Csv, CsvRows, true});
+    if (!LastWritten) {
+        Writer.Post({Csv, CsvRows, Final != TFinal::NotYet});
         Wait();
     }
     return Final == TFinal::Written && LastWritten ? std::string() : Report();

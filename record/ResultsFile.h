@@ -48,7 +48,6 @@ private:
     void Deliver();
     QString Status() const;
 
-    QString Folder;
     QString FallbackFolder;
     // The file's text so far, so that each version formats only the statements just left.
     QByteArray Csv;

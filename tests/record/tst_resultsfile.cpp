@@ -79,6 +79,7 @@ private slots:
     void startFailure_nameFollowsTheF1ThatStarted();
     void fullDisk_keepsTheLastGoodFileAndIsReported();
     void finalFailure_partialStaysAndCloseTriesAgain();
+    void closeDuringTest_triesTheFailedVersionAgain();
     void deletedFolder_madeAgainAndEveryAnswerOnDisk();
     void unusableFolderDuringTest_recordGoesOnInTheFallback();
 };
@@ -406,12 +407,39 @@ void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
     QCOMPARE(Rows(partial).size(), 434);
     QCOMPARE(results.Path(), partial);
     // Closing while it still fails tells it again.
-    QCOMPARE(results.Close(), results.Report());
+    const std::string untold = results.Close();
+    QCOMPARE(untold, results.Report());
 
     QVERIFY(QDir().rmdir(final));
     QCOMPARE(results.Close(), std::string());
     QCOMPARE(Rows(final).size(), 435);
     QVERIFY(!QFileInfo::exists(partial));
+}
+
+void TestResultsFile::closeDuringTest_triesTheFailedVersionAgain()
+{
+    WriteFaults faults;
+    REQUIRE_WRITE_FAULTS(faults);
+    QTemporaryDir dir;
+    TResultsFile results(dir.path(), QString());
+    std::string error;
+    QVERIFY(results.Begin(RecordAfter(0), error));
+    faults.FullAfter(dir.path(), 0);
+    QVERIFY(!Advance(results, 8));
+    const QString report = QString::fromStdString(results.Report());
+    QVERIFY2(report.startsWith(QStringLiteral("Ни одного ответа на диске пока нет.\nОтветы на "
+                                              "остальные утверждения на диск не попали.")),
+             qPrintable(report));
+    const std::string untold = results.Close();
+    QCOMPARE(untold, results.Report());
+    faults.Stop();
+
+    // Room again: the answers are on disk, and the operator still learns of the failures.
+    const QString told = QString::fromStdString(results.Close());
+    QVERIFY2(told.startsWith(QStringLiteral("Все ответы, данные до сих пор, сохранены в файле\n") +
+                             QDir::toNativeSeparators(results.Path())),
+             qPrintable(told));
+    QCOMPARE(Rows(results.Path()).size(), 9);
 }
 
 void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()

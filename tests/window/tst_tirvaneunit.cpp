@@ -88,7 +88,7 @@ public:
         Stored(false);
     }
     void Finish(const TExamModel & /*model*/) override { Stored(true); }
-    std::string Close() override { return {}; }
+    std::string Close() override { return CloseMessage; }
     std::string Report() const override
     {
         return Failed ? "Во время теста записать результаты не удалось" : "";
@@ -106,6 +106,7 @@ public:
     bool Fail = false;
     bool FailBegin = false;
     bool Failed = false;
+    std::string CloseMessage;
     QList<bool> PaintedAtAdvance;
 };
 
@@ -153,6 +154,7 @@ private slots:
     void record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves();
     void record_failureAtStart_noticeUntilF1Succeeds();
     void closing_showsTheTaskbarAgain();
+    void closing_withAnswersNotOnDisk_keepsTheWindowUnlessConfirmed();
 
 private:
     // Enter on the empty screen, then "Женский" from the list: the code field has the focus.
@@ -837,6 +839,28 @@ void TestForm1::closing_showsTheTaskbarAgain()
     CHECKED(ReachInstruction());
     Rig->Key(Qt::Key_Escape);
     QVERIFY(Rig->Form.isVisible());
+    Rig->Form.close();
+    QVERIFY(!Rig->Form.isVisible());
+    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
+}
+
+void TestForm1::closing_withAnswersNotOnDisk_keepsTheWindowUnlessConfirmed()
+{
+    Recorder->CloseMessage = "Ответы на остальные утверждения на диск не попали.";
+    CHECKED(ReachInstruction());
+    Rig->Key(Qt::Key_F1);
+    {
+        // Dismissed as Esc or the close box would: the answer offered first.
+        ModalCatcher boxes;
+        Rig->Form.close();
+        QCOMPARE(boxes.Texts, QStringList({"Ответы на остальные утверждения на диск не попали."
+                                           "\n\nЗакрыть программу?"}));
+        QCOMPARE(boxes.Titles, QStringList({"Tirvane"}));
+    }
+    QVERIFY(Rig->Form.isVisible());
+    QVERIFY(!Rig->Desktop.Log.contains("show taskbar"));
+
+    Recorder->CloseMessage.clear();
     Rig->Form.close();
     QVERIFY(!Rig->Form.isVisible());
     QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
