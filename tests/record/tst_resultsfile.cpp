@@ -14,6 +14,13 @@
 
 namespace {
 
+// The test started with nothing left yet; true when the file was made.
+bool Begin(TResultsFile &results)
+{
+    std::string error;
+    return results.Begin(RecordAfter(0), error);
+}
+
 // Hands the record over as it stands after `left` statements and waits for its outcome.
 bool Advance(TResultsFile &results, int left)
 {
@@ -355,8 +362,7 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
     TResultsFile results(dir.path(), QString());
-    std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begin(results));
     QVERIFY(Advance(results, 73));
     const QString partial = results.Path();
     const QByteArray good = Contents(partial);
@@ -422,8 +428,7 @@ void TestResultsFile::closeDuringTest_triesTheFailedVersionAgain()
     REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
     TResultsFile results(dir.path(), QString());
-    std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begin(results));
     faults.FullAfter(dir.path(), 0);
     QVERIFY(!Advance(results, 8));
     const QString report = QString::fromStdString(results.Report());
