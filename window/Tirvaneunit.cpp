@@ -21,8 +21,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QResource>
 #include <QPushButton>
+#include <QResource>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
