@@ -1,6 +1,9 @@
 #include "ResultsFile.h"
 
 #include "ResultsCsv.h"
+#ifdef TIRVANE_XLSX
+#include "ResultsXlsx.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,11 +24,32 @@ QString PartialName(const QString &stem)
     return stem + QStringLiteral(".partial.csv");
 }
 
+QString CopyName(const QString &stem)
+{
+    return stem + QStringLiteral(".xlsx");
+}
+
 std::string Failure(const QString &path, const QString &reason)
 {
     return QStringLiteral("Не удалось сохранить результаты обследования в файл\n%1\n\nПричина: %2")
         .arg(QDir::toNativeSeparators(path), reason)
         .toStdString();
+}
+
+// Replaces the file at path by one holding bytes, or leaves it as it was.
+bool WriteWhole(const QString &path, const QByteArray &bytes, QString &reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    file.setPermissions(OwnerOnly);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool IsReservedDeviceName(const QString &name)
@@ -44,7 +68,10 @@ bool IsReservedDeviceName(const QString &name)
 
 } // namespace
 
-TResultsFile::TResultsFile(const QString &folder) : Folder(folder) {}
+TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance)
+    : Folder(folder), Provenance(provenance)
+{
+}
 
 QString TResultsFile::SafeCode(const QString &code)
 {
@@ -104,7 +131,11 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
                              SafeCode(QString::fromStdString(model.SubjectCode));
         const QDir folder(Folder);
         QString stem = base;
-        for (int n = 2; folder.exists(FinalName(stem)) || folder.exists(PartialName(stem)); ++n) {
+        const auto taken = [&folder](const QString &stem) {
+            return folder.exists(FinalName(stem)) || folder.exists(PartialName(stem)) ||
+                   folder.exists(CopyName(stem));
+        };
+        for (int n = 2; taken(stem); ++n) {
             stem = base + QLatin1Char('-') + QString::number(n);
         }
         Stem = stem;
@@ -113,7 +144,7 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
     // the first Advance, once statement 1 is on screen. Until then the file holds no answer.
     const QString path = Path();
     QFile file(path);
-    ResultsCsv::Append(model, Csv, CsvRows);
+    ResultsCsv::Append(model, Provenance, Csv, CsvRows);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.setPermissions(OwnerOnly) ||
         file.write(Csv) != Csv.size() || !file.flush()) {
         error = Failure(path, file.errorString());
@@ -130,25 +161,47 @@ bool TResultsFile::Advance(const TExamModel &model, std::string &error)
 bool TResultsFile::Finish(const TExamModel &model, std::string &error)
 {
     const QString stem = QDir(Folder).filePath(Stem);
-    if (!Write(FinalName(stem), model, error)) {
+    if (!Finished) {
+        if (!Write(FinalName(stem), model, error)) {
+            return false;
+        }
+        Finished = true;
+        QFile::remove(PartialName(stem));
+    }
+#ifdef TIRVANE_XLSX
+    // The CSV is the record; a failed copy leaves it as it is and is tried again.
+    if (!CopyWritten) {
+        CopyWritten = WriteCopy(CopyName(stem), model, error);
+    }
+    return CopyWritten;
+#else
+    return true;
+#endif
+}
+
+#ifdef TIRVANE_XLSX
+
+bool TResultsFile::WriteCopy(const QString &path, const TExamModel &model, std::string &error) const
+{
+    QString reason;
+    const QByteArray bytes = ResultsXlsx::Bytes(model, Provenance, reason);
+    if (bytes.isEmpty() || !WriteWhole(path, bytes, reason)) {
+        error = QStringLiteral("Не удалось сохранить копию результатов для электронных таблиц в "
+                               "файл\n%1\n\nПричина: %2\n\nРезультаты сохранены в файле\n%3")
+                    .arg(QDir::toNativeSeparators(path), reason, QDir::toNativeSeparators(Path()))
+                    .toStdString();
         return false;
     }
-    Finished = true;
-    QFile::remove(PartialName(stem));
     return true;
 }
+#endif
 
 bool TResultsFile::Write(const QString &path, const TExamModel &model, std::string &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = Failure(path, file.errorString());
-        return false;
-    }
-    file.setPermissions(OwnerOnly);
-    ResultsCsv::Append(model, Csv, CsvRows);
-    if (file.write(Csv) != Csv.size() || !file.commit()) {
-        error = Failure(path, file.errorString());
+    ResultsCsv::Append(model, Provenance, Csv, CsvRows);
+    QString reason;
+    if (!WriteWhole(path, Csv, reason)) {
+        error = Failure(path, reason);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Provenance.h"
 #include "Recorder.h"
 
 #include <QString>
@@ -7,11 +8,11 @@
 // Keeps the record of one examination in a folder of result files, one file per examination.
 // While the test runs the file is <stem>.partial.csv; after the first, each write replaces it
 // whole and atomically, so the file on disk is always complete up to the last statement left. After
-// the last statement it becomes <stem>.csv.
+// the last statement it becomes <stem>.csv, and its spreadsheet copy <stem>.xlsx is made beside it.
 class TResultsFile : public TRecorder
 {
 public:
-    explicit TResultsFile(const QString &folder);
+    TResultsFile(const QString &folder, const TProvenance &provenance);
 
     bool Begin(const TExamModel &model, std::string &error) override;
     bool Advance(const TExamModel &model, std::string &error) override;
@@ -24,11 +25,14 @@ public:
 
 private:
     bool Write(const QString &path, const TExamModel &model, std::string &error);
+    bool WriteCopy(const QString &path, const TExamModel &model, std::string &error) const;
     bool MakeFolder(std::string &error) const;
 
     QString Folder;
+    TProvenance Provenance;
     QString Stem; // empty until the test starts
     bool Finished = false;
+    bool CopyWritten = false;
     // The file's text so far, so that each write formats only the statements just left.
     QByteArray Csv;
     int CsvRows = 0;

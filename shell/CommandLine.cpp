@@ -3,6 +3,7 @@
 #include "Resource.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 TCommandLine::TCommandLine(const QStringList &arguments)
@@ -50,6 +51,7 @@ TCommandLine::TCommandLine(const QStringList &arguments)
     Resource::TStatementFile file = Resource::LoadStatements(path.toStdString());
     if (file.Faults.empty()) {
         FromFile = true;
+        Source = QFileInfo(path).fileName();
         Licensed = std::move(file.Statements);
         return;
     }
@@ -59,6 +61,11 @@ TCommandLine::TCommandLine(const QStringList &arguments)
         Why += fault.Line > 0 ? QStringLiteral("\nстрока %1: %2").arg(fault.Line).arg(message)
                               : QStringLiteral("\n%1").arg(message);
     }
+}
+
+QString TCommandLine::StatementsSource() const
+{
+    return FromFile ? Source : QStringLiteral("built-in");
 }
 
 const std::vector<std::string> &TCommandLine::Statements() const

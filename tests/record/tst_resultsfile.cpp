@@ -48,13 +48,14 @@ private slots:
     void unusableFolder_reportedWithPathUntilFixed_data();
     void unusableFolder_reportedWithPathUntilFixed();
     void failedWrites_keepTheLastGoodFile();
+    void failedCopy_leavesTheRecordAndIsTriedAgain();
 };
 
 void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results/station"));
-    TResultsFile results(folder);
+    TResultsFile results(folder, TestProvenance());
     std::string error;
 
     QVERIFY(results.Begin(RecordAfter(0), error));
@@ -76,13 +77,17 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
     QCOMPARE(rows.size(), 435);
     QVERIFY(rows[434].contains(QStringLiteral(",434,1,0.434000,")));
     QVERIFY(error.empty());
+    // The spreadsheet copy beside it: a zip archive, as every .xlsx is.
+    QFile copy(folder + QStringLiteral("/20261222-090507_A-17.xlsx"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.read(4) == QByteArray("PK\x03\x04"));
 }
 
 void TestResultsFile::folderAndFiles_areOwnerOnly()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("new"));
-    TResultsFile results(folder);
+    TResultsFile results(folder, TestProvenance());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     const auto ownerAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -94,6 +99,10 @@ void TestResultsFile::folderAndFiles_areOwnerOnly()
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QVERIFY(results.Finish(RecordAfter(434), error));
     QCOMPARE(QFileInfo(results.Path()).permissions() & (ownerAll | others),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString copy = QFileInfo(results.Path()).path() + QLatin1Char('/') +
+                         QFileInfo(results.Path()).completeBaseName() + QStringLiteral(".xlsx");
+    QCOMPARE(QFileInfo(copy).permissions() & (ownerAll | others),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -146,7 +155,7 @@ void TestResultsFile::fileName_staysInsideTheFolder()
     QFETCH(QString, code);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("r"));
-    TResultsFile results(folder);
+    TResultsFile results(folder, TestProvenance());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0, code.toStdString()), error));
     const QFileInfo written(results.Path());
@@ -162,15 +171,19 @@ void TestResultsFile::existingFiles_areNeverOverwritten()
     QTemporaryDir dir;
     Touch(dir.filePath(QStringLiteral("20261222-090507_A-17.csv")));
     Touch(dir.filePath(QStringLiteral("20261222-090507_A-17-2.partial.csv")));
+    // A spreadsheet copy left when its record was moved away takes the name too.
+    Touch(dir.filePath(QStringLiteral("20261222-090507_A-17-3.xlsx")));
     std::string error;
 
-    TResultsFile results(dir.path());
+    TResultsFile results(dir.path(), TestProvenance());
     QVERIFY(results.Begin(RecordAfter(0), error));
     QCOMPARE(QFileInfo(results.Path()).fileName(),
-             QStringLiteral("20261222-090507_A-17-3.partial.csv"));
+             QStringLiteral("20261222-090507_A-17-4.partial.csv"));
     QVERIFY(results.Finish(RecordAfter(434), error));
-    QCOMPARE(QFileInfo(results.Path()).fileName(), QStringLiteral("20261222-090507_A-17-3.csv"));
+    QCOMPARE(QFileInfo(results.Path()).fileName(), QStringLiteral("20261222-090507_A-17-4.csv"));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("20261222-090507_A-17-4.xlsx"))));
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17.csv"))).size(), 0);
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17-3.xlsx"))).size(), 0);
 }
 
 void TestResultsFile::unusableFolder_reportedWithPathUntilFixed_data()
@@ -189,7 +202,7 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
     QTemporaryDir dir;
     Touch(dir.filePath(file));
     const QString path = dir.filePath(folder);
-    TResultsFile results(path);
+    TResultsFile results(path, TestProvenance());
     std::string error;
 
     QVERIFY(!results.Begin(RecordAfter(0), error));
@@ -204,7 +217,7 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
 void TestResultsFile::failedWrites_keepTheLastGoodFile()
 {
     QTemporaryDir dir;
-    TResultsFile results(dir.path());
+    TResultsFile results(dir.path(), TestProvenance());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(results.Advance(RecordAfter(433), error));
@@ -223,6 +236,38 @@ void TestResultsFile::failedWrites_keepTheLastGoodFile()
     QVERIFY(results.Finish(RecordAfter(434), error));
     QCOMPARE(Rows(final).size(), 435);
     QVERIFY(!QFileInfo::exists(partial));
+}
+
+void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
+{
+    QTemporaryDir dir;
+    TResultsFile results(dir.path(), TestProvenance());
+    std::string error;
+    QVERIFY(results.Begin(RecordAfter(0), error));
+    const QString final = dir.filePath(QStringLiteral("20261222-090507_A-17.csv"));
+    const QString copy = dir.filePath(QStringLiteral("20261222-090507_A-17.xlsx"));
+
+    QVERIFY(QDir().mkdir(copy));
+    QVERIFY(!results.Finish(RecordAfter(434), error));
+    const QString message = QString::fromStdString(error);
+    QVERIFY2(message.contains(QDir::toNativeSeparators(copy)), error.c_str());
+    // The operator learns that the record itself is safe, and where.
+    QVERIFY2(message.contains(QDir::toNativeSeparators(final)), error.c_str());
+    QCOMPARE(results.Path(), final);
+    QCOMPARE(CsvFiles(dir.path()), QStringList{"20261222-090507_A-17.csv"});
+    QFile record(final);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray before = record.readAll();
+    record.close();
+    QCOMPARE(Rows(final).size(), 435);
+
+    QVERIFY(QDir().rmdir(copy));
+    error.clear();
+    QVERIFY(results.Finish(RecordAfter(434), error));
+    QVERIFY(error.empty());
+    QVERIFY(QFileInfo(copy).isFile() && QFileInfo(copy).size() > 0);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(record.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)
