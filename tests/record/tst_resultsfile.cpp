@@ -48,6 +48,7 @@ private slots:
     void unusableFolder_reportedWithPathUntilFixed_data();
     void unusableFolder_reportedWithPathUntilFixed();
     void failedWrites_keepTheLastGoodFile();
+    void failedCopy_leavesTheRecordAndIsTriedAgain_data();
     void failedCopy_leavesTheRecordAndIsTriedAgain();
 };
 
@@ -238,8 +239,16 @@ void TestResultsFile::failedWrites_keepTheLastGoodFile()
     QVERIFY(!QFileInfo::exists(partial));
 }
 
+void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain_data()
+{
+    QTest::addColumn<bool>("noScratchFolder");
+    QTest::newRow("a folder in the way of the copy") << false;
+    QTest::newRow("no folder for the library's scratch files") << true;
+}
+
 void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
 {
+    QFETCH(bool, noScratchFolder);
     QTemporaryDir dir;
     TResultsFile results(dir.path(), TestProvenance());
     std::string error;
@@ -247,8 +256,20 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
     const QString final = dir.filePath(QStringLiteral("20261222-090507_A-17.csv"));
     const QString copy = dir.filePath(QStringLiteral("20261222-090507_A-17.xlsx"));
 
-    QVERIFY(QDir().mkdir(copy));
+    const QByteArray temporary = qgetenv("TMPDIR");
+    if (noScratchFolder) {
+        // A file where the temporary folder should be.
+        Touch(dir.filePath(QStringLiteral("scratch")));
+        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("scratch"))));
+    } else {
+        QVERIFY(QDir().mkdir(copy));
+    }
     QVERIFY(!results.Finish(RecordAfter(434), error));
+    if (noScratchFolder) {
+        qputenv("TMPDIR", temporary);
+    } else {
+        QVERIFY(QDir().rmdir(copy));
+    }
     const QString message = QString::fromStdString(error);
     QVERIFY2(message.contains(QDir::toNativeSeparators(copy)), error.c_str());
     // The operator learns that the record itself is safe, and where.
@@ -260,8 +281,8 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
     const QByteArray before = record.readAll();
     record.close();
     QCOMPARE(Rows(final).size(), 435);
+    QVERIFY(!QFileInfo::exists(copy));
 
-    QVERIFY(QDir().rmdir(copy));
     error.clear();
     QVERIFY(results.Finish(RecordAfter(434), error));
     QVERIFY(error.empty());
