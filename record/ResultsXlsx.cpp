@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
+#ifndef _WIN32
+#include <clocale>
+#include <locale.h>
+#endif
+
 namespace ResultsXlsx {
 
 namespace {
@@ -26,6 +31,40 @@ QByteArray NativeName(const QString &path)
     return QFile::encodeName(QDir::toNativeSeparators(path));
 #endif
 }
+
+// The library prints numbers with the C runtime's printf, which follows the locale's decimal
+// separator: on a Russian station "0,5", which no spreadsheet reads as a number. Qt sets the
+// locale from the environment on Unix only; the C locale is made this thread's own meanwhile.
+class TCNumbers
+{
+public:
+#ifndef _WIN32
+    TCNumbers() : Numbers(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+    {
+        Before = Numbers ? uselocale(Numbers) : nullptr;
+    }
+    ~TCNumbers()
+    {
+        if (Numbers) {
+            uselocale(Before);
+            freelocale(Numbers);
+        }
+    }
+    bool Ok() const
+    {
+        return Numbers != nullptr;
+    }
+
+private:
+    locale_t Numbers;
+    locale_t Before = nullptr;
+#else
+    bool Ok() const
+    {
+        return true;
+    }
+#endif
+};
 
 struct TFormats
 {
@@ -216,6 +255,11 @@ QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString
     }
     const QString path = scratch.filePath(QStringLiteral("record.xlsx"));
     QByteArray folder = NativeName(scratch.path());
+    const TCNumbers numbers;
+    if (!numbers.Ok()) {
+        error = QStringLiteral("не удалось выбрать формат чисел для электронной таблицы");
+        return {};
+    }
     lxw_workbook_options options{};
     options.tmpdir = folder.data();
     lxw_workbook *book = workbook_new_opt(NativeName(path).constData(), &options);

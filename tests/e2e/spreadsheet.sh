@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A finished record as researchers read it: the spreadsheet copy through openpyxl (typed cells,
 # Cyrillic text, a code that looks like a formula kept as text, the details sheet) and the CSV's
-# provenance columns, with statements given in a file of other line ends than the built-in one.
+# provenance columns, with statements given in a file of other line ends than the built-in one,
+# on a station with Russian regional settings.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -28,7 +29,20 @@ copy_written() {
 VERSION=$("$TIRVANE" --version | awk '{print $NF}')
 export LICENSED VERSION
 
-step "a whole examination of subject =1+2, statements from a file"
+# A station with Russian regional settings, where the C library writes decimal commas: the
+# program runs in a Russian locale built here, so that no installed locale is needed.
+rm -rf "$WORK/locale"
+mkdir -p "$WORK/locale"
+localedef -i ru_RU -f UTF-8 "$WORK/locale/ru_RU.UTF-8" ||
+    fail "no Russian locale could be built: run scripts/install-deps.sh test"
+cat >"$WORK/tirvane-ru" <<SCRIPT
+#!/bin/sh
+LOCPATH='$WORK/locale' LC_ALL=ru_RU.UTF-8 exec '$TIRVANE' "\$@"
+SCRIPT
+chmod +x "$WORK/tirvane-ru"
+TIRVANE="$WORK/tirvane-ru"
+
+step "a whole examination of subject =1+2, statements from a file, in a Russian locale"
 start_main_window --statements "$LICENSED"
 register "=1+2"
 start_test
