@@ -42,8 +42,8 @@ public:
     // Keys by their Windows virtual-key code; the shift state plays no part.
     void FormKeyDown(std::uint16_t Key, unsigned Shift);
 
-    // The window is closing: a record not yet written, or a final record that could not be
-    // written, is tried once more.
+    // The window is closing: a record not yet handed over is, the recorder finishes its writing
+    // and a final record that could not be written is tried once more.
     void FormClose();
 
 private:
@@ -60,6 +60,8 @@ private:
     };
     void StoreRecordWhenShown(TPendingRecord record);
     void StoreRecord();
+    // At the end of the examination: what the operator must know of the record.
+    void RecordStored(bool final);
 
     TScreen &Screen;
     TClock &Clock;
@@ -67,5 +69,4 @@ private:
     TRecorder *Recorder;
     TExamModel M;
     TPendingRecord PendingRecord = TPendingRecord::None;
-    bool RecordFailureShown = false;
 };

@@ -1,55 +1,60 @@
 #include "ResultsFile.h"
 
+#include "AtomicFile.h"
 #include "ResultsCsv.h"
 #ifdef TIRVANE_XLSX
 #include "ResultsXlsx.h"
 #endif
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
 constexpr int MaxCodeLength = 64;
-const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-QString FinalName(const QString &stem)
+QString Native(const QString &path)
 {
-    return stem + QStringLiteral(".csv");
+    return QDir::toNativeSeparators(path);
 }
 
-QString PartialName(const QString &stem)
+// "1 раз", "3 раза", "12 раз".
+QString Times(int n)
 {
-    return stem + QStringLiteral(".partial.csv");
+    const int lastTwo = n % 100;
+    const int last = n % 10;
+    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+    return QString::number(n) + (last == 1 && lastTwo != 11 ? QStringLiteral(" раз")
+                                 : few                      ? QStringLiteral(" раза")
+                                                            : QStringLiteral(" раз"));
 }
 
-QString CopyName(const QString &stem)
+// What a file that was written whole holds.
+QString Saved(int rows, const QString &path)
 {
-    return stem + QStringLiteral(".xlsx");
-}
-
-std::string Failure(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Не удалось сохранить результаты обследования в файл\n%1\n\nПричина: %2")
-        .arg(QDir::toNativeSeparators(path), reason)
-        .toStdString();
-}
-
-// Replaces the file at path by one holding bytes, or leaves it as it was.
-bool WriteWhole(const QString &path, const QByteArray &bytes, QString &reason)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
+    if (rows <= 0 || path.isEmpty()) {
+        return QStringLiteral("Ни одного ответа на диске пока нет.");
     }
-    file.setPermissions(OwnerOnly);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    const QString which = rows == 1
+                              ? QStringLiteral("ответ на 1-е утверждение")
+                              : QStringLiteral("ответы на утверждения с 1-го по %1-е").arg(rows);
+    return QStringLiteral("На диске сохранены %1 — в файле\n%2").arg(which, Native(path));
+}
+
+QString StartFailure(const TStoreResult &result)
+{
+    const QString what = result.FolderFailed
+                             ? QStringLiteral("Не удалось создать папку для результатов:")
+                             : QStringLiteral("Не удалось создать файл результатов:");
+    const QString todo =
+        result.FolderFailed
+            ? QStringLiteral("Проверьте, что путь к папке верен, в неё можно записывать и на "
+                             "диске есть место, затем нажмите F1 снова.")
+            : QStringLiteral("Освободите место на диске или проверьте права на папку, затем "
+                             "нажмите F1 снова.");
+    return QStringLiteral("%1\n%2\nПричина: %3.\n\nТест не начат, ответов ещё нет, ничего не "
+                          "потеряно. %4")
+        .arg(what, Native(result.Path), TAtomicFile::Reason(result.Error), todo);
 }
 
 bool IsReservedDeviceName(const QString &name)
@@ -68,8 +73,21 @@ bool IsReservedDeviceName(const QString &name)
 
 } // namespace
 
-TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance)
-    : Folder(folder), Provenance(provenance)
+TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
+                           const QString &fallback)
+    : Folder(folder), FallbackFolder(fallback), Provenance(provenance), Store(folder, fallback),
+      Writer(
+          [this](const TRecordWriter::TJob &job) {
+              TStoreResult result = Store.Write(job.Bytes, job.Final);
+              if (result.Error == 0 && job.Model) {
+                  WriteCopy(*job.Model, result);
+              }
+              return result;
+          },
+          [this] {
+              QMetaObject::invokeMethod(
+                  &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
+          })
 {
 }
 
@@ -94,115 +112,182 @@ QString TResultsFile::SafeCode(const QString &code)
     return safe;
 }
 
-QString TResultsFile::Path() const
+QString TResultsFile::DefaultFallback()
 {
-    const QString stem = QDir(Folder).filePath(Stem);
-    return Finished ? FinalName(stem) : PartialName(stem);
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/records");
 }
 
-bool TResultsFile::MakeFolder(std::string &error) const
+QString TResultsFile::Path() const
 {
-    const QFileInfo info(Folder);
-    if (info.isDir()) {
-        return true;
-    }
-    if (info.exists() || !QDir().mkpath(Folder)) {
-        error = Failure(Folder, QStringLiteral("не удалось создать папку для результатов"));
-        return false;
-    }
-    QFile::setPermissions(Folder, OwnerOnly | QFileDevice::ExeOwner);
-    return true;
+    return CurrentPath;
+}
+
+bool TResultsFile::UpToDate() const
+{
+    return LastWritten;
 }
 
 bool TResultsFile::Begin(const TExamModel &model, std::string &error)
 {
-    if (!MakeFolder(error)) {
-        return false;
-    }
-    if (Stem.isEmpty()) {
-        const TLocalDateTime &at = model.StartedAt;
-        const QString base = QStringLiteral("%1%2%3-%4%5%6_")
-                                 .arg(at.Date.Year, 4, 10, QLatin1Char('0'))
-                                 .arg(at.Date.Month, 2, 10, QLatin1Char('0'))
-                                 .arg(at.Date.Day, 2, 10, QLatin1Char('0'))
-                                 .arg(at.Time.Hour, 2, 10, QLatin1Char('0'))
-                                 .arg(at.Time.Minute, 2, 10, QLatin1Char('0'))
-                                 .arg(at.Time.Second, 2, 10, QLatin1Char('0')) +
-                             SafeCode(QString::fromStdString(model.SubjectCode));
-        const QDir folder(Folder);
-        QString stem = base;
-        const auto taken = [&folder](const QString &stem) {
-            return folder.exists(FinalName(stem)) || folder.exists(PartialName(stem)) ||
-                   folder.exists(CopyName(stem));
-        };
-        for (int n = 2; taken(stem); ++n) {
-            stem = base + QLatin1Char('-') + QString::number(n);
-        }
-        Stem = stem;
-    }
-    // Only proves that the file can be made and written: the copy flushed to disk follows with
-    // the first Advance, once statement 1 is on screen. Until then the file holds no answer.
-    const QString path = Path();
-    QFile file(path);
+    // The name follows the F1 that starts the test, not an earlier one that failed.
+    const TLocalDateTime &at = model.StartedAt;
+    const QString base = QStringLiteral("%1%2%3-%4%5%6_")
+                             .arg(at.Date.Year, 4, 10, QLatin1Char('0'))
+                             .arg(at.Date.Month, 2, 10, QLatin1Char('0'))
+                             .arg(at.Date.Day, 2, 10, QLatin1Char('0'))
+                             .arg(at.Time.Hour, 2, 10, QLatin1Char('0'))
+                             .arg(at.Time.Minute, 2, 10, QLatin1Char('0'))
+                             .arg(at.Time.Second, 2, 10, QLatin1Char('0')) +
+                         SafeCode(QString::fromStdString(model.SubjectCode));
+    Csv.clear();
+    CsvRows = 0;
     ResultsCsv::Append(model, Provenance, Csv, CsvRows);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.setPermissions(OwnerOnly) ||
-        file.write(Csv) != Csv.size() || !file.flush()) {
-        error = Failure(path, file.errorString());
+    // Nothing is being written yet: the writer starts with the first Advance. Only proves that
+    // the file can be made and written; the copy flushed to disk follows with the first Advance,
+    // once statement 1 is on screen. Until then the file holds no answer.
+    const TStoreResult result = Store.Begin(base, Csv);
+    if (result.Error != 0) {
+        error = StartFailure(result).toStdString();
         return false;
     }
+    CurrentPath = SavedPath = result.Path;
+    SavedRows = CsvRows;
     return true;
 }
 
-bool TResultsFile::Advance(const TExamModel &model, std::string &error)
+void TResultsFile::Advance(const TExamModel &model)
 {
-    return Write(Path(), model, error);
+    Hand(model, false);
 }
 
-bool TResultsFile::Finish(const TExamModel &model, std::string &error)
+void TResultsFile::Finish(const TExamModel &model)
 {
-    const QString stem = QDir(Folder).filePath(Stem);
-    if (!Finished) {
-        if (!Write(FinalName(stem), model, error)) {
-            return false;
-        }
-        Finished = true;
-        QFile::remove(PartialName(stem));
-    }
+    Finished = std::make_shared<const TExamModel>(model);
+    Hand(model, true);
+}
+
+void TResultsFile::Hand(const TExamModel &model, bool final)
+{
+    ResultsCsv::Append(model, Provenance, Csv, CsvRows);
+    Writer.Post({Csv, CsvRows, final, final ? Finished : nullptr});
+}
+
+void TResultsFile::WriteCopy(const TExamModel &model, TStoreResult &result)
+{
 #ifdef TIRVANE_XLSX
-    // The CSV is the record; a failed copy leaves it as it is and is tried again.
-    if (!CopyWritten) {
-        CopyWritten = WriteCopy(CopyName(stem), model, error);
+    result.CopyPath = Store.CopyPath();
+    const QByteArray bytes = ResultsXlsx::Bytes(model, Provenance, result.CopyFailure);
+    if (bytes.isEmpty()) {
+        return;
     }
-    return CopyWritten;
+    if (const int error = Store.WriteCopy(bytes)) {
+        result.CopyFailure = TAtomicFile::Reason(error);
+    }
 #else
-    return true;
+    // This build has no spreadsheet writer: the CSV is the whole record.
+    (void)model;
+    (void)result;
 #endif
 }
 
-#ifdef TIRVANE_XLSX
-
-bool TResultsFile::WriteCopy(const QString &path, const TExamModel &model, std::string &error) const
+void TResultsFile::Wait()
 {
-    QString reason;
-    const QByteArray bytes = ResultsXlsx::Bytes(model, Provenance, reason);
-    if (bytes.isEmpty() || !WriteWhole(path, bytes, reason)) {
-        error = QStringLiteral("Не удалось сохранить копию результатов для электронных таблиц в "
-                               "файл\n%1\n\nПричина: %2\n\nРезультаты сохранены в файле\n%3")
-                    .arg(QDir::toNativeSeparators(path), reason, QDir::toNativeSeparators(Path()))
-                    .toStdString();
-        return false;
-    }
-    return true;
+    Writer.Wait();
+    Deliver();
 }
-#endif
 
-bool TResultsFile::Write(const QString &path, const TExamModel &model, std::string &error)
+std::string TResultsFile::Close()
 {
-    ResultsCsv::Append(model, Provenance, Csv, CsvRows);
-    QString reason;
-    if (!WriteWhole(path, Csv, reason)) {
-        error = Failure(path, reason);
-        return false;
+    Wait();
+    if (Final == TFinal::Failed) {
+        Writer.Post({Csv, CsvRows, true, Finished});
+        Wait();
+    } else if (Final == TFinal::Written && !CopyFailure.isEmpty()) {
+        // The writer is idle: the copy is tried once more here, and the record left as it is.
+        TStoreResult result;
+        WriteCopy(*Finished, result);
+        CopyFailure = result.CopyFailure;
     }
-    return true;
+    return Final == TFinal::Written && LastWritten && CopyFailure.isEmpty() ? std::string()
+                                                                            : Report();
+}
+
+void TResultsFile::Deliver()
+{
+    for (const TRecordWriter::TDone &done : Writer.Take()) {
+        const TStoreResult &result = done.Result;
+        if (!result.LeftFolder.isEmpty()) {
+            LeftFolder = result.LeftFolder;
+            LeftError = result.LeftError;
+        }
+        LastWritten = result.Error == 0;
+        if (LastWritten) {
+            CurrentPath = SavedPath = result.Path;
+            SavedRows = done.Rows;
+        } else if (done.Final) {
+            FinalError = result.Error;
+            FinalPath = result.Path;
+        } else {
+            ++Failures;
+            FailureError = result.Error;
+            FailurePath = result.Path;
+        }
+        if (done.Final) {
+            Final = LastWritten ? TFinal::Written : TFinal::Failed;
+            CopyPath = result.CopyPath;
+            CopyFailure = result.CopyFailure;
+        }
+        Stored(done.Final);
+    }
+}
+
+std::string TResultsFile::Report() const
+{
+    QStringList parts;
+    if (!LeftFolder.isEmpty()) {
+        parts << QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), "
+                                "поэтому запись продолжена в резервной папке\n%3")
+                     .arg(Native(LeftFolder), TAtomicFile::Reason(LeftError),
+                          Native(FallbackFolder));
+    }
+    if (Failures > 0) {
+        parts << QStringLiteral("Во время теста записать результаты не удалось %1, в последний "
+                                "раз — в файл\n%2\nПричина: %3.")
+                     .arg(Times(Failures), Native(FailurePath), TAtomicFile::Reason(FailureError));
+    }
+    if (Final == TFinal::Failed) {
+        parts << QStringLiteral("Не удалось записать итоговый файл результатов:\n%1\nПричина: "
+                                "%2.")
+                     .arg(Native(FinalPath), TAtomicFile::Reason(FinalError));
+    }
+    if (Final == TFinal::Written && !CopyFailure.isEmpty()) {
+        parts << QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n"
+                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал; "
+                                "закройте окно, и программа попробует записать копию ещё раз.")
+                     .arg(Native(CopyPath), CopyFailure);
+    }
+    if (parts.isEmpty()) {
+        return {};
+    }
+    parts << Status();
+    return parts.join(QStringLiteral("\n\n")).toStdString();
+}
+
+QString TResultsFile::Status() const
+{
+    if (LastWritten) {
+        return Final == TFinal::Written
+                   ? QStringLiteral("Все ответы сохранены в файле\n%1").arg(Native(SavedPath))
+                   : QStringLiteral("Все ответы, данные до сих пор, сохранены в файле\n%1")
+                         .arg(Native(SavedPath));
+    }
+    const QString saved = Saved(SavedRows, SavedPath);
+    if (Final == TFinal::Failed) {
+        return saved + QStringLiteral("\nОстальные ответы пока есть только в памяти программы. Не "
+                                      "закрывайте программу, пока не освободите место на диске "
+                                      "или не исправите папку; затем закройте окно, и программа "
+                                      "запишет файл ещё раз.");
+    }
+    return saved + QStringLiteral("\nОтветы на остальные утверждения на диск не попали.");
 }

@@ -8,21 +8,50 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A recorder that fails when told to and remembers what it was asked to store.
+// A recorder that fails when told to, remembers what it was asked to store and tells each
+// outcome at once.
 class ScriptedRecorder : public TRecorder
 {
 public:
     bool Begin(const TExamModel &model, std::string &error) override
     {
-        return Store(model, FailBegin, "begin", error);
+        Note(model, "begin");
+        if (FailBegin) {
+            error = "begin failed: /results/x.csv: disk full";
+        }
+        return !FailBegin;
     }
-    bool Advance(const TExamModel &model, std::string &error) override
+    void Advance(const TExamModel &model) override
     {
-        return Store(model, FailAdvance, "advance", error);
+        Note(model, "advance");
+        AdvanceFailed = AdvanceFailed || FailAdvance;
+        Stored(false);
     }
-    bool Finish(const TExamModel &model, std::string &error) override
+    void Finish(const TExamModel &model) override
     {
-        return Store(model, FailFinish, "finish", error);
+        Note(model, "finish");
+        FinishFailed = FailFinish;
+        Stored(true);
+    }
+    std::string Close() override
+    {
+        Calls.push_back("close");
+        if (FinishFailed) {
+            Calls.push_back("finish");
+            FinishFailed = FailFinish;
+        }
+        return FinishFailed ? Report() : std::string();
+    }
+    std::string Report() const override
+    {
+        std::string report;
+        if (AdvanceFailed) {
+            report += "a write failed during the test; ";
+        }
+        if (FinishFailed) {
+            report += "the finished record failed: /results/x.csv: disk full";
+        }
+        return report;
     }
 
     bool FailBegin = false;
@@ -32,15 +61,13 @@ public:
     std::vector<int> LeftAtCall; // statements complete at each call
 
 private:
-    bool Store(const TExamModel &model, bool fail, const std::string &what, std::string &error)
+    void Note(const TExamModel &model, const std::string &what)
     {
         Calls.push_back(what);
         LeftAtCall.push_back(model.StatementsLeft());
-        if (fail) {
-            error = what + " failed: /results/x.csv: disk full";
-        }
-        return !fail;
     }
+    bool AdvanceFailed = false;
+    bool FinishFailed = false;
 };
 
 } // namespace
@@ -64,7 +91,7 @@ private slots:
     void finish_playsSoundHidesInOrderAndThanks();
     void practice_pressesNotCarriedIntoStatementOne();
     void recordFailureAtStart_keepsInstructionStage();
-    void recordFailureDuringTest_reportedOnceTestGoesOn();
+    void recordFailureDuringTest_toldOnlyAtTheEnd();
     void finalRecordFailure_reportedAndRetriedOnClose();
     void closeBeforeRecordWritten_writesItOnClose();
 };
@@ -367,7 +394,9 @@ void TestQuestionnaire::recordFailureAtStart_keepsInstructionStage()
     rig.Register();
     rig.Screen.Log.clear();
     rig.Exam.bbTestClick();
-    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"clock", "error"}));
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"clock", "notice"}));
+    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    QVERIFY(rig.Screen.Notices[0].find("/results/x.csv: disk full") != std::string::npos);
     // The examination is named at the first F1 and keeps its name through the failed start.
     const std::string id = rig.Exam.Model().ExaminationId;
     QVERIFY2(
@@ -376,22 +405,23 @@ void TestQuestionnaire::recordFailureAtStart_keepsInstructionStage()
             .match(QString::fromStdString(id))
             .hasMatch(),
         id.c_str());
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
-    QVERIFY(rig.Screen.Errors[0].find("/results/x.csv: disk full") != std::string::npos);
     QCOMPARE(rig.Exam.Model().Stage, stInstruction);
     QVERIFY(rig.Screen.Visible[TControl::bbTest]);
 
+    // F1 again, the fault mended: the test starts and the notice goes.
     recorder.FailBegin = false;
     rig.Exam.bbTestClick();
     QCOMPARE(rig.Exam.Model().Stage, stTesting);
+    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    QVERIFY(!rig.Screen.NoticeShown);
+    QVERIFY(rig.Screen.Errors.empty());
     QCOMPARE(rig.Exam.Model().ExaminationId, id);
     ExamRig other;
     other.StartTest();
     QVERIFY(other.Exam.Model().ExaminationId != id);
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
 }
 
-void TestQuestionnaire::recordFailureDuringTest_reportedOnceTestGoesOn()
+void TestQuestionnaire::recordFailureDuringTest_toldOnlyAtTheEnd()
 {
     ScriptedRecorder recorder;
     ExamRig rig(&recorder);
@@ -402,17 +432,23 @@ void TestQuestionnaire::recordFailureDuringTest_reportedOnceTestGoesOn()
     rig.Answer(1);
     recorder.FailAdvance = false;
     rig.Answer(1);
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
     QCOMPARE(rig.Exam.Model().CurrentStatement, 5);
     // The record is flushed once statement 1 is shown, then after every statement.
     QCOMPARE(recorder.Calls, std::vector<std::string>(
                                  {"begin", "advance", "advance", "advance", "advance", "advance"}));
     // Every call hands over the whole record as it stands, the statement just left included.
     QCOMPARE(recorder.LeftAtCall, std::vector<int>({0, 0, 1, 2, 3, 4}));
-    // The record is written, and a failure told, once the next statement is on screen.
-    const auto error = std::find(rig.Screen.Log.begin(), rig.Screen.Log.end(), "error");
-    QVERIFY(error != rig.Screen.Log.begin() && error != rig.Screen.Log.end());
-    QCOMPARE(*(error - 1), std::string("when shown"));
+    // Nothing interrupts the subject.
+    QVERIFY(rig.Screen.Notices.empty() && rig.Screen.Errors.empty());
+
+    while (rig.Exam.Model().Stage == stTesting) {
+        rig.Answer(1);
+    }
+    QCOMPARE(rig.Screen.Notices, std::vector<std::string>({"a write failed during the test; "}));
+    QCOMPARE(rig.Screen.Log.back(), std::string("notice"));
+    // The finished record is on disk: closing has nothing more to tell.
+    rig.Exam.FormClose();
+    QVERIFY(rig.Screen.Errors.empty());
 }
 
 void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
@@ -424,19 +460,19 @@ void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
     while (rig.Exam.Model().Stage == stTesting) {
         rig.Answer(1);
     }
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
-    QCOMPARE(rig.Screen.Log.back(), std::string("error"));
+    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    QCOMPARE(rig.Screen.Log.back(), std::string("notice"));
     QCOMPARE(recorder.LeftAtCall.back(), 434);
 
+    // Closing tries once more; what still failed is told as the window goes.
     rig.Exam.FormClose();
     QCOMPARE(recorder.Calls.back(), std::string("finish"));
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(2));
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
 
     recorder.FailFinish = false;
     rig.Exam.FormClose();
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(2));
-    const auto finishes = std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish");
-    QCOMPARE(finishes, 3);
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QCOMPARE(std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish"), 3);
     rig.Exam.FormClose();
     QCOMPARE(std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish"), 3);
 }
@@ -449,15 +485,15 @@ void TestQuestionnaire::closeBeforeRecordWritten_writesItOnClose()
     rig.Screen.HoldShown = true;
     rig.Answer(1);
     rig.Answer(0);
-    // Nothing is written while the statement is still being put on screen.
+    // Nothing is handed over while the statement is still being put on screen.
     QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance"}));
 
     rig.Exam.FormClose();
-    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance", "advance"}));
+    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance", "advance", "close"}));
     QCOMPARE(recorder.LeftAtCall.back(), 2);
-    // A held task that runs after all finds nothing left to write.
+    // A held task that runs after all finds nothing left to hand over.
     rig.Screen.RunShown();
-    QCOMPARE(recorder.Calls.size(), std::size_t(3));
+    QCOMPARE(recorder.Calls.size(), std::size_t(4));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionnaire)
