@@ -151,3 +151,33 @@ for name in ["examination_id", "program_version", "statements_source", "statemen
     assert details[name].value == first[name], (name, details[name].value)
 assert details["station"].value == socket.gethostname(), details["station"].value
 PYTHON
+
+step "a second examination cut off at statement 4: pandas over *.csv gets only the finished one"
+# partial_written: the unfinished record holds three statements; matched afresh at each call.
+partial_written() {
+    local files
+    files=$(compgen -G "$WORK/results/*_P-2.csv.partial") || return 1
+    [ "$(grep -c '^P-2,' "$files")" = 3 ]
+}
+start_main_window --statements "$LICENSED"
+register P-2
+start_test
+xdotool key --delay 20 1 Return 0 Return 1 Return 1
+eventually 10 partial_written || fail "the unfinished record does not hold 3 statements"
+kill -KILL "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null || true
+PROGRAM_PID=""
+"$PYTHON" - "$WORK/results" <<'PYTHON' || fail "pandas does not read the folder as expected"
+import glob, os, sys
+import pandas
+
+folder = sys.argv[1]
+assert len(glob.glob(os.path.join(folder, "*.csv.partial"))) == 1, os.listdir(folder)
+frame = pandas.concat(pandas.read_csv(path) for path in glob.glob(os.path.join(folder, "*.csv")))
+assert len(frame) == 434, len(frame)
+assert list(frame.columns[-5:]) == ["examination_id", "program_version", "statements_source",
+                                    "statements_sha256", "time_zone"], list(frame.columns)
+assert frame["examination_id"].nunique() == 1
+assert set(frame["subject_code"]) == {"'=1+2"}, set(frame["subject_code"])
+assert frame["time_zone"].eq("Europe/Moscow").all()
+PYTHON
