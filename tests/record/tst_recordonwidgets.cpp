@@ -163,6 +163,8 @@ void TestRecordOnWidgets::unusableFolder_reportedAndF1RetriesOnceFixed()
     rig.Key(Qt::Key_F1);
     QCOMPARE(rig.Stage(), stTesting);
     QVERIFY(!rig.Find("gbNotice")->isVisible());
+    // The writer thread's temporary file beside the record is gone once it is idle.
+    results.Wait();
     QCOMPARE(Files(folder).size(), 1);
     QVERIFY(boxes.Texts.isEmpty());
 }
