@@ -231,7 +231,6 @@ void TResultsFile::Deliver()
         } else {
             ++Failures;
             FailureError = result.Error;
-            FailurePath = result.Path;
         }
         if (done.Final) {
             Final = LastWritten ? TFinal::Written : TFinal::Failed;
@@ -244,6 +243,11 @@ void TResultsFile::Deliver()
 
 std::string TResultsFile::Report() const
 {
+    const bool copyFailed = Final == TFinal::Written && !CopyFailure.isEmpty();
+    if (LeftFolder.isEmpty() && Failures == 0 && Final != TFinal::Failed && !copyFailed) {
+        return {};
+    }
+    // What became of the answers first, then how it came to that.
     QStringList parts;
     if (!LeftFolder.isEmpty()) {
         parts << QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), "
@@ -251,26 +255,22 @@ std::string TResultsFile::Report() const
                      .arg(Native(LeftFolder), TAtomicFile::Reason(LeftError),
                           Native(FallbackFolder));
     }
-    if (Failures > 0) {
-        parts << QStringLiteral("Во время теста записать результаты не удалось %1, в последний "
-                                "раз — в файл\n%2\nПричина: %3.")
-                     .arg(Times(Failures), Native(FailurePath), TAtomicFile::Reason(FailureError));
-    }
     if (Final == TFinal::Failed) {
-        parts << QStringLiteral("Не удалось записать итоговый файл результатов:\n%1\nПричина: "
+        parts << QStringLiteral("Итоговый файл результатов записать не удалось:\n%1\nПричина: "
                                 "%2.")
                      .arg(Native(FinalPath), TAtomicFile::Reason(FinalError));
     }
-    if (Final == TFinal::Written && !CopyFailure.isEmpty()) {
+    if (copyFailed) {
         parts << QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n"
                                 "%1\nПричина: %2.\nФайл результатов от этого не пострадал; "
                                 "закройте окно, и программа попробует записать копию ещё раз.")
                      .arg(Native(CopyPath), CopyFailure);
     }
-    if (parts.isEmpty()) {
-        return {};
-    }
     parts << Status();
+    if (Failures > 0) {
+        parts << QStringLiteral("Во время теста записать результаты не удалось %1 (причина: %2).")
+                     .arg(Times(Failures), TAtomicFile::Reason(FailureError));
+    }
     return parts.join(QStringLiteral("\n\n")).toStdString();
 }
 

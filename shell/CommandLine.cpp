@@ -58,9 +58,10 @@ TCommandLine::TCommandLine(const QStringList &arguments)
     Why = QStringLiteral("Файл утверждений не принят: %1").arg(path);
     for (const Resource::TFault &fault : file.Faults) {
         const QString message = QString::fromStdString(fault.Message);
-        Why += fault.Line > 0 ? QStringLiteral("\nстрока %1: %2").arg(fault.Line).arg(message)
+        Why += fault.Line > 0 ? QStringLiteral("\nСтрока %1: %2").arg(fault.Line).arg(message)
                               : QStringLiteral("\n%1").arg(message);
     }
+    Why += QStringLiteral("\nИсправьте файл и запустите программу снова.");
 }
 
 QString TCommandLine::StatementsSource() const

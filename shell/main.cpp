@@ -4,9 +4,12 @@
 #include "Desktop.h"
 #include "ResultsFile.h"
 #include "Tirvaneunit.h"
+#include "WindowScale.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <iostream>
 
 namespace {
@@ -19,23 +22,41 @@ constexpr qsizetype MaxShownLines = 20;
 int Refuse(const QString &why)
 {
     std::cerr << why.toStdString() << std::endl;
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), why);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tirvane"), why);
     const QStringList lines = why.split(QLatin1Char('\n'));
     if (lines.size() > MaxShownLines) {
-        box.setText(lines.first(MaxShownLines).join(QLatin1Char('\n')) +
-                    QStringLiteral("\n… и ещё %1; полный список — в подробностях.")
-                        .arg(lines.size() - MaxShownLines));
+        // The last line says what to do: it stays in view.
+        box.setText(lines.first(MaxShownLines - 1).join(QLatin1Char('\n')) +
+                    QStringLiteral("\n… и ещё %1; полный список — в подробностях.\n")
+                        .arg(lines.size() - MaxShownLines) +
+                    lines.last());
         box.setDetailedText(why);
     }
     box.exec();
     return ExitRefused;
 }
 
+// Qt's own texts (the message box's buttons, context menus) in Russian like all the others:
+// shipped beside the program on Windows, installed with Qt elsewhere.
+void InstallQtTranslation(QTranslator &translator)
+{
+    for (const QString &folder :
+         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator.load(QStringLiteral("qtbase_ru"), folder)) {
+            QCoreApplication::installTranslator(&translator);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = WindowScale::MakeApplication(argc, argv);
+    QTranslator qtTexts;
+    InstallQtTranslation(qtTexts);
     QApplication::setOrganizationName(QStringLiteral("Tirvane"));
     // The application's title: not its display name, which Qt would append to the caption.
     QApplication::setApplicationName(QStringLiteral("Tirvane.Demo"));

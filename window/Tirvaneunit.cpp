@@ -5,10 +5,12 @@
 #include "DesignFont.h"
 #include "Desktop.h"
 #include "GlyphButton.h"
+#include "OneLineValidator.h"
 #include "Placing.h"
 #include "Resource.h"
 #include "StatusBar.h"
 #include "VirtualKey.h"
+#include "WindowScale.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -27,9 +29,6 @@
 
 namespace {
 
-constexpr int DesignClientWidth = 1021;
-constexpr int DesignClientHeight = 703;
-
 const QColor Maroon(0x80, 0x00, 0x00);
 
 const QString SansSerif = QStringLiteral("MS Sans Serif");
@@ -39,6 +38,7 @@ const QString CourierNew = QStringLiteral("Courier New");
 
 constexpr int StatusBarHeight = 24;
 constexpr int MemoMargin = 1;
+constexpr int NoticeMargin = 6;
 constexpr int DateButtonWidth = 24;
 const QDate DesignBirthDate(1951, 11, 11);
 
@@ -110,6 +110,7 @@ QGroupBox *CaptionedBox(QWidget *parent, const char *name, QRect geometry, const
 QLineEdit *EditField(QWidget *parent, const char *name)
 {
     auto *edit = Place<QLineEdit>(parent, name, QRect(16, 28, 305, 28));
+    edit->setValidator(new TOneLineValidator(edit));
     edit->setFont(DesignFont(SansSerif, 16));
     SetFontColour(edit, Qt::black);
     return edit;
@@ -177,7 +178,7 @@ TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> 
     icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
     setWindowIcon(icon);
     setFont(DesignFont(SansSerif, 11));
-    resize(DesignClientWidth, DesignClientHeight);
+    resize(WindowScale::DesignClientSize);
 
     // Controls are made in their tab order.
     BuildRegistrationPanel();
@@ -302,15 +303,18 @@ void TForm1::BuildTestPanel()
 
 void TForm1::BuildNotice()
 {
-    gbNotice = CaptionedBox(paTest, "gbNotice", QRect(28, 400, 860, 272),
+    gbNotice = CaptionedBox(paTest, "gbNotice", QRect(28, 432, 968, 244),
                             QStringLiteral(" Сообщение для оператора "), DesignFont(Arial, 19));
-    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 832, 192), DesignFont(SansSerif, 15), {});
+    // It covers what lies below it whole.
+    gbNotice->setAutoFillBackground(true);
+    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 940, 170), DesignFont(SansSerif, 15), {});
     mNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mNotice->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mNotice->document()->setDocumentMargin(NoticeMargin);
     // Neither takes the focus, so no key can reach them: the subject's Enter, Space or Esc
     // leave the notice where it is. The text can still be selected and copied with the mouse.
     mNotice->setFocusPolicy(Qt::NoFocus);
-    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(646, 230, 200, 30),
+    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(754, 206, 200, 28),
                                        QStringLiteral("Скрыть сообщение"));
     BtnHideNotice->setFont(DesignFont(SansSerif, 15));
     BtnHideNotice->setFocusPolicy(Qt::NoFocus);
@@ -533,7 +537,7 @@ int TForm1::SexItemIndex() const
 std::optional<TDate> TForm1::BirthDate() const
 {
     const QDate date = ceDateBurn->Date();
-    if (!date.isValid()) {
+    if (!ceDateBurn->IsEntered() || !date.isValid()) {
         return std::nullopt;
     }
     return TDate{date.year(), date.month(), date.day()};

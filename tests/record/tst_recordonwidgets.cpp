@@ -69,7 +69,10 @@ void TestRecordOnWidgets::Register(WindowRig &rig)
     rig.Type("Б-12");
     rig.Key(Qt::Key_Tab);
     rig.Type("Орлова Н.В.");
-    rig.Key(Qt::Key_Return);
+    WindowRig::Click(rig.Find("ceDateBurn"));
+    rig.Key(Qt::Key_A, Qt::ControlModifier);
+    rig.Type("3.4.1975");
+    WindowRig::Click(rig.Find("BtnEnter"));
     QCOMPARE(rig.Stage(), stInstruction);
 }
 
@@ -104,7 +107,7 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
         QCOMPARE(row.size(), 14);
         QCOMPARE(row.mid(9), QStringList({examinationId, "2.01", "built-in", QString(64, 'a'),
                                           "Europe/Moscow"}));
-        QCOMPARE(row.mid(0, 4), QStringList({"Б-12", "Орлова Н.В.", "female", "1951-11-11"}));
+        QCOMPARE(row.mid(0, 4), QStringList({"Б-12", "Орлова Н.В.", "female", "1975-04-03"}));
         QCOMPARE(row[5], QString::number(n));
         QCOMPARE(row[6], AnswerFor(n) ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(row[7], QString::number(ThinkingTime(n).count() / 1e6, 'f', 6));
@@ -163,7 +166,6 @@ void TestRecordOnWidgets::unusableFolder_reportedAndF1RetriesOnceFixed()
     rig.Key(Qt::Key_F1);
     QCOMPARE(rig.Stage(), stTesting);
     QVERIFY(!rig.Find("gbNotice")->isVisible());
-    // The writer thread's temporary file beside the record is gone once it is idle.
     results.Wait();
     QCOMPARE(Files(folder).size(), 1);
     QVERIFY(boxes.Texts.isEmpty());

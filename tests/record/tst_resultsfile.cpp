@@ -1,3 +1,4 @@
+#include "FileProbe.h"
 #include "RecordFixture.h"
 #include "ResultsFile.h"
 #include "WriteFaults.h"
@@ -12,18 +13,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-mode_t Mode(const QString &path)
-{
-    struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 // Hands the record over as it stands after `left` statements and waits for its outcome.
 bool Advance(TResultsFile &results, int left)
@@ -125,7 +114,7 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
     QVERIFY(rows[434].contains(QStringLiteral(",434,1,0.434000,")));
     QVERIFY(error.empty());
     // The spreadsheet copy beside it: a zip archive, as every .xlsx is.
-    QVERIFY(Bytes(folder + QStringLiteral("/20261222-090507_A-17.xlsx")).startsWith("PK\x03\x04"));
+    QVERIFY(Contents(folder + QStringLiteral("/20261222-090507_A-17.xlsx")).startsWith("PK\x03\x04"));
     QCOMPARE(results.Report(), std::string());
     QCOMPARE(results.Close(), std::string());
 }
@@ -379,29 +368,25 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 73));
     const QString partial = results.Path();
-    const QByteArray good = Bytes(partial);
+    const QByteArray good = Contents(partial);
 
     // Room for most of the next version, not for all of it.
     faults.FullAfter(dir.path(), good.size());
     QVERIFY(!Advance(results, 74));
     QVERIFY(!Advance(results, 75));
     faults.Stop();
-    QCOMPARE(Bytes(partial), good);
+    QCOMPARE(Contents(partial), good);
     QCOMPARE(Files(dir.path()), QStringList{QFileInfo(partial).fileName()});
 
     // Space again: the next version holds everything.
     QVERIFY(Advance(results, 76));
     QCOMPARE(Rows(partial).size(), 77);
     QVERIFY(Finish(results));
-    const QString report = QString::fromStdString(results.Report());
-    QVERIFY2(report.startsWith(QStringLiteral("Во время теста записать результаты не удалось 2 "
-                                              "раза, в последний раз — в файл\n") +
-                               QDir::toNativeSeparators(partial) +
-                               QStringLiteral("\nПричина: на диске нет свободного места.")),
-             qPrintable(report));
-    QVERIFY2(report.endsWith(QStringLiteral("Все ответы сохранены в файле\n") +
-                             QDir::toNativeSeparators(results.Path())),
-             qPrintable(report));
+    QCOMPARE(QString::fromStdString(results.Report()),
+             QStringLiteral("Все ответы сохранены в файле\n%1\n\nВо время теста записать "
+                            "результаты не удалось 2 раза (причина: на диске нет свободного "
+                            "места).")
+                 .arg(QDir::toNativeSeparators(results.Path())));
     // Told at the end already: closing has nothing to add.
     QCOMPARE(results.Close(), std::string());
 }
@@ -420,7 +405,7 @@ void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
     QVERIFY(QDir().mkdir(final));
     QVERIFY(!Finish(results));
     const QString report = QString::fromStdString(results.Report());
-    QVERIFY2(report.startsWith(QStringLiteral("Не удалось записать итоговый файл результатов:\n") +
+    QVERIFY2(report.startsWith(QStringLiteral("Итоговый файл результатов записать не удалось:\n") +
                                QDir::toNativeSeparators(final)),
              qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("На диске сохранены ответы на утверждения с 1-го по "
@@ -526,7 +511,7 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
     QCOMPARE(results.Path(), final);
     QCOMPARE(Rows(final).size(), 435);
     QVERIFY(!QFileInfo::exists(copy));
-    const QByteArray record = Bytes(final);
+    const QByteArray record = Contents(final);
     const QString report = QString::fromStdString(results.Report());
     QVERIFY2(report.startsWith(
                  QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n") +
@@ -539,8 +524,8 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
 
     // Closing tries the copy once more and leaves the record as it is.
     QCOMPARE(results.Close(), std::string());
-    QVERIFY(Bytes(copy).startsWith("PK\x03\x04"));
-    QCOMPARE(Bytes(final), record);
+    QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
+    QCOMPARE(Contents(final), record);
     QCOMPARE(results.Report(), std::string());
 }
 
