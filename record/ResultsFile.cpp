@@ -208,6 +208,7 @@ std::string TResultsFile::Close()
         TStoreResult result;
         WriteCopy(*Finished, result);
         CopyFailure = result.CopyFailure;
+        CopyRetried = true;
     }
     return Final == TFinal::Written && LastWritten && CopyFailure.isEmpty() ? std::string()
                                                                             : Report();
@@ -262,9 +263,12 @@ std::string TResultsFile::Report() const
     }
     if (copyFailed) {
         parts << QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n"
-                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал; "
-                                "закройте окно, и программа попробует записать копию ещё раз.")
-                     .arg(Native(CopyPath), CopyFailure);
+                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал. %3")
+                     .arg(Native(CopyPath), CopyFailure,
+                          CopyRetried ? QStringLiteral("Для работы в электронной таблице "
+                                                       "откройте его.")
+                                      : QStringLiteral("При закрытии окна программа попробует "
+                                                       "записать копию ещё раз."));
     }
     parts << Status();
     if (Failures > 0) {

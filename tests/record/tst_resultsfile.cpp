@@ -114,7 +114,8 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
     QVERIFY(rows[434].contains(QStringLiteral(",434,1,0.434000,")));
     QVERIFY(error.empty());
     // The spreadsheet copy beside it: a zip archive, as every .xlsx is.
-    QVERIFY(Contents(folder + QStringLiteral("/20261222-090507_A-17.xlsx")).startsWith("PK\x03\x04"));
+    QVERIFY(
+        Contents(folder + QStringLiteral("/20261222-090507_A-17.xlsx")).startsWith("PK\x03\x04"));
     QCOMPARE(results.Report(), std::string());
     QCOMPARE(results.Close(), std::string());
 }
@@ -503,26 +504,34 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
     }
     // The record itself is written whole; only the copy is missing.
     QVERIFY(Finish(results));
-    if (noScratchFolder) {
-        qputenv("TMPDIR", temporary);
-    } else {
-        QVERIFY(QDir().rmdir(copy));
-    }
     QCOMPARE(results.Path(), final);
     QCOMPARE(Rows(final).size(), 435);
-    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!QFileInfo(copy).isFile());
     const QByteArray record = Contents(final);
     const QString report = QString::fromStdString(results.Report());
     QVERIFY2(report.startsWith(
                  QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n") +
                  QDir::toNativeSeparators(copy) + QStringLiteral("\nПричина: ")),
              qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("При закрытии окна программа попробует")),
+             qPrintable(report));
     // The operator learns that the record itself is safe, and where.
     QVERIFY2(report.endsWith(QStringLiteral("Все ответы сохранены в файле\n") +
                              QDir::toNativeSeparators(final)),
              qPrintable(report));
 
-    // Closing tries the copy once more and leaves the record as it is.
+    // Closing tries the copy once more; while the fault lasts, it is told again, with no promise
+    // of another try.
+    const QString untold = QString::fromStdString(results.Close());
+    QVERIFY2(untold.startsWith(QStringLiteral("Не удалось записать копию")), qPrintable(untold));
+    QVERIFY2(!untold.contains(QStringLiteral("При закрытии окна")), qPrintable(untold));
+    QCOMPARE(Contents(final), record);
+
+    if (noScratchFolder) {
+        qputenv("TMPDIR", temporary);
+    } else {
+        QVERIFY(QDir().rmdir(copy));
+    }
     QCOMPARE(results.Close(), std::string());
     QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
     QCOMPARE(Contents(final), record);
