@@ -50,11 +50,12 @@ void TRecordWriter::Run()
         guard.unlock();
         TDone done{job.Rows, job.Final, Work(job)};
         guard.lock();
-        Writing = false;
         Results.push_back(std::move(done));
         guard.unlock();
-        Changed.notify_all();
+        // Told before Wait() returns, so that a result is never waiting untold.
         Ready();
         guard.lock();
+        Writing = false;
+        Changed.notify_all();
     }
 }

@@ -75,7 +75,7 @@ bool IsReservedDeviceName(const QString &name)
 
 TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
                            const QString &fallback)
-    : Folder(folder), FallbackFolder(fallback), Provenance(provenance), Store(folder, fallback),
+    : FallbackFolder(fallback), Provenance(provenance), Store(folder, fallback),
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
@@ -143,9 +143,8 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
     Csv.clear();
     CsvRows = 0;
     ResultsCsv::Append(model, Provenance, Csv, CsvRows);
-    // Nothing is being written yet: the writer starts with the first Advance. Only proves that
-    // the file can be made and written; the copy flushed to disk follows with the first Advance,
-    // once statement 1 is on screen. Until then the file holds no answer.
+    // Here, not on the writer, since the test starts only once this is done; it holds no answer
+    // yet and is not flushed: the first Advance, as soon as statement 1 is on screen, is.
     const TStoreResult result = Store.Begin(base, Csv);
     if (result.Error != 0) {
         error = StartFailure(result).toStdString();
@@ -200,15 +199,14 @@ void TResultsFile::Wait()
 std::string TResultsFile::Close()
 {
     Wait();
-    if (Final == TFinal::Failed) {
-        Writer.Post({Csv, CsvRows, true, Finished});
+    if (!LastWritten) {
+        Writer.Post({Csv, CsvRows, Final != TFinal::NotYet, Finished});
         Wait();
     } else if (Final == TFinal::Written && !CopyFailure.isEmpty()) {
         // The writer is idle: the copy is tried once more here, and the record left as it is.
         TStoreResult result;
         WriteCopy(*Finished, result);
         CopyFailure = result.CopyFailure;
-        CopyRetried = true;
     }
     return Final == TFinal::Written && LastWritten && CopyFailure.isEmpty() ? std::string()
                                                                             : Report();
@@ -263,12 +261,9 @@ std::string TResultsFile::Report() const
     }
     if (copyFailed) {
         parts << QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n"
-                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал. %3")
-                     .arg(Native(CopyPath), CopyFailure,
-                          CopyRetried ? QStringLiteral("Для работы в электронной таблице "
-                                                       "откройте его.")
-                                      : QStringLiteral("При закрытии окна программа попробует "
-                                                       "записать копию ещё раз."));
+                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал; "
+                                "закрытие окна пробует записать копию ещё раз.")
+                     .arg(Native(CopyPath), CopyFailure);
     }
     parts << Status();
     if (Failures > 0) {

@@ -55,7 +55,6 @@ private:
     void Deliver();
     QString Status() const;
 
-    QString Folder;
     QString FallbackFolder;
     const TProvenance Provenance;
     // The file's text so far, so that each version formats only the statements just left.
@@ -79,7 +78,6 @@ private:
     std::shared_ptr<const TExamModel> Finished; // the examination in the final version
     QString CopyPath;
     QString CopyFailure; // why the copy is not written, empty when it is
-    bool CopyRetried = false;
 
     // Outcomes are posted to this object, which lives on the caller's thread.
     QObject Receiver;

@@ -345,10 +345,14 @@ void TForm1::FormCreate()
     Desktop.HideTaskbar(*this);
 }
 
-void TForm1::FormClose()
+bool TForm1::FormClose()
 {
-    Exam.FormClose();
+    if (!Exam.FormClose()) {
+        return false;
+    }
+    Desktop.ReleaseKeyboard(*this);
     Desktop.ShowTaskbar(*this);
+    return true;
 }
 
 void TForm1::SetAboutBox(TAboutBox *aboutBox)
@@ -431,7 +435,10 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -497,6 +504,13 @@ void TForm1::SetVisible(TControl control, bool visible)
     }
     if (control == TControl::PaPassword) {
         paTest->setVisible(!visible);
+    }
+    // Registration completes by hiding PaPassword, the closing screen by hiding gbQuestions:
+    // the subject's time at the station, when nothing else may take the keyboard.
+    if (control == TControl::PaPassword && !visible) {
+        Desktop.HoldKeyboard(*this);
+    } else if (control == TControl::gbQuestions && !visible) {
+        Desktop.ReleaseKeyboard(*this);
     }
 }
 
@@ -667,10 +681,18 @@ void TForm1::CloseWindow()
     close();
 }
 
-void TForm1::ShowError(const std::string &message)
+bool TForm1::AskToClose(const std::string &message)
 {
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(message));
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    QString::fromStdString(message) + QStringLiteral("\n\nЗакрыть программу?"),
+                    QMessageBox::NoButton, this);
+    QPushButton *keep = box.addButton(QStringLiteral("Не закрывать"), QMessageBox::RejectRole);
+    QPushButton *close = box.addButton(QStringLiteral("Закрыть"), QMessageBox::AcceptRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
     activateWindow();
+    return box.clickedButton() == close;
 }
 
 void TForm1::ShowNotice(const std::string &message)

@@ -14,6 +14,13 @@
 
 namespace {
 
+// The test started with nothing left yet; true when the file was made.
+bool Begin(TResultsFile &results)
+{
+    std::string error;
+    return results.Begin(RecordAfter(0), error);
+}
+
 // Hands the record over as it stands after `left` statements and waits for its outcome.
 bool Advance(TResultsFile &results, int left)
 {
@@ -79,6 +86,7 @@ private slots:
     void startFailure_nameFollowsTheF1ThatStarted();
     void fullDisk_keepsTheLastGoodFileAndIsReported();
     void finalFailure_partialStaysAndCloseTriesAgain();
+    void closeDuringTest_triesTheFailedVersionAgain();
     void deletedFolder_madeAgainAndEveryAnswerOnDisk();
     void unusableFolderDuringTest_recordGoesOnInTheFallback();
     void failedCopy_leavesTheRecordAndIsTriedAgain_data();
@@ -365,8 +373,7 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
     TResultsFile results(dir.path(), TestProvenance(), QString());
-    std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begin(results));
     QVERIFY(Advance(results, 73));
     const QString partial = results.Path();
     const QByteArray good = Contents(partial);
@@ -417,12 +424,38 @@ void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
     QCOMPARE(Rows(partial).size(), 434);
     QCOMPARE(results.Path(), partial);
     // Closing while it still fails tells it again.
-    QCOMPARE(results.Close(), results.Report());
+    const std::string untold = results.Close();
+    QCOMPARE(untold, results.Report());
 
     QVERIFY(QDir().rmdir(final));
     QCOMPARE(results.Close(), std::string());
     QCOMPARE(Rows(final).size(), 435);
     QVERIFY(!QFileInfo::exists(partial));
+}
+
+void TestResultsFile::closeDuringTest_triesTheFailedVersionAgain()
+{
+    WriteFaults faults;
+    REQUIRE_WRITE_FAULTS(faults);
+    QTemporaryDir dir;
+    TResultsFile results(dir.path(), TestProvenance(), QString());
+    QVERIFY(Begin(results));
+    faults.FullAfter(dir.path(), 0);
+    QVERIFY(!Advance(results, 8));
+    const QString report = QString::fromStdString(results.Report());
+    QVERIFY2(report.startsWith(QStringLiteral("Ни одного ответа на диске пока нет.\nОтветы на "
+                                              "остальные утверждения на диск не попали.")),
+             qPrintable(report));
+    const std::string untold = results.Close();
+    QCOMPARE(untold, results.Report());
+    faults.Stop();
+
+    // Room again: the answers are on disk, and the operator still learns of the failures.
+    const QString told = QString::fromStdString(results.Close());
+    QVERIFY2(told.startsWith(QStringLiteral("Все ответы, данные до сих пор, сохранены в файле\n") +
+                             QDir::toNativeSeparators(results.Path())),
+             qPrintable(told));
+    QCOMPARE(Rows(results.Path()).size(), 9);
 }
 
 void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
@@ -513,18 +546,13 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
                  QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n") +
                  QDir::toNativeSeparators(copy) + QStringLiteral("\nПричина: ")),
              qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("При закрытии окна программа попробует")),
-             qPrintable(report));
     // The operator learns that the record itself is safe, and where.
     QVERIFY2(report.endsWith(QStringLiteral("Все ответы сохранены в файле\n") +
                              QDir::toNativeSeparators(final)),
              qPrintable(report));
 
-    // Closing tries the copy once more; while the fault lasts, it is told again, with no promise
-    // of another try.
-    const QString untold = QString::fromStdString(results.Close());
-    QVERIFY2(untold.startsWith(QStringLiteral("Не удалось записать копию")), qPrintable(untold));
-    QVERIFY2(!untold.contains(QStringLiteral("При закрытии окна")), qPrintable(untold));
+    // Closing tries the copy once more; while the fault lasts, it is told again.
+    QCOMPARE(results.Close(), report.toStdString());
     QCOMPARE(Contents(final), record);
 
     if (noScratchFolder) {
