@@ -46,11 +46,7 @@ step "a whole examination of subject =1+2, statements from a file, in a Russian 
 start_main_window --statements "$LICENSED"
 register "=1+2"
 start_test
-keys=()
-for ((n = 1; n <= 434; n++)); do
-    keys+=($((n % 2)) Return)
-done
-xdotool key --delay 2 "${keys[@]}"
+answer_alternately 434
 eventually 20 copy_written || fail "no spreadsheet copy: $(ls "$WORK/results")"
 close_window
 expect_exit 0
@@ -192,11 +188,7 @@ partial=$(compgen -G "$COPY_FAILURE/*_C-3.csv.partial") || fail "no unfinished r
 stem=${partial%.csv.partial}
 # A folder where the copy should go.
 mkdir "$stem.xlsx"
-keys=()
-for ((n = 1; n <= 434; n++)); do
-    keys+=(1 Return)
-done
-xdotool key --delay 2 "${keys[@]}"
+answer_alternately 434
 # The finished record is written once the closing screen is up; the operator's notice below the
 # closing lines follows the copy's failure. Each look selects the notice's text with the mouse.
 eventually 20 test -f "$stem.csv" || fail "the finished record was not written"
