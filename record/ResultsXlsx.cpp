@@ -8,7 +8,6 @@
 #include <xlsxwriter.h>
 
 #ifndef _WIN32
-#include <clocale>
 #include <locale.h>
 #endif
 
