@@ -1,6 +1,7 @@
 // What the Windows desktop looks like to a program, for the Wine test's script to check. Reads
 // only: it changes nothing of the program under test or of the desktop.
-//   winprobe windows   every visible top-level window: "maximized|normal L T R B title"
+//   winprobe windows   every visible top-level window: "maximized|normal L T R B X Y title", its
+//                      frame's edges and its client area's origin on the screen
 //   winprobe screen    the primary screen: "W H"
 //   winprobe workarea  the work area: "L T R B"
 //   winprobe taskbar   "shown", "hidden" or "none"
@@ -36,10 +37,12 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM)
     }
     RECT rect{};
     GetWindowRect(window, &rect);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
     wchar_t title[256] = {};
     GetWindowTextW(window, title, 256);
-    Print(std::wstring(IsZoomed(window) ? L"maximized " : L"normal ") + Rect(rect) + L' ' + title +
-          L'\n');
+    Print(std::wstring(IsZoomed(window) ? L"maximized " : L"normal ") + Rect(rect) + L' ' +
+          std::to_wstring(origin.x) + L' ' + std::to_wstring(origin.y) + L' ' + title + L'\n');
     return TRUE;
 }
 
