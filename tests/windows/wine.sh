@@ -2,9 +2,9 @@
 # The Windows installer under Wine, in Wine's own desktop with a taskbar: installed silently, then
 # the installed program met as an operator and a subject meet it, with what Windows programs see of
 # the desktop read through winprobe.exe. Runs on an X server of its own (with-xvfb.sh).
-# The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE), the
-# built-in statements (STATEMENTS) and a folder for the run (WORK): the Wine prefix, the records
-# and a screenshot of each stage.
+# The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE), whether
+# the program writes a spreadsheet copy of the record (XLSX, 1 or 0) and a folder for the run
+# (WORK): the Wine prefix, the records and a screenshot of each stage.
 # shellcheck disable=SC2086,SC2119
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -61,13 +61,14 @@ covering() {
         [ "$right" -ge "$screen_width" ] && [ "$bottom" -ge "$screen_height" ]
 }
 
-# start_installed ARGS...: the installed program, its exit status Wine's; the main window's client
-# area origin in $ORIGIN_X and $ORIGIN_Y once it covers the screen.
+# start_installed ARGS...: the installed program in the background; Wine's exit status is its.
 start_installed() {
     timeout 600 "$wine" "$program" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
     PROGRAM_PID=$!
 }
 
+# start_main ARGS...: the installed program once its window covers the screen and is drawn, the
+# origin of its client area in $ORIGIN_X and $ORIGIN_Y.
 start_main() {
     start_installed --results-dir "Z:$results" "$@"
     eventually 30 covering Tirvane || fail "the window does not cover the screen: $(window Tirvane)"
@@ -184,6 +185,11 @@ assert [r["answer"] for r in rows] == [str(n % 2) for n in range(1, 435)]
 assert {(r["subject_code"], r["subject_name"], r["sex"]) for r in rows} == {
     ("4217", "Йорданова И.И.", "female")}, rows[0]
 EOF
+
+if [ "$XLSX" = 1 ]; then
+    step "the spreadsheet copy beside the record"
+    compgen -G "$results/*_4217.xlsx" >/dev/null || fail "no spreadsheet copy: $(ls "$results")"
+fi
 
 step "closed during the test: the record so far stays"
 start_main
