@@ -36,8 +36,9 @@ qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev) ||
     die "qt6-base-dev is missing: run scripts/install-deps.sh test"
 zlib_version=$(source_version zlib1g-dev)
 xlsxwriter_version=$(source_version libxlsxwriter-dev)
-[ -n "$zlib_version" ] && [ -n "$xlsxwriter_version" ] ||
+if [ -z "$zlib_version" ] || [ -z "$xlsxwriter_version" ]; then
     die "the apt configuration knows no zlib1g-dev or libxlsxwriter-dev"
+fi
 host_cmake=$(qtpaths6 --query QT_INSTALL_LIBS)/cmake
 
 # What a Widgets program needs and no more. Debian's +dfsg tarball lacks the wintab headers the

@@ -5,7 +5,8 @@
 # The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE), whether
 # the program writes a spreadsheet copy of the record (XLSX, 1 or 0) and a folder for the run
 # (WORK): the Wine prefix, the records and a screenshot of each stage.
-# shellcheck disable=SC2086,SC2119
+# Places on the screen are words to split; PROGRAM_PID is lib.sh's:
+# shellcheck disable=SC2086,SC2046,SC2034
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 
@@ -67,10 +68,10 @@ start_installed() {
     PROGRAM_PID=$!
 }
 
-# start_main ARGS...: the installed program once its window covers the screen and is drawn, the
+# start_main: the installed program once its window covers the screen and is drawn, the
 # origin of its client area in $ORIGIN_X and $ORIGIN_Y.
 start_main() {
-    start_installed --results-dir "Z:$results" "$@"
+    start_installed --results-dir "Z:$results"
     eventually 30 covering Tirvane || fail "the window does not cover the screen: $(window Tirvane)"
     local rest
     read -r _ _ _ _ _ ORIGIN_X ORIGIN_Y rest < <(window Tirvane)
