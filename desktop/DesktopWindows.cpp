@@ -133,10 +133,10 @@ public:
         if (!taskbar || Covering) {
             return;
         }
-        if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &SavedWorkArea, 0)) {
-            return; // nothing to give back: the work area stays as it is
-        }
         ShowWindow(taskbar, SW_HIDE);
+        if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &SavedWorkArea, 0)) {
+            return; // nothing to give back later: the work area stays as it is
+        }
         RECT screen = Screen();
         SystemParametersInfoW(SPI_SETWORKAREA, 0, &screen, SPIF_SENDCHANGE);
         Covering = &window;

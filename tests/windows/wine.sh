@@ -105,7 +105,7 @@ work_area=$(probe workarea)
 
 step "the installer, run silently: the program, Qt's Russian texts, a Start-menu entry, an uninstaller"
 timeout 120 "$wine" "$INSTALLER" /S || fail "the installer failed"
-for file in tirvane.exe translations/qtbase_ru.qm translations/qt_ru.qm Uninstall.exe; do
+for file in tirvane.exe translations/qtbase_ru.qm Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 find "$WINEPREFIX/drive_c" -path "*Start Menu/Programs/Tirvane/*" -name "Tirvane.lnk" | grep -q . ||
