@@ -3,10 +3,12 @@
 # Usage: scripts/install-deps.sh run|test
 set -eu
 
-run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev libx11-dev fonts-liberation2"
+run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev
+    fonts-liberation2"
 test_packages="$run_packages xvfb xdotool libxtst-dev x11-apps x11-xkb-utils xkb-data imagemagick
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libbenchmark-dev python3
-    ninja-build qt6-base-dev-tools qt6-translations-l10n xz-utils wine64 nsis"
+    dpkg-dev lintian desktop-file-utils appstream openbox
+    ninja-build qt6-base-dev-tools xz-utils wine64 nsis"
 # What these recommend (a second architecture, sound and graphics drivers) a test run does not use.
 bare_packages="wine64"
 

@@ -2,63 +2,121 @@
 
 #include "Resource.h"
 
-#include <QCommandLineParser>
-#include <QStandardPaths>
+#include <optional>
 
-TCommandLine::TCommandLine(const QStringList &arguments)
+namespace {
+
+const QString StatementsOption = QStringLiteral("--statements");
+const QString ResultsOption = QStringLiteral("--results-dir");
+
+// The value of an option that takes one, as "--name VALUE" or "--name=VALUE", taking the
+// separate value from the arguments. Empty when the argument is not that option.
+std::optional<QString> OptionValue(const QString &name, const QStringList &arguments,
+                                   qsizetype &index, QString &missing)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Administers the inventory on a locked-down test station."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption statements(
-        QStringLiteral("statements"),
-        QStringLiteral("Licensed statements instead of the built-in ones: UTF-8, one a line."),
-        QStringLiteral("FILE"));
-    parser.addOption(statements);
-    const QCommandLineOption results(
-        QStringLiteral("results-dir"),
-        QStringLiteral("Folder for the examination records (default: results/ in the user's "
-                       "application data folder)."),
-        QStringLiteral("DIR"));
-    parser.addOption(results);
+    const QString &argument = arguments.at(index);
+    if (argument.startsWith(name + QLatin1Char('='))) {
+        return argument.mid(name.size() + 1);
+    }
+    if (argument != name) {
+        return std::nullopt;
+    }
+    if (index + 1 >= arguments.size()) {
+        missing = name;
+        return QString();
+    }
+    return arguments.at(++index);
+}
 
-    if (!parser.parse(arguments)) {
-        Why = parser.errorText();
-        return;
-    }
-    if (parser.isSet(help)) {
-        parser.showHelp();
-    }
-    if (parser.isSet(version)) {
-        parser.showVersion();
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        Why = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-        return;
-    }
-    Results = parser.isSet(results)
-                  ? parser.value(results)
-                  : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                        QStringLiteral("/results");
-    if (!parser.isSet(statements)) {
-        return;
-    }
+} // namespace
 
-    const QString path = parser.value(statements);
+TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultResults)
+    : Results(defaultResults)
+{
+    std::optional<QString> statements;
+    bool optionsEnd = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QString missing;
+        if (optionsEnd || !argument.startsWith(QLatin1Char('-')) || argument == u"-") {
+            Misused(QStringLiteral("лишний аргумент «%1»").arg(argument));
+            return;
+        }
+        if (argument == u"--") {
+            optionsEnd = true;
+        } else if (argument == u"--help" || argument == u"-h") {
+            What = TAction::ShowHelp;
+            return;
+        } else if (argument == u"--version") {
+            What = TAction::ShowVersion;
+            return;
+        } else if (argument == u"--station") {
+            AtStation = true;
+        } else if (const auto file = OptionValue(StatementsOption, arguments, i, missing)) {
+            statements = file;
+        } else if (const auto folder = OptionValue(ResultsOption, arguments, i, missing)) {
+            Results = *folder;
+        } else {
+            Misused(QStringLiteral("неизвестный параметр «%1»").arg(argument));
+            return;
+        }
+        if (!missing.isEmpty()) {
+            Misused(QStringLiteral("после %1 нужно значение").arg(missing));
+            return;
+        }
+    }
+    if (Results.isEmpty()) {
+        Misused(QStringLiteral("пустое имя папки после %1").arg(ResultsOption));
+        return;
+    }
+    if (statements) {
+        LoadStatements(*statements);
+    }
+}
+
+QString TCommandLine::HelpText(const QString &defaultResults)
+{
+    return QStringLiteral(
+               "Использование: tirvane [ПАРАМЕТР]...\n"
+               "Проводит обследование опросником из 434 утверждений на рабочем месте,\n"
+               "закрытом для всего остального, и записывает каждый ответ и время ответа.\n"
+               "\n"
+               "  --statements ФАЙЛ    утверждения лицензированного опросника вместо\n"
+               "                       встроенных: UTF-8, по одному в строке, 434 строки\n"
+               "  --results-dir ПАПКА  папка для записей обследований\n"
+               "                       (по умолчанию %1)\n"
+               "  --station            для рабочего места без оконного менеджера: Esc на\n"
+               "                       заключительном экране закрывает программу\n"
+               "  -h, --help           показать эту справку и выйти\n"
+               "      --version        показать версию программы и выйти\n"
+               "\n"
+               "Код выхода: 0 — программа закрыта как обычно, 2 — неверные параметры\n"
+               "или файл утверждений не принят.\n")
+        .arg(defaultResults);
+}
+
+void TCommandLine::Misused(const QString &why)
+{
+    What = TAction::Misuse;
+    Why = why;
+}
+
+void TCommandLine::LoadStatements(const QString &path)
+{
     Resource::TStatementFile file = Resource::LoadStatements(path.toStdString());
     if (file.Faults.empty()) {
         FromFile = true;
         Licensed = std::move(file.Statements);
         return;
     }
+    What = TAction::Refuse;
     Why = QStringLiteral("Файл утверждений не принят: %1").arg(path);
     for (const Resource::TFault &fault : file.Faults) {
         const QString message = QString::fromStdString(fault.Message);
-        Why += fault.Line > 0 ? QStringLiteral("\nстрока %1: %2").arg(fault.Line).arg(message)
+        Why += fault.Line > 0 ? QStringLiteral("\nСтрока %1: %2").arg(fault.Line).arg(message)
                               : QStringLiteral("\n%1").arg(message);
     }
+    Why += QStringLiteral("\nИсправьте файл и запустите программу снова.");
 }
 
 const std::vector<std::string> &TCommandLine::Statements() const

@@ -5,10 +5,12 @@
 #include "DesignFont.h"
 #include "Desktop.h"
 #include "GlyphButton.h"
+#include "OneLineValidator.h"
 #include "Placing.h"
 #include "Resource.h"
 #include "StatusBar.h"
 #include "VirtualKey.h"
+#include "WindowScale.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -25,9 +27,6 @@
 #include <QWindow>
 
 namespace {
-
-constexpr int DesignClientWidth = 1021;
-constexpr int DesignClientHeight = 703;
 
 const QColor Maroon(0x80, 0x00, 0x00);
 
@@ -109,6 +108,7 @@ QGroupBox *CaptionedBox(QWidget *parent, const char *name, QRect geometry, const
 QLineEdit *EditField(QWidget *parent, const char *name)
 {
     auto *edit = Place<QLineEdit>(parent, name, QRect(16, 28, 305, 28));
+    edit->setValidator(new TOneLineValidator(edit));
     edit->setFont(DesignFont(SansSerif, 16));
     SetFontColour(edit, Qt::black);
     return edit;
@@ -176,7 +176,7 @@ TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> 
     icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
     setWindowIcon(icon);
     setFont(DesignFont(SansSerif, 11));
-    resize(DesignClientWidth, DesignClientHeight);
+    resize(WindowScale::DesignClientSize);
 
     // Controls are made in their tab order.
     BuildRegistrationPanel();
@@ -323,6 +323,7 @@ void TForm1::FormCreate()
 void TForm1::FormClose()
 {
     Exam.FormClose();
+    Desktop.ReleaseKeyboard(*this);
     Desktop.ShowTaskbar(*this);
 }
 
@@ -473,6 +474,13 @@ void TForm1::SetVisible(TControl control, bool visible)
     if (control == TControl::PaPassword) {
         paTest->setVisible(!visible);
     }
+    // Registration completes by hiding PaPassword, the closing screen by hiding gbQuestions:
+    // the subject's time at the station, when nothing else may take the keyboard.
+    if (control == TControl::PaPassword && !visible) {
+        Desktop.HoldKeyboard(*this);
+    } else if (control == TControl::gbQuestions && !visible) {
+        Desktop.ReleaseKeyboard(*this);
+    }
 }
 
 void TForm1::SetGroupCaption(TEditField field, const std::string &caption)
@@ -512,7 +520,7 @@ int TForm1::SexItemIndex() const
 std::optional<TDate> TForm1::BirthDate() const
 {
     const QDate date = ceDateBurn->Date();
-    if (!date.isValid()) {
+    if (!ceDateBurn->IsEntered() || !date.isValid()) {
         return std::nullopt;
     }
     return TDate{date.year(), date.month(), date.day()};
@@ -644,8 +652,7 @@ void TForm1::CloseWindow()
 
 void TForm1::ShowError(const std::string &message)
 {
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
-                          QString::fromStdString(message));
+    QMessageBox::critical(this, windowTitle(), QString::fromStdString(message));
     activateWindow();
 }
 

@@ -2,6 +2,7 @@
 #include "WindowRig.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -126,6 +127,10 @@ private slots:
     void typedSex_runsCbSexChangeAndCountsAsTheItemShown();
     void dateField_invalidTextKeepsTheFocusValidTextIsReformatted();
     void dateField_invalidTextStopsAClickOnBtnEnter();
+    void birthDate_isRecordedOnlyWhenEntered_data();
+    void pastedLineBreaks_enterTheFieldsAsSpaces_data();
+    void pastedLineBreaks_enterTheFieldsAsSpaces();
+    void birthDate_isRecordedOnlyWhenEntered();
 
     void answerButtons_followTheGroupRules();
     void record_isWrittenOnceTheStatementIsPainted();
@@ -142,6 +147,8 @@ private:
     void CheckAnswered(int n, bool yes);
     void CheckFinished();
     void CheckResponses();
+    // The desktop's keyboard lock, taken and given back, in order.
+    QStringList KeyboardLock() const;
 
     std::unique_ptr<PaintWatchingRecorder> Recorder;
     std::unique_ptr<WindowRig> Rig;
@@ -187,6 +194,7 @@ void TestForm1::CheckRegistrationScreen()
     QCOMPARE(Rig->Find<QLineEdit>("ceDateBurn")->text(), "11.11.1951");
     QCOMPARE(Rig->Focus(), "EditUser");
     QVERIFY(Rig->Desktop.Log.contains("layout 00000419"));
+    QCOMPARE(KeyboardLock(), QStringList());
 }
 
 void TestForm1::CheckInstructionScreen()
@@ -208,6 +216,7 @@ void TestForm1::CheckInstructionScreen()
     }
     // Hiding the registration panel took the focus from the name field to the window.
     QCOMPARE(Rig->Focus(), QString());
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
     QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
 }
 
@@ -220,6 +229,7 @@ void TestForm1::CheckWaiting(int n)
     QCOMPARE(Rig->StatusText(0), QString("%1-е утверждение из 434").arg(n));
     QCOMPARE(Rig->StatusText(1), "Ответ:");
     QCOMPARE(Rig->StatusText(2), HowToAnswer);
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
     QVERIFY(!Rig->Find("sbEnterTask")->isEnabled());
     for (const char *name : {"AnswerButtons0", "AnswerButtons1"}) {
         auto *button = Rig->Find<QToolButton>(name);
@@ -255,6 +265,7 @@ void TestForm1::CheckFinished()
     QVERIFY(PixelsOfColour(memo, Blue) > 0);
     QVERIFY(Rig->Desktop.Log.contains("sound ID_FINISH"));
     QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
 }
 
 void TestForm1::CheckResponses()
@@ -265,6 +276,11 @@ void TestForm1::CheckResponses()
         QCOMPARE(model.Responses[n].ResponseTime,
                  std::chrono::duration<double>(ThinkingTime(n)).count());
     }
+}
+
+QStringList TestForm1::KeyboardLock() const
+{
+    return Rig->Desktop.Log.filter(QStringLiteral(" keyboard"));
 }
 
 void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
@@ -389,7 +405,8 @@ void TestForm1::wholeExamination_byMouse()
     QCOMPARE(model.SubjectSex, 1);
     QCOMPARE(model.SubjectCode, "A-17");
     QCOMPARE(model.SubjectName, "Петрова А.Б.");
-    QVERIFY(model.BirthDate == (TDate{1951, 11, 11}));
+    // The date field was never touched: its first date is no birth date.
+    QVERIFY(!model.BirthDate);
 }
 
 void TestForm1::wholeExamination_byKeysAlone()
@@ -597,7 +614,9 @@ void TestForm1::dateField_invalidTextKeepsTheFocusValidTextIsReformatted()
     Rig->Key(Qt::Key_Tab);
     QCOMPARE(Rig->Focus(), "ceDateBurn");
     QTRY_COMPARE(errors.Texts.size(), 1);
-    QVERIFY(errors.Texts.first().contains("31.02.1951"));
+    QCOMPARE(errors.Texts.first(), "«31.02.1951» — неправильная дата. Введите дату в виде "
+                                   "ДД.ММ.ГГГГ, например 31.12.1951.");
+    QCOMPARE(errors.Titles.first(), "Tirvane");
     QTRY_COMPARE(Rig->Focus(), "ceDateBurn");
 
     Rig->Key(Qt::Key_A, Qt::ControlModifier);
@@ -628,6 +647,78 @@ void TestForm1::dateField_invalidTextStopsAClickOnBtnEnter()
     Rig->Type("11.11.1951");
     WindowRig::Click(Rig->Find("BtnEnter"));
     QCOMPARE(Rig->Stage(), stInstruction);
+}
+
+void TestForm1::birthDate_isRecordedOnlyWhenEntered_data()
+{
+    // What the operator does with the date field: nothing, a text typed over it, or Enter in its
+    // calendar, which picks the date the field shows.
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QDate>("recorded");
+    QTest::newRow("left alone") << QString() << QDate();
+    QTest::newRow("the first date typed again") << "11.11.1951" << QDate(1951, 11, 11);
+    QTest::newRow("another date typed") << "1.2.1960" << QDate(1960, 2, 1);
+    QTest::newRow("the first date picked") << "calendar" << QDate(1951, 11, 11);
+}
+
+void TestForm1::birthDate_isRecordedOnlyWhenEntered()
+{
+    QFETCH(QString, entry);
+    QFETCH(QDate, recorded);
+    CHECKED(ReachRegistration());
+    Rig->Type("17");
+    Rig->Key(Qt::Key_Tab);
+    Rig->Type("Иванова А.Б.");
+    auto *field = Rig->Find("ceDateBurn");
+    if (entry == "calendar") {
+        WindowRig::Click(field->findChild<QWidget *>("Button"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        Rig->Key(Qt::Key_Return);
+        QVERIFY(!QApplication::activePopupWidget());
+    } else if (!entry.isEmpty()) {
+        WindowRig::Click(field);
+        Rig->Key(Qt::Key_A, Qt::ControlModifier);
+        Rig->Type(entry);
+    }
+    WindowRig::Click(Rig->Find("BtnEnter"));
+    QCOMPARE(Rig->Stage(), stInstruction);
+    const std::optional<TDate> date = Rig->Form.Examination().Model().BirthDate;
+    QCOMPARE(date.has_value(), recorded.isValid());
+    if (date) {
+        QCOMPARE(QDate(date->Year, date->Month, date->Day), recorded);
+    }
+}
+
+void TestForm1::pastedLineBreaks_enterTheFieldsAsSpaces_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("line feed") << "Иванова\nА.Б."
+                               << "Иванова А.Б.";
+    QTest::newRow("carriage return and line feed") << "Иванова\r\nА.Б."
+                                                   << "Иванова  А.Б.";
+    QTest::newRow("tab and escape") << "17\t\x1b"
+                                    << "17  ";
+    QTest::newRow("Unicode line and paragraph separators")
+        << QString::fromUtf16(u"А\u2028Б\u2029") << "А Б ";
+}
+
+void TestForm1::pastedLineBreaks_enterTheFieldsAsSpaces()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, recorded);
+    CHECKED(ReachRegistration());
+    for (const char *field : {"EditUser", "EditPassword"}) {
+        QGuiApplication::clipboard()->setText(pasted);
+        WindowRig::Click(Rig->Find(field));
+        Rig->Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Rig->Find<QLineEdit>(field)->text(), recorded);
+    }
+    WindowRig::Click(Rig->Find("BtnEnter"));
+    QCOMPARE(Rig->Stage(), stInstruction);
+    const TExamModel &model = Rig->Form.Examination().Model();
+    QCOMPARE(QString::fromStdString(model.SubjectCode), recorded);
+    QCOMPARE(QString::fromStdString(model.SubjectName), recorded);
 }
 
 void TestForm1::answerButtons_followTheGroupRules()
@@ -701,7 +792,8 @@ void TestForm1::closing_showsTheTaskbarAgain()
     QVERIFY(Rig->Form.isVisible());
     Rig->Form.close();
     QVERIFY(!Rig->Form.isVisible());
-    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
+    QCOMPARE(Rig->Desktop.Log.mid(Rig->Desktop.Log.size() - 2),
+             QStringList({"release keyboard", "show taskbar"}));
 }
 
 QTEST_MAIN(TestForm1)
