@@ -42,9 +42,10 @@ public:
     // Keys by their Windows virtual-key code; the shift state plays no part.
     void FormKeyDown(std::uint16_t Key, unsigned Shift);
 
-    // The window is closing: a record not yet written, or a final record that could not be
-    // written, is tried once more.
-    void FormClose();
+    // The window is closing: a record not yet handed over is, the recorder finishes its writing
+    // and a version that could not be written is tried once more. False when the operator keeps
+    // the window open, having been told what is not on disk.
+    bool FormClose();
 
 private:
     // Both buttons up and black; from the start of the test on, clicks run sbAnswerSelectClick.
@@ -60,6 +61,8 @@ private:
     };
     void StoreRecordWhenShown(TPendingRecord record);
     void StoreRecord();
+    // At the end of the examination: what the operator must know of the record.
+    void RecordStored(bool final);
 
     TScreen &Screen;
     TClock &Clock;
@@ -67,5 +70,4 @@ private:
     TRecorder *Recorder;
     TExamModel M;
     TPendingRecord PendingRecord = TPendingRecord::None;
-    bool RecordFailureShown = false;
 };

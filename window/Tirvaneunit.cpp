@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@ const QString CourierNew = QStringLiteral("Courier New");
 
 constexpr int StatusBarHeight = 24;
 constexpr int MemoMargin = 1;
+constexpr int NoticeMargin = 6;
 constexpr int DateButtonWidth = 24;
 const QDate DesignBirthDate(1951, 11, 11);
 
@@ -296,6 +298,29 @@ void TForm1::BuildTestPanel()
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addStretch();
     bottom->addWidget(StatusBar1);
+    BuildNotice();
+}
+
+void TForm1::BuildNotice()
+{
+    gbNotice = CaptionedBox(paTest, "gbNotice", QRect(28, 432, 968, 244),
+                            QStringLiteral(" Сообщение для оператора "), DesignFont(Arial, 19));
+    // It covers what lies below it whole.
+    gbNotice->setAutoFillBackground(true);
+    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 940, 170), DesignFont(SansSerif, 15), {});
+    mNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mNotice->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mNotice->document()->setDocumentMargin(NoticeMargin);
+    // Neither takes the focus, so no key can reach them: the subject's Enter, Space or Esc
+    // leave the notice where it is. The text can still be selected and copied with the mouse.
+    mNotice->setFocusPolicy(Qt::NoFocus);
+    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(754, 206, 200, 28),
+                                       QStringLiteral("Скрыть сообщение"));
+    BtnHideNotice->setFont(DesignFont(SansSerif, 15));
+    BtnHideNotice->setFocusPolicy(Qt::NoFocus);
+    BtnHideNotice->setAutoDefault(false);
+    connect(BtnHideNotice, &QPushButton::clicked, this, &TForm1::HideNotice);
+    gbNotice->hide();
 }
 
 void TForm1::ConnectClick(TGlyphButton *button, void (TExamination::*handler)())
@@ -320,11 +345,14 @@ void TForm1::FormCreate()
     Desktop.HideTaskbar(*this);
 }
 
-void TForm1::FormClose()
+bool TForm1::FormClose()
 {
-    Exam.FormClose();
+    if (!Exam.FormClose()) {
+        return false;
+    }
     Desktop.ReleaseKeyboard(*this);
     Desktop.ShowTaskbar(*this);
+    return true;
 }
 
 void TForm1::SetAboutBox(TAboutBox *aboutBox)
@@ -407,7 +435,10 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -650,10 +681,30 @@ void TForm1::CloseWindow()
     close();
 }
 
-void TForm1::ShowError(const std::string &message)
+bool TForm1::AskToClose(const std::string &message)
 {
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(message));
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    QString::fromStdString(message) + QStringLiteral("\n\nЗакрыть программу?"),
+                    QMessageBox::NoButton, this);
+    QPushButton *keep = box.addButton(QStringLiteral("Не закрывать"), QMessageBox::RejectRole);
+    QPushButton *close = box.addButton(QStringLiteral("Закрыть"), QMessageBox::AcceptRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
     activateWindow();
+    return box.clickedButton() == close;
+}
+
+void TForm1::ShowNotice(const std::string &message)
+{
+    mNotice->setPlainText(QString::fromStdString(message));
+    gbNotice->show();
+    gbNotice->raise();
+}
+
+void TForm1::HideNotice()
+{
+    gbNotice->hide();
 }
 
 void TForm1::RunWhenShown(std::function<void()> task)

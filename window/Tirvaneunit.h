@@ -16,6 +16,7 @@ class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QToolButton;
 class TAboutBox;
 class TDateEdit;
@@ -71,7 +72,9 @@ public:
     void PlaySound(const std::string &name) override;
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void CloseWindow() override;
-    void ShowError(const std::string &message) override;
+    bool AskToClose(const std::string &message) override;
+    void ShowNotice(const std::string &message) override;
+    void HideNotice() override;
     void RunWhenShown(std::function<void()> task) override;
 
 protected:
@@ -84,9 +87,11 @@ protected:
 private:
     void BuildRegistrationPanel();
     void BuildTestPanel();
+    void BuildNotice();
     void ConnectClick(TGlyphButton *button, void (TExamination::*handler)());
     void FormCreate();
-    void FormClose();
+    // False when the window stays open.
+    bool FormClose();
     void FormKeyDown(const QKeyEvent &event);
     // Enter on a focused push button clicks it; an arrow on it moves the focus on.
     bool ButtonDialogKey(const QKeyEvent &event);
@@ -119,6 +124,10 @@ private:
     QGroupBox *gbAnswer;
     QToolButton *sbEnterTask;
     TStatusBar *StatusBar1;
+    // The operator's notice, over the lower part of the test panel; only the mouse removes it.
+    QGroupBox *gbNotice;
+    QPlainTextEdit *mNotice;
+    QPushButton *BtnHideNotice;
 
     std::array<QToolButton *, 2> AnswerButtons{};
     std::array<bool, 2> AnswerClickAttached{};

@@ -8,7 +8,7 @@ LEFT=7
 
 # partial_rows: the number of statements in the one partial file, once there is one.
 partial_rows() {
-    local files=("$WORK"/results/*.partial.csv)
+    local files=("$WORK"/results/*.csv.partial)
     [ -f "${files[0]}" ] || { echo 0; return; }
     python3 -c 'import csv, sys; print(len(list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))))' "${files[0]}"
 }
@@ -20,7 +20,7 @@ rows_are() {
 # check_partial: the file reads with Python's csv module and holds statements 1..LEFT, the
 # answers alternating from "Да", each with a response time and the moment it was shown.
 check_partial() {
-    python3 - "$WORK"/results/*.partial.csv <<'PYTHON' || fail "the partial file is not as left"
+    python3 - "$WORK"/results/*.csv.partial <<'PYTHON' || fail "the partial file is not as left"
 import csv, sys
 paths = sys.argv[1:]
 assert len(paths) == 1, paths

@@ -35,7 +35,7 @@ on_top() {
 
 # rows_are N: the partial record holds N statements.
 rows_are() {
-    local files=("$WORK"/results/*.partial.csv)
+    local files=("$WORK"/results/*.csv.partial)
     [ -f "${files[0]}" ] &&
         [ "$(python3 -c 'import csv, sys; print(len(list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))))' "${files[0]}")" = "$1" ]
 }
@@ -113,7 +113,7 @@ kill "$xlogo_pid"
 screenshot 2-after-the-others
 
 step "the record holds every answer in order"
-python3 - "$WORK"/results/*.partial.csv <<'PYTHON' || fail "the record is not as answered"
+python3 - "$WORK"/results/*.csv.partial <<'PYTHON' || fail "the record is not as answered"
 import csv, sys
 with open(sys.argv[1], newline="", encoding="utf-8") as f:
     rows = list(csv.DictReader(f))
@@ -128,7 +128,7 @@ for ((n = 10; n <= 434; n++)); do
 done
 xdotool key --delay 2 "${keys[@]}"
 finished_record() {
-    [ -n "$(find "$WORK/results" -name '*_31.csv' ! -name '*.partial.csv')" ]
+    [ -n "$(find "$WORK/results" -name '*_31.csv')" ]
 }
 eventually 20 finished_record || fail "no finished record"
 xdotool key ctrl+alt+Right

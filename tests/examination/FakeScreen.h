@@ -44,7 +44,10 @@ public:
     void PlaySound(const std::string &name) override;
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void CloseWindow() override;
-    void ShowError(const std::string &message) override;
+    // Notes the message in Errors and answers CloseAnyway.
+    bool AskToClose(const std::string &message) override;
+    void ShowNotice(const std::string &message) override;
+    void HideNotice() override;
     // Runs the task at once, unless HoldShown keeps it for RunShown.
     void RunWhenShown(std::function<void()> task) override;
     void RunShown();
@@ -91,6 +94,9 @@ public:
 
     std::vector<std::string> Log;
     std::vector<std::string> Errors;
+    bool CloseAnyway = true;
+    std::vector<std::string> Notices;
+    bool NoticeShown = false;
     int PointerMoves = 0;
     bool Closed = false;
 };

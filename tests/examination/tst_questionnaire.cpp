@@ -7,21 +7,50 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A recorder that fails when told to and remembers what it was asked to store.
+// A recorder that fails when told to, remembers what it was asked to store and tells each
+// outcome at once.
 class ScriptedRecorder : public TRecorder
 {
 public:
     bool Begin(const TExamModel &model, std::string &error) override
     {
-        return Store(model, FailBegin, "begin", error);
+        Note(model, "begin");
+        if (FailBegin) {
+            error = "begin failed: /results/x.csv: disk full";
+        }
+        return !FailBegin;
     }
-    bool Advance(const TExamModel &model, std::string &error) override
+    void Advance(const TExamModel &model) override
     {
-        return Store(model, FailAdvance, "advance", error);
+        Note(model, "advance");
+        AdvanceFailed = AdvanceFailed || FailAdvance;
+        Stored(false);
     }
-    bool Finish(const TExamModel &model, std::string &error) override
+    void Finish(const TExamModel &model) override
     {
-        return Store(model, FailFinish, "finish", error);
+        Note(model, "finish");
+        FinishFailed = FailFinish;
+        Stored(true);
+    }
+    std::string Close() override
+    {
+        Calls.push_back("close");
+        if (FinishFailed) {
+            Calls.push_back("finish");
+            FinishFailed = FailFinish;
+        }
+        return FinishFailed ? Report() : std::string();
+    }
+    std::string Report() const override
+    {
+        std::string report;
+        if (AdvanceFailed) {
+            report += "a write failed during the test; ";
+        }
+        if (FinishFailed) {
+            report += "the finished record failed: /results/x.csv: disk full";
+        }
+        return report;
     }
 
     bool FailBegin = false;
@@ -31,15 +60,13 @@ public:
     std::vector<int> LeftAtCall; // statements complete at each call
 
 private:
-    bool Store(const TExamModel &model, bool fail, const std::string &what, std::string &error)
+    void Note(const TExamModel &model, const std::string &what)
     {
         Calls.push_back(what);
         LeftAtCall.push_back(model.StatementsLeft());
-        if (fail) {
-            error = what + " failed: /results/x.csv: disk full";
-        }
-        return !fail;
     }
+    bool AdvanceFailed = false;
+    bool FinishFailed = false;
 };
 
 } // namespace
@@ -63,7 +90,7 @@ private slots:
     void finish_playsSoundHidesInOrderAndThanks();
     void practice_pressesNotCarriedIntoStatementOne();
     void recordFailureAtStart_keepsInstructionStage();
-    void recordFailureDuringTest_reportedOnceTestGoesOn();
+    void recordFailureDuringTest_toldOnlyAtTheEnd();
     void finalRecordFailure_reportedAndRetriedOnClose();
     void closeBeforeRecordWritten_writesItOnClose();
 };
@@ -359,19 +386,22 @@ void TestQuestionnaire::recordFailureAtStart_keepsInstructionStage()
     rig.Register();
     rig.Screen.Log.clear();
     rig.Exam.bbTestClick();
-    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"clock", "error"}));
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
-    QVERIFY(rig.Screen.Errors[0].find("/results/x.csv: disk full") != std::string::npos);
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"clock", "notice"}));
+    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    QVERIFY(rig.Screen.Notices[0].find("/results/x.csv: disk full") != std::string::npos);
     QCOMPARE(rig.Exam.Model().Stage, stInstruction);
     QVERIFY(rig.Screen.Visible[TControl::bbTest]);
 
+    // F1 again, the fault mended: the test starts and the notice goes.
     recorder.FailBegin = false;
     rig.Exam.bbTestClick();
     QCOMPARE(rig.Exam.Model().Stage, stTesting);
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    QVERIFY(!rig.Screen.NoticeShown);
+    QVERIFY(rig.Screen.Errors.empty());
 }
 
-void TestQuestionnaire::recordFailureDuringTest_reportedOnceTestGoesOn()
+void TestQuestionnaire::recordFailureDuringTest_toldOnlyAtTheEnd()
 {
     ScriptedRecorder recorder;
     ExamRig rig(&recorder);
@@ -382,17 +412,23 @@ void TestQuestionnaire::recordFailureDuringTest_reportedOnceTestGoesOn()
     rig.Answer(1);
     recorder.FailAdvance = false;
     rig.Answer(1);
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
     QCOMPARE(rig.Exam.Model().CurrentStatement, 5);
     // The record is flushed once statement 1 is shown, then after every statement.
     QCOMPARE(recorder.Calls, std::vector<std::string>(
                                  {"begin", "advance", "advance", "advance", "advance", "advance"}));
     // Every call hands over the whole record as it stands, the statement just left included.
     QCOMPARE(recorder.LeftAtCall, std::vector<int>({0, 0, 1, 2, 3, 4}));
-    // The record is written, and a failure told, once the next statement is on screen.
-    const auto error = std::find(rig.Screen.Log.begin(), rig.Screen.Log.end(), "error");
-    QVERIFY(error != rig.Screen.Log.begin() && error != rig.Screen.Log.end());
-    QCOMPARE(*(error - 1), std::string("when shown"));
+    // Nothing interrupts the subject.
+    QVERIFY(rig.Screen.Notices.empty() && rig.Screen.Errors.empty());
+
+    while (rig.Exam.Model().Stage == stTesting) {
+        rig.Answer(1);
+    }
+    QCOMPARE(rig.Screen.Notices, std::vector<std::string>({"a write failed during the test; "}));
+    QCOMPARE(rig.Screen.Log.back(), std::string("notice"));
+    // The finished record is on disk: closing has nothing more to tell.
+    rig.Exam.FormClose();
+    QVERIFY(rig.Screen.Errors.empty());
 }
 
 void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
@@ -404,19 +440,22 @@ void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
     while (rig.Exam.Model().Stage == stTesting) {
         rig.Answer(1);
     }
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
-    QCOMPARE(rig.Screen.Log.back(), std::string("error"));
+    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    QCOMPARE(rig.Screen.Log.back(), std::string("notice"));
     QCOMPARE(recorder.LeftAtCall.back(), 434);
 
-    rig.Exam.FormClose();
+    // Closing tries once more; what still failed is told, and the window stays unless the
+    // operator closes it all the same.
+    rig.Screen.CloseAnyway = false;
+    QVERIFY(!rig.Exam.FormClose());
     QCOMPARE(recorder.Calls.back(), std::string("finish"));
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(2));
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QCOMPARE(rig.Screen.Log.back(), std::string("ask to close"));
 
     recorder.FailFinish = false;
-    rig.Exam.FormClose();
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(2));
-    const auto finishes = std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish");
-    QCOMPARE(finishes, 3);
+    QVERIFY(rig.Exam.FormClose());
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QCOMPARE(std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish"), 3);
     rig.Exam.FormClose();
     QCOMPARE(std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish"), 3);
 }
@@ -429,15 +468,15 @@ void TestQuestionnaire::closeBeforeRecordWritten_writesItOnClose()
     rig.Screen.HoldShown = true;
     rig.Answer(1);
     rig.Answer(0);
-    // Nothing is written while the statement is still being put on screen.
+    // Nothing is handed over while the statement is still being put on screen.
     QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance"}));
 
     rig.Exam.FormClose();
-    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance", "advance"}));
+    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance", "advance", "close"}));
     QCOMPARE(recorder.LeftAtCall.back(), 2);
-    // A held task that runs after all finds nothing left to write.
+    // A held task that runs after all finds nothing left to hand over.
     rig.Screen.RunShown();
-    QCOMPARE(recorder.Calls.size(), std::size_t(3));
+    QCOMPARE(recorder.Calls.size(), std::size_t(4));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionnaire)

@@ -69,20 +69,30 @@ QColor CaptionColour(const QWidget *control)
     return control->palette().color(QPalette::Active, QPalette::ButtonText);
 }
 
-// A recorder that notes whether the statement on screen had been painted when it was called.
+// A recorder that notes whether the statement on screen had been painted when it was called,
+// and fails when told to.
 class PaintWatchingRecorder : public QObject, public TRecorder
 {
 public:
-    bool Begin(const TExamModel & /*model*/, std::string & /*error*/) override { return true; }
-    bool Advance(const TExamModel & /*model*/, std::string &error) override
+    bool Begin(const TExamModel & /*model*/, std::string &error) override
+    {
+        if (FailBegin) {
+            error = "Не удалось создать папку для результатов";
+        }
+        return !FailBegin;
+    }
+    void Advance(const TExamModel & /*model*/) override
     {
         PaintedAtAdvance << Painted;
-        if (Fail) {
-            error = "Запись не сохранена: диск переполнен";
-        }
-        return !Fail;
+        Failed = Failed || Fail;
+        Stored(false);
     }
-    bool Finish(const TExamModel & /*model*/, std::string & /*error*/) override { return true; }
+    void Finish(const TExamModel & /*model*/) override { Stored(true); }
+    std::string Close() override { return CloseMessage; }
+    std::string Report() const override
+    {
+        return Failed ? "Во время теста записать результаты не удалось" : "";
+    }
 
     // Watches a control's painting from now on.
     void Watch(QWidget *control) { control->installEventFilter(this); }
@@ -94,8 +104,15 @@ public:
 
     bool Painted = false;
     bool Fail = false;
+    bool FailBegin = false;
+    bool Failed = false;
+    std::string CloseMessage;
     QList<bool> PaintedAtAdvance;
 };
+
+// Keys a subject may press at any time; none of them may take the operator's notice away.
+const Qt::Key SubjectKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape,
+                               Qt::Key_1,      Qt::Key_0,     Qt::Key_Tab};
 
 } // namespace
 
@@ -134,8 +151,10 @@ private slots:
 
     void answerButtons_followTheGroupRules();
     void record_isWrittenOnceTheStatementIsPainted();
-    void record_failureIsShownOnce();
+    void record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves();
+    void record_failureAtStart_noticeUntilF1Succeeds();
     void closing_showsTheTaskbarAgain();
+    void closing_withAnswersNotOnDisk_keepsTheWindowUnlessConfirmed();
 
 private:
     // Enter on the empty screen, then "Женский" from the list: the code field has the focus.
@@ -771,18 +790,59 @@ void TestForm1::record_isWrittenOnceTheStatementIsPainted()
     QCOMPARE(Recorder->PaintedAtAdvance, QList<bool>({true, true, true, true}));
 }
 
-void TestForm1::record_failureIsShownOnce()
+void TestForm1::record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves()
 {
     Recorder->Fail = true;
     CHECKED(ReachInstruction());
-    ModalCatcher errors;
+    ModalCatcher boxes;
+    auto *notice = Rig->Find("gbNotice");
     Rig->Key(Qt::Key_F1);
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
         Rig->Key(Qt::Key_0);
         Rig->Key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        // The subject is not interrupted: nothing shows while the test runs.
+        QVERIFY(Rig->Stage() == stFinished || !notice->isVisible());
     }
-    QTRY_COMPARE(errors.Texts, QStringList({"Запись не сохранена: диск переполнен"}));
-    CHECKED(CheckWaiting(4));
+    CHECKED(CheckFinished());
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(Rig->Find<QPlainTextEdit>("mNotice")->toPlainText(),
+             QStringLiteral("Во время теста записать результаты не удалось"));
+
+    for (const Qt::Key key : SubjectKeys) {
+        Rig->Key(key);
+        QCoreApplication::processEvents();
+        QVERIFY2(notice->isVisible(), qPrintable(QKeySequence(key).toString()));
+    }
+    QVERIFY(boxes.Texts.isEmpty());
+    WindowRig::Click(Rig->Find("BtnHideNotice"));
+    QVERIFY(!notice->isVisible());
+}
+
+void TestForm1::record_failureAtStart_noticeUntilF1Succeeds()
+{
+    Recorder->FailBegin = true;
+    CHECKED(ReachInstruction());
+    ModalCatcher boxes;
+    auto *notice = Rig->Find("gbNotice");
+    Rig->Key(Qt::Key_F1);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(Rig->Find<QPlainTextEdit>("mNotice")->toPlainText(),
+             QStringLiteral("Не удалось создать папку для результатов"));
+    QCOMPARE(Rig->Stage(), stInstruction);
+    // The F1 button stays in reach beside it.
+    QVERIFY(Rig->Find("bbTest")->isVisible());
+    QVERIFY(!notice->geometry().intersects(Rig->Find("bbTest")->geometry()));
+    for (const Qt::Key key : SubjectKeys) {
+        Rig->Key(key);
+        QVERIFY2(notice->isVisible(), qPrintable(QKeySequence(key).toString()));
+    }
+
+    Recorder->FailBegin = false;
+    Rig->Key(Qt::Key_F1);
+    QCOMPARE(Rig->Stage(), stTesting);
+    QVERIFY(!notice->isVisible());
+    QVERIFY(boxes.Texts.isEmpty());
 }
 
 void TestForm1::closing_showsTheTaskbarAgain()
@@ -794,6 +854,28 @@ void TestForm1::closing_showsTheTaskbarAgain()
     QVERIFY(!Rig->Form.isVisible());
     QCOMPARE(Rig->Desktop.Log.mid(Rig->Desktop.Log.size() - 2),
              QStringList({"release keyboard", "show taskbar"}));
+}
+
+void TestForm1::closing_withAnswersNotOnDisk_keepsTheWindowUnlessConfirmed()
+{
+    Recorder->CloseMessage = "Ответы на остальные утверждения на диск не попали.";
+    CHECKED(ReachInstruction());
+    Rig->Key(Qt::Key_F1);
+    {
+        // Dismissed as Esc or the close box would: the answer offered first.
+        ModalCatcher boxes;
+        Rig->Form.close();
+        QCOMPARE(boxes.Texts, QStringList({"Ответы на остальные утверждения на диск не попали."
+                                           "\n\nЗакрыть программу?"}));
+        QCOMPARE(boxes.Titles, QStringList({"Tirvane"}));
+    }
+    QVERIFY(Rig->Form.isVisible());
+    QVERIFY(!Rig->Desktop.Log.contains("show taskbar"));
+
+    Recorder->CloseMessage.clear();
+    Rig->Form.close();
+    QVERIFY(!Rig->Form.isVisible());
+    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
 }
 
 QTEST_MAIN(TestForm1)
