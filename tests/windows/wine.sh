@@ -79,11 +79,6 @@ start_main() {
     eventually 10 busy $ORIGIN_X $ORIGIN_Y 1000 600 || fail "the window is not drawn"
 }
 
-# The message box's title is the program's name.
-refusal_shown() {
-    shown Tirvane.Demo || shown Tirvane
-}
-
 # client X Y [WIDTH HEIGHT]: a place in the main window's client area, on the screen.
 client() {
     echo $(($1 + ORIGIN_X)) $(($2 + ORIGIN_Y)) "${@:3}"
@@ -222,7 +217,9 @@ EOF
 step "a broken statements file: refused with exit status 2"
 printf 'Первое утверждение файла.\nВторое.\n' >"$WORK/broken.txt"
 start_installed --statements "Z:$WORK/broken.txt"
-eventually 30 refusal_shown || fail "no message box"
+# Nothing else is titled so while no main window is open.
+eventually 30 shown Tirvane || fail "no message box: $(probe windows)"
 screenshot 11-refused
 xdotool key Return
 expect_exit 2
+grep -q "^Строка 2: " "$WORK/stderr" || fail "the faults are not listed on standard error"
