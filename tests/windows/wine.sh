@@ -79,6 +79,14 @@ start_main() {
     eventually 10 busy $ORIGIN_X $ORIGIN_Y 1000 600 || fail "the window is not drawn"
 }
 
+start_menu_entry() {
+    find "$WINEPREFIX/drive_c" -path "*Start Menu/Programs/Tirvane/*" -name "Tirvane.lnk" | grep -q .
+}
+
+no_start_menu_entry() {
+    ! start_menu_entry
+}
+
 # client X Y [WIDTH HEIGHT]: a place in the main window's client area, on the screen.
 client() {
     echo $(($1 + ORIGIN_X)) $(($2 + ORIGIN_Y)) "${@:3}"
@@ -103,8 +111,7 @@ timeout 120 "$wine" "$INSTALLER" /S || fail "the installer failed"
 for file in tirvane.exe translations/qtbase_ru.qm Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
-find "$WINEPREFIX/drive_c" -path "*Start Menu/Programs/Tirvane/*" -name "Tirvane.lnk" | grep -q . ||
-    fail "no Start-menu entry"
+start_menu_entry || fail "no Start-menu entry"
 python3 -m zipfile -l "$ZIP" | grep -q "/translations/qtbase_ru.qm" || fail "the zip lacks the texts"
 python3 -m zipfile -l "$ZIP" | grep -q "/tirvane.exe" || fail "the zip lacks the program"
 
@@ -223,3 +230,9 @@ screenshot 11-refused
 xdotool key Return
 expect_exit 2
 grep -q "^Строка 2: " "$WORK/stderr" || fail "the faults are not listed on standard error"
+
+step "the uninstaller, run silently, removes the program and its Start-menu entry"
+timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
+# It runs on from a copy of itself, so that it can remove its own file.
+eventually 30 test ! -e "$installed" || fail "still installed: $(ls -R "$installed")"
+eventually 10 no_start_menu_entry || fail "the Start-menu entry stays"
