@@ -1,5 +1,7 @@
 #include "Examination.h"
 
+#include "ExaminationId.h"
+
 #include <chrono>
 
 namespace {
@@ -123,6 +125,9 @@ void TExamination::bbTestClick()
 {
     const TClockReading start = Clock.Read();
     M.StartedAt = start.Wall;
+    if (M.ExaminationId.empty()) {
+        M.ExaminationId = NewExaminationId();
+    }
     if (Recorder) {
         std::string error;
         if (!Recorder->Begin(M, error)) {
@@ -169,6 +174,7 @@ void TExamination::sbEnterTaskClick()
 
     if (M.CurrentStatement > Resource::StatementCount) {
         M.Responses[Resource::StatementCount].ResponseTime = responseTime;
+        M.FinishedAt = left.Wall;
         Screen.PlaySound(SoundFinish);
         Screen.SetVisible(TControl::gbQuestions, false);
         Screen.SetVisible(TControl::gbAnswer, false);

@@ -4,14 +4,34 @@ namespace ResultsCsv {
 
 namespace {
 
-const char *const Header =
-    "subject_code,subject_name,sex,birth_date,started_at,statement,answer,response_time_s,"
-    "shown_at";
 const char *const LineEnd = "\r\n";
 
 QString TwoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+const QStringList &Columns()
+{
+    static const QStringList columns = {
+        QStringLiteral("subject_code"),
+        QStringLiteral("subject_name"),
+        QStringLiteral("sex"),
+        QStringLiteral("birth_date"),
+        QStringLiteral("started_at"),
+        QStringLiteral("statement"),
+        QStringLiteral("answer"),
+        QStringLiteral("response_time_s"),
+        QStringLiteral("shown_at"),
+        QStringLiteral("examination_id"),
+        QStringLiteral("program_version"),
+        QStringLiteral("statements_source"),
+        QStringLiteral("statements_sha256"),
+        QStringLiteral("time_zone"),
+    };
+    return columns;
 }
 
 QString IsoDate(const TDate &date)
@@ -33,7 +53,12 @@ QString Sex(std::int8_t sex)
     }
 }
 
-} // namespace
+QString UtcOffset(int minutes)
+{
+    const int magnitude = minutes < 0 ? -minutes : minutes;
+    return QLatin1Char(minutes < 0 ? '-' : '+') + TwoDigits(magnitude / 60) + QLatin1Char(':') +
+           TwoDigits(magnitude % 60);
+}
 
 QString IsoDateTime(const TLocalDateTime &at, bool milliseconds)
 {
@@ -43,16 +68,14 @@ QString IsoDateTime(const TLocalDateTime &at, bool milliseconds)
     if (milliseconds) {
         text += QStringLiteral(".%1").arg(at.Time.Millisecond, 3, 10, QLatin1Char('0'));
     }
-    const int offset = at.UtcOffsetMinutes < 0 ? -at.UtcOffsetMinutes : at.UtcOffsetMinutes;
-    text += QLatin1Char(at.UtcOffsetMinutes < 0 ? '-' : '+') + TwoDigits(offset / 60) +
-            QLatin1Char(':') + TwoDigits(offset % 60);
-    return text;
+    return text + UtcOffset(at.UtcOffsetMinutes);
 }
 
 QString Field(const QString &text)
 {
     QString field = text;
-    if (!field.isEmpty() && QStringLiteral("=+-@").contains(field.front())) {
+    // A leading apostrophe is guarded too, so that one apostrophe less is always the text typed.
+    if (!field.isEmpty() && QStringLiteral("=+-@'").contains(field.front())) {
         field.prepend(QLatin1Char('\''));
     }
     if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
@@ -63,23 +86,28 @@ QString Field(const QString &text)
     return field;
 }
 
-void Append(const TExamModel &model, QByteArray &text, int &rows)
+void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &text, int &rows)
 {
     if (text.isEmpty()) {
-        text = QByteArray(Header) + LineEnd;
+        text = Columns().join(QLatin1Char(',')).toUtf8() + LineEnd;
         rows = 0;
     }
     const int left = model.StatementsLeft();
     if (rows >= left) {
         return;
     }
-    // The subject's columns are the same on every row.
+    // The subject's and the provenance columns are the same on every row.
     const QString subject = Field(QString::fromStdString(model.SubjectCode)) + QLatin1Char(',') +
                             Field(QString::fromStdString(model.SubjectName)) + QLatin1Char(',') +
                             Sex(model.SubjectSex) + QLatin1Char(',') +
                             (model.BirthDate ? IsoDate(*model.BirthDate) : QString()) +
                             QLatin1Char(',') + IsoDateTime(model.StartedAt, false) +
                             QLatin1Char(',');
+    const QString provenanceFields =
+        QLatin1Char(',') + Field(QString::fromStdString(model.ExaminationId)) + QLatin1Char(',') +
+        Field(provenance.ProgramVersion) + QLatin1Char(',') + Field(provenance.StatementsSource) +
+        QLatin1Char(',') + Field(provenance.StatementsSha256) + QLatin1Char(',') +
+        Field(provenance.TimeZone);
     QString added;
     for (int n = rows + 1; n <= left; ++n) {
         const TResponse &response = model.Responses[n];
@@ -87,17 +115,17 @@ void Append(const TExamModel &model, QByteArray &text, int &rows)
                  QLatin1Char(response.Answer ? '1' : '0') + QLatin1Char(',') +
                  QString::number(response.ResponseTime, 'f', 6) + QLatin1Char(',') +
                  IsoDateTime(model.ShownAt[static_cast<std::size_t>(n - 1)], true) +
-                 QLatin1String(LineEnd);
+                 provenanceFields + QLatin1String(LineEnd);
     }
     text += added.toUtf8();
     rows = left;
 }
 
-QByteArray Text(const TExamModel &model)
+QByteArray Text(const TExamModel &model, const TProvenance &provenance)
 {
     QByteArray text;
     int rows = 0;
-    Append(model, text, rows);
+    Append(model, provenance, text, rows);
     return text;
 }
 

@@ -2,6 +2,9 @@
 
 #include "AtomicFile.h"
 #include "ResultsCsv.h"
+#ifdef TIRVANE_XLSX
+#include "ResultsXlsx.h"
+#endif
 
 #include <QDir>
 #include <QStandardPaths>
@@ -70,13 +73,21 @@ bool IsReservedDeviceName(const QString &name)
 
 } // namespace
 
-TResultsFile::TResultsFile(const QString &folder, const QString &fallback)
-    : FallbackFolder(fallback), Store(folder, fallback),
-      Writer([this](const TRecordWriter::TJob &job) { return Store.Write(job.Bytes, job.Final); },
-             [this] {
-                 QMetaObject::invokeMethod(
-                     &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
-             })
+TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
+                           const QString &fallback)
+    : FallbackFolder(fallback), Provenance(provenance), Store(folder, fallback),
+      Writer(
+          [this](const TRecordWriter::TJob &job) {
+              TStoreResult result = Store.Write(job.Bytes, job.Final);
+              if (result.Error == 0 && job.Model) {
+                  WriteCopy(*job.Model, result);
+              }
+              return result;
+          },
+          [this] {
+              QMetaObject::invokeMethod(
+                  &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
+          })
 {
 }
 
@@ -131,7 +142,7 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
                          SafeCode(QString::fromStdString(model.SubjectCode));
     Csv.clear();
     CsvRows = 0;
-    ResultsCsv::Append(model, Csv, CsvRows);
+    ResultsCsv::Append(model, Provenance, Csv, CsvRows);
     // Here, not on the writer, since the test starts only once this is done; it holds no answer
     // yet and is not flushed: the first Advance, as soon as statement 1 is on screen, is.
     const TStoreResult result = Store.Begin(base, Csv);
@@ -151,13 +162,32 @@ void TResultsFile::Advance(const TExamModel &model)
 
 void TResultsFile::Finish(const TExamModel &model)
 {
+    Finished = std::make_shared<const TExamModel>(model);
     Hand(model, true);
 }
 
 void TResultsFile::Hand(const TExamModel &model, bool final)
 {
-    ResultsCsv::Append(model, Csv, CsvRows);
-    Writer.Post({Csv, CsvRows, final});
+    ResultsCsv::Append(model, Provenance, Csv, CsvRows);
+    Writer.Post({Csv, CsvRows, final, final ? Finished : nullptr});
+}
+
+void TResultsFile::WriteCopy(const TExamModel &model, TStoreResult &result)
+{
+#ifdef TIRVANE_XLSX
+    result.CopyPath = Store.CopyPath();
+    const QByteArray bytes = ResultsXlsx::Bytes(model, Provenance, result.CopyFailure);
+    if (bytes.isEmpty()) {
+        return;
+    }
+    if (const int error = Store.WriteCopy(bytes)) {
+        result.CopyFailure = TAtomicFile::Reason(error);
+    }
+#else
+    // This build has no spreadsheet writer: the CSV is the whole record.
+    (void)model;
+    (void)result;
+#endif
 }
 
 void TResultsFile::Wait()
@@ -170,10 +200,16 @@ std::string TResultsFile::Close()
 {
     Wait();
     if (!LastWritten) {
-        Writer.Post({Csv, CsvRows, Final != TFinal::NotYet});
+        Writer.Post({Csv, CsvRows, Final != TFinal::NotYet, Finished});
         Wait();
+    } else if (Final == TFinal::Written && !CopyFailure.isEmpty()) {
+        // The writer is idle: the copy is tried once more here, and the record left as it is.
+        TStoreResult result;
+        WriteCopy(*Finished, result);
+        CopyFailure = result.CopyFailure;
     }
-    return Final == TFinal::Written && LastWritten ? std::string() : Report();
+    return Final == TFinal::Written && LastWritten && CopyFailure.isEmpty() ? std::string()
+                                                                            : Report();
 }
 
 void TResultsFile::Deliver()
@@ -197,6 +233,8 @@ void TResultsFile::Deliver()
         }
         if (done.Final) {
             Final = LastWritten ? TFinal::Written : TFinal::Failed;
+            CopyPath = result.CopyPath;
+            CopyFailure = result.CopyFailure;
         }
         Stored(done.Final);
     }
@@ -204,7 +242,8 @@ void TResultsFile::Deliver()
 
 std::string TResultsFile::Report() const
 {
-    if (LeftFolder.isEmpty() && Failures == 0 && Final != TFinal::Failed) {
+    const bool copyFailed = Final == TFinal::Written && !CopyFailure.isEmpty();
+    if (LeftFolder.isEmpty() && Failures == 0 && Final != TFinal::Failed && !copyFailed) {
         return {};
     }
     // What became of the answers first, then how it came to that.
@@ -219,6 +258,12 @@ std::string TResultsFile::Report() const
         parts << QStringLiteral("Итоговый файл результатов записать не удалось:\n%1\nПричина: "
                                 "%2.")
                      .arg(Native(FinalPath), TAtomicFile::Reason(FinalError));
+    }
+    if (copyFailed) {
+        parts << QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n"
+                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал; "
+                                "закрытие окна пробует записать копию ещё раз.")
+                     .arg(Native(CopyPath), CopyFailure);
     }
     parts << Status();
     if (Failures > 0) {

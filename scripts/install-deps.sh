@@ -4,11 +4,11 @@
 set -eu
 
 run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev
-    fonts-liberation2"
+    fonts-liberation2 libxlsxwriter-dev zlib1g-dev"
 test_packages="$run_packages xvfb xdotool libxtst-dev x11-apps x11-xkb-utils xkb-data imagemagick
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libbenchmark-dev python3
-    dpkg-dev lintian desktop-file-utils appstream openbox
-    ninja-build qt6-base-dev-tools xz-utils wine64 nsis"
+    dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas
+    locales ninja-build qt6-base-dev-tools xz-utils wine64 nsis"
 # What these recommend (a second architecture, sound and graphics drivers) a test run does not use.
 bare_packages="wine64"
 

@@ -2,6 +2,7 @@
 
 #include "Resource.h"
 
+#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -106,6 +107,7 @@ void TCommandLine::LoadStatements(const QString &path)
     Resource::TStatementFile file = Resource::LoadStatements(path.toStdString());
     if (file.Faults.empty()) {
         FromFile = true;
+        Source = QFileInfo(path).fileName();
         Licensed = std::move(file.Statements);
         return;
     }
@@ -117,6 +119,11 @@ void TCommandLine::LoadStatements(const QString &path)
                               : QStringLiteral("\n%1").arg(message);
     }
     Why += QStringLiteral("\nИсправьте файл и запустите программу снова.");
+}
+
+QString TCommandLine::StatementsSource() const
+{
+    return FromFile ? Source : QStringLiteral("built-in");
 }
 
 const std::vector<std::string> &TCommandLine::Statements() const

@@ -30,6 +30,8 @@ public:
     const QString &Refusal() const { return Why; }
     // The statements to administer: the licensed file's, or else the built-in ones.
     const std::vector<std::string> &Statements() const;
+    // Where they come from, for the record: "built-in" or the file's name without its folder.
+    QString StatementsSource() const;
     // Where the examination records go.
     const QString &ResultsDir() const { return Results; }
     // Run by the station's session, with no window manager.
@@ -45,6 +47,7 @@ private:
     QString Why;
     bool FromFile = false;
     bool AtStation = false;
+    QString Source;
     QString Results;
     std::vector<std::string> Licensed;
 };

@@ -157,7 +157,10 @@ int main(int argc, char *argv[])
     InstallQtTranslation(qtTexts);
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
-    TResultsFile results(commandLine.ResultsDir());
+    TResultsFile results(commandLine.ResultsDir(),
+                         TProvenance::OfThisRun(QApplication::applicationVersion(),
+                                                commandLine.StatementsSource(),
+                                                commandLine.Statements()));
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
     TAboutBox AboutBox(Form1);
     Form1.SetAboutBox(&AboutBox);

@@ -169,6 +169,16 @@ register() {
     eventually 5 pointer_at 0 0 || fail "the pointer is not at (0, 0) after registration"
 }
 
+# answer_alternately COUNT: the first COUNT statements answered with the keys, "Да" for the odd
+# ones and "Нет" for the even ones, each left with Enter.
+answer_alternately() {
+    local keys=()
+    for ((n = 1; n <= $1; n++)); do
+        keys+=($((n % 2)) Return)
+    done
+    xdotool key --delay 2 "${keys[@]}"
+}
+
 # start_test: F1 from the instruction; the pointer goes to the corner.
 start_test() {
     eventually 5 busy $INSTRUCTION || fail "no instruction in view"

@@ -89,13 +89,15 @@ private slots:
     void closeDuringTest_triesTheFailedVersionAgain();
     void deletedFolder_madeAgainAndEveryAnswerOnDisk();
     void unusableFolderDuringTest_recordGoesOnInTheFallback();
+    void failedCopy_leavesTheRecordAndIsTriedAgain_data();
+    void failedCopy_leavesTheRecordAndIsTriedAgain();
 };
 
 void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results/station"));
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
 
     QVERIFY(results.Begin(RecordAfter(0), error));
@@ -114,11 +116,14 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
     QVERIFY(Finish(results));
     const QString final = folder + QStringLiteral("/20261222-090507_A-17.csv");
     QCOMPARE(results.Path(), final);
-    QCOMPARE(Files(folder), QStringList{"20261222-090507_A-17.csv"});
+    QCOMPARE(Files(folder), QStringList({"20261222-090507_A-17.csv", "20261222-090507_A-17.xlsx"}));
     const QStringList rows = Rows(final);
     QCOMPARE(rows.size(), 435);
     QVERIFY(rows[434].contains(QStringLiteral(",434,1,0.434000,")));
     QVERIFY(error.empty());
+    // The spreadsheet copy beside it: a zip archive, as every .xlsx is.
+    QVERIFY(
+        Contents(folder + QStringLiteral("/20261222-090507_A-17.xlsx")).startsWith("PK\x03\x04"));
     QCOMPARE(results.Report(), std::string());
     QCOMPARE(results.Close(), std::string());
 }
@@ -127,7 +132,7 @@ void TestResultsFile::folderAndFiles_areOwnerOnly()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("new"));
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QCOMPARE(int(Mode(folder)), 0700);
@@ -136,6 +141,7 @@ void TestResultsFile::folderAndFiles_areOwnerOnly()
     QCOMPARE(int(Mode(results.Path())), 0600);
     QVERIFY(Finish(results));
     QCOMPARE(int(Mode(results.Path())), 0600);
+    QCOMPARE(int(Mode(folder + QStringLiteral("/20261222-090507_A-17.xlsx"))), 0600);
 }
 
 void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
@@ -144,7 +150,7 @@ void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
     const QString folder = dir.filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 02770) == 0);
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QCOMPARE(int(Mode(results.Path())), 0640);
@@ -152,6 +158,7 @@ void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
     QCOMPARE(int(Mode(results.Path())), 0640);
     QVERIFY(Finish(results));
     QCOMPARE(int(Mode(results.Path())), 0640);
+    QCOMPARE(int(Mode(folder + QStringLiteral("/20261222-090507_A-17.xlsx"))), 0640);
     QCOMPARE(int(Mode(folder)), 02770);
 }
 
@@ -204,7 +211,7 @@ void TestResultsFile::fileName_staysInsideTheFolder()
     QFETCH(QString, code);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("r"));
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0, code.toStdString()), error));
     const QFileInfo written(results.Path());
@@ -220,14 +227,18 @@ void TestResultsFile::existingFiles_areNeverOverwritten()
     QTemporaryDir dir;
     Touch(dir.filePath(QStringLiteral("20261222-090507_A-17.csv")));
     Touch(dir.filePath(QStringLiteral("20261222-090507_A-17-2.csv.partial")));
+    // A spreadsheet copy left when its record was moved away holds the name too.
+    Touch(dir.filePath(QStringLiteral("20261222-090507_A-17-3.xlsx")));
     std::string error;
 
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     QVERIFY(results.Begin(RecordAfter(0), error));
     QCOMPARE(QFileInfo(results.Path()).fileName(),
-             QStringLiteral("20261222-090507_A-17-3.csv.partial"));
+             QStringLiteral("20261222-090507_A-17-4.csv.partial"));
     QVERIFY(Finish(results));
-    QCOMPARE(QFileInfo(results.Path()).fileName(), QStringLiteral("20261222-090507_A-17-3.csv"));
+    QCOMPARE(QFileInfo(results.Path()).fileName(), QStringLiteral("20261222-090507_A-17-4.csv"));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("20261222-090507_A-17-4.xlsx"))));
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17-3.xlsx"))).size(), 0);
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17.csv"))).size(), 0);
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17-2.csv.partial"))).size(),
              0);
@@ -240,8 +251,8 @@ void TestResultsFile::sameNameAtOnce_secondGetsTheNextName()
     constexpr int Rounds = 20;
     for (int round = 0; round < Rounds; ++round) {
         QTemporaryDir dir;
-        TResultsFile first(dir.path(), QString());
-        TResultsFile second(dir.path(), QString());
+        TResultsFile first(dir.path(), TestProvenance(), QString());
+        TResultsFile second(dir.path(), TestProvenance(), QString());
         TExamModel firstModel = RecordAfter(Resource::StatementCount);
         TExamModel secondModel = firstModel;
         secondModel.SubjectName = "Второй В.В.";
@@ -287,7 +298,7 @@ void TestResultsFile::plantedLink_isNeverWrittenThrough()
     const QString folder = dir.filePath(QStringLiteral("results"));
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(QFile::link(victim, folder + QStringLiteral("/20261222-090507_A-17.csv.partial")));
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 5));
@@ -313,7 +324,7 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
     QTemporaryDir dir;
     Touch(dir.filePath(file));
     const QString path = dir.filePath(folder);
-    TResultsFile results(path, QString());
+    TResultsFile results(path, TestProvenance(), QString());
     std::string error;
 
     QVERIFY(!results.Begin(RecordAfter(0), error));
@@ -337,7 +348,7 @@ void TestResultsFile::startFailure_nameFollowsTheF1ThatStarted()
     WriteFaults faults;
     REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
     faults.FullAfter(dir.path(), 0);
     QVERIFY(!results.Begin(RecordAfter(0), error));
@@ -361,7 +372,7 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     WriteFaults faults;
     REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     QVERIFY(Begin(results));
     QVERIFY(Advance(results, 73));
     const QString partial = results.Path();
@@ -391,7 +402,7 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
 void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
 {
     QTemporaryDir dir;
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 433));
@@ -427,7 +438,7 @@ void TestResultsFile::closeDuringTest_triesTheFailedVersionAgain()
     WriteFaults faults;
     REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     QVERIFY(Begin(results));
     faults.FullAfter(dir.path(), 0);
     QVERIFY(!Advance(results, 8));
@@ -451,7 +462,7 @@ void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results"));
-    TResultsFile results(folder, dir.filePath(QStringLiteral("fallback")));
+    TResultsFile results(folder, TestProvenance(), dir.filePath(QStringLiteral("fallback")));
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 10));
@@ -464,7 +475,7 @@ void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
     QCOMPARE(int(Mode(folder)), 0700);
     QVERIFY(Finish(results));
     QCOMPARE(Rows(results.Path()).size(), 435);
-    QCOMPARE(Files(folder), QStringList{"20261222-090507_A-17.csv"});
+    QCOMPARE(Files(folder), QStringList({"20261222-090507_A-17.csv", "20261222-090507_A-17.xlsx"}));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("fallback"))));
 }
 
@@ -474,7 +485,7 @@ void TestResultsFile::unusableFolderDuringTest_recordGoesOnInTheFallback()
     const QString station = dir.filePath(QStringLiteral("station"));
     const QString folder = station + QStringLiteral("/results");
     const QString fallback = dir.filePath(QStringLiteral("home/records"));
-    TResultsFile results(folder, fallback);
+    TResultsFile results(folder, TestProvenance(), fallback);
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 5));
@@ -497,6 +508,62 @@ void TestResultsFile::unusableFolderDuringTest_recordGoesOnInTheFallback()
                             "резервной папке\n%2\n\nВсе ответы сохранены в файле\n%3")
                  .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(fallback),
                       QDir::toNativeSeparators(final)));
+}
+
+void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain_data()
+{
+    QTest::addColumn<bool>("noScratchFolder");
+    QTest::newRow("a folder in the way of the copy") << false;
+    QTest::newRow("no folder for the library's scratch files") << true;
+}
+
+void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
+{
+    QFETCH(bool, noScratchFolder);
+    QTemporaryDir dir;
+    TResultsFile results(dir.path(), TestProvenance(), QString());
+    std::string error;
+    QVERIFY(results.Begin(RecordAfter(0), error));
+    const QString final = dir.filePath(QStringLiteral("20261222-090507_A-17.csv"));
+    const QString copy = dir.filePath(QStringLiteral("20261222-090507_A-17.xlsx"));
+
+    const QByteArray temporary = qgetenv("TMPDIR");
+    if (noScratchFolder) {
+        // A file where the temporary folder should be.
+        Touch(dir.filePath(QStringLiteral("scratch")));
+        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("scratch"))));
+    } else {
+        QVERIFY(QDir().mkdir(copy));
+    }
+    // The record itself is written whole; only the copy is missing.
+    QVERIFY(Finish(results));
+    QCOMPARE(results.Path(), final);
+    QCOMPARE(Rows(final).size(), 435);
+    QVERIFY(!QFileInfo(copy).isFile());
+    const QByteArray record = Contents(final);
+    const QString report = QString::fromStdString(results.Report());
+    QVERIFY2(report.startsWith(
+                 QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n") +
+                 QDir::toNativeSeparators(copy) + QStringLiteral("\nПричина: ")),
+             qPrintable(report));
+    // The operator learns that the record itself is safe, and where.
+    QVERIFY2(report.endsWith(QStringLiteral("Все ответы сохранены в файле\n") +
+                             QDir::toNativeSeparators(final)),
+             qPrintable(report));
+
+    // Closing tries the copy once more; while the fault lasts, it is told again.
+    QCOMPARE(results.Close(), report.toStdString());
+    QCOMPARE(Contents(final), record);
+
+    if (noScratchFolder) {
+        qputenv("TMPDIR", temporary);
+    } else {
+        QVERIFY(QDir().rmdir(copy));
+    }
+    QCOMPARE(results.Close(), std::string());
+    QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
+    QCOMPARE(Contents(final), record);
+    QCOMPARE(results.Report(), std::string());
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)

@@ -2,9 +2,8 @@
 # The Windows installer under Wine, in Wine's own desktop with a taskbar: installed silently, then
 # the installed program met as an operator and a subject meet it, with what Windows programs see of
 # the desktop read through winprobe.exe. Runs on an X server of its own (with-xvfb.sh).
-# The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE), whether
-# the program writes a spreadsheet copy of the record (XLSX, 1 or 0) and a folder for the run
-# (WORK): the Wine prefix, the records and a screenshot of each stage.
+# The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE) and a
+# folder for the run (WORK): the Wine prefix, the records and a screenshot of each stage.
 # Places on the screen are words to split; PROGRAM_PID is lib.sh's:
 # shellcheck disable=SC2086,SC2046,SC2034
 # shellcheck source=../e2e/lib.sh
@@ -189,10 +188,12 @@ assert {(r["subject_code"], r["subject_name"], r["sex"]) for r in rows} == {
     ("4217", "Йорданова И.И.", "female")}, rows[0]
 EOF
 
-if [ "$XLSX" = 1 ]; then
-    step "the spreadsheet copy beside the record"
-    compgen -G "$results/*_4217.xlsx" >/dev/null || fail "no spreadsheet copy: $(ls "$results")"
-fi
+step "the spreadsheet copy beside the record: a row for each statement"
+python3 - "$results"/*_4217.xlsx <<'EOF' || fail "no spreadsheet copy of the record: $(ls "$results")"
+import openpyxl, sys
+sheet = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]
+assert sheet.max_row == 435, sheet.max_row
+EOF
 
 step "closed during the test: the record so far stays"
 start_main
