@@ -11,6 +11,12 @@ build=$(realpath -m "${1:-$root/build-windows}")
 jobs=${JOBS:-$(nproc)}
 
 prefix=$("$root/scripts/windows-libraries.sh")
+# Paths found in another prefix stay in CMake's cache: a new prefix starts a new configuration.
+if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
+    rm -f "$build/CMakeCache.txt"
+fi
+mkdir -p "$build"
+echo "$prefix" >"$build/libraries"
 
 echo "windows-build: building the program in $build"
 cmake -S "$root" -B "$build" -G Ninja -Wno-dev "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64.cmake" \

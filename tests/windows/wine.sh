@@ -13,6 +13,8 @@ export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
 # Nothing to fetch Mono or Gecko from, and nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
+# Debian's, which has openpyxl, whatever else is first on the PATH.
+python=/usr/bin/python3
 [ -x "$wine" ] || fail "no $wine: run scripts/install-deps.sh test"
 # Every process of the prefix ends with the test, however it ends.
 trap 'timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
@@ -111,8 +113,8 @@ for file in tirvane.exe translations/qtbase_ru.qm Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 start_menu_entry || fail "no Start-menu entry"
-python3 -m zipfile -l "$ZIP" | grep -q "/translations/qtbase_ru.qm" || fail "the zip lacks the texts"
-python3 -m zipfile -l "$ZIP" | grep -q "/tirvane.exe" || fail "the zip lacks the program"
+"$python" -m zipfile -l "$ZIP" | grep -q "/translations/qtbase_ru.qm" || fail "the zip lacks the texts"
+"$python" -m zipfile -l "$ZIP" | grep -q "/tirvane.exe" || fail "the zip lacks the program"
 
 step "start: maximized over the whole screen, the taskbar hidden, the work area the whole screen"
 start_main
@@ -178,7 +180,7 @@ xdotool key alt+F4
 expect_exit 0
 
 step "the record: 434 answers, the name and the sex"
-python3 - "$results"/*_4217.csv <<'EOF' || fail "the record is not the examination's"
+"$python" - "$results"/*_4217.csv <<'EOF' || fail "the record is not the examination's"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
 assert len(rows) == 434, len(rows)
@@ -189,7 +191,7 @@ assert {(r["subject_code"], r["subject_name"], r["sex"]) for r in rows} == {
 EOF
 
 step "the spreadsheet copy beside the record: a row for each statement"
-python3 - "$results"/*_4217.xlsx <<'EOF' || fail "no spreadsheet copy of the record: $(ls "$results")"
+"$python" - "$results"/*_4217.xlsx <<'EOF' || fail "no spreadsheet copy of the record: $(ls "$results")"
 import openpyxl, sys
 sheet = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]
 assert sheet.max_row == 435, sheet.max_row
@@ -215,7 +217,7 @@ expect_exit 0
 # Unfinished records are named so that a glob of *.csv passes them by.
 partial=$(find "$results" -name "*_4218*" ! -name "*_4218.csv")
 [ "$(wc -w <<<"$partial")" = 1 ] || fail "not one unfinished record: $(ls "$results")"
-python3 - "$partial" <<'EOF' || fail "the unfinished record is not the examination's so far"
+"$python" - "$partial" <<'EOF' || fail "the unfinished record is not the examination's so far"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
 assert [r["answer"] for r in rows][:3] == ["1", "0", "1"] and len(rows) < 434, rows
