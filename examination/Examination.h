@@ -28,6 +28,12 @@ public:
     TExamModel &Model() { return M; }
     const TExamModel &Model() const { return M; }
 
+    // Takes up an interrupted examination on the start screen instead of registering: restored
+    // holds the subject and the statements left before the interruption (fewer than all of them),
+    // which stay as they are. The instruction stage follows as after registration; F1 goes on at
+    // the statement after them, timed from its new onset.
+    void Resume(const TExamModel &restored);
+
     // Registration.
     void BtnEnterClick();
     void cbSexChange();
@@ -47,6 +53,7 @@ public:
     void FormClose();
 
 private:
+    void CompleteRegistration();
     // Both buttons up and black; from the start of the test on, clicks run sbAnswerSelectClick.
     void ReleaseAnswerButtons(bool attachClick);
     void ShowWaitingStatus();
@@ -68,4 +75,7 @@ private:
     TExamModel M;
     TPendingRecord PendingRecord = TPendingRecord::None;
     bool RecordFailureShown = false;
+    // The statement F1 starts at, and whether it continues an interrupted examination.
+    int FirstStatement = 1;
+    bool Resuming = false;
 };
