@@ -21,7 +21,7 @@ std::chrono::microseconds ThinkingTime(int n)
     return std::chrono::microseconds(350000 + (n * 104729) % 2600000);
 }
 
-// The file's rows without the header, each split into its nine fields.
+// The file's rows without the header, each split into its fields.
 QList<QStringList> Rows(const QString &path)
 {
     QFile file(path);
@@ -94,11 +94,13 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
     QCOMPARE(rows.size(), Resource::StatementCount);
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const QStringList &row = rows[n - 1];
-        QCOMPARE(row.size(), 9);
+        QCOMPARE(row.size(), 10);
         QCOMPARE(row.mid(0, 4), QStringList({"Б-12", "Орлова Н.В.", "female", "1951-11-11"}));
         QCOMPARE(row[5], QString::number(n));
         QCOMPARE(row[6], AnswerFor(n) ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(row[7], QString::number(ThinkingTime(n).count() / 1e6, 'f', 6));
+        // Not resumed.
+        QCOMPARE(row[9], QString());
     }
 }
 
