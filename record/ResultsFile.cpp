@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int MaxCodeLength = 64;
+// A record of all the statements is some hundred kilobytes; one far larger is not a record.
+constexpr qint64 MaxRecordBytes = 16 << 20;
 const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString FinalName(const QString &stem)
@@ -16,9 +18,27 @@ QString FinalName(const QString &stem)
     return stem + QStringLiteral(".csv");
 }
 
+const QString PartialSuffix = QStringLiteral(".partial.csv");
+
 QString PartialName(const QString &stem)
 {
-    return stem + QStringLiteral(".partial.csv");
+    return stem + PartialSuffix;
+}
+
+ResultsCsv::TRecord ReadRecord(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {{}, {}, {{0, "не удалось открыть файл: " + file.errorString().toStdString()}}};
+    }
+    const QByteArray bytes = file.read(MaxRecordBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return {{}, {}, {{0, "не удалось прочитать файл: " + file.errorString().toStdString()}}};
+    }
+    if (bytes.size() > MaxRecordBytes) {
+        return {{}, {}, {{0, "файл слишком велик для записи обследования"}}};
+    }
+    return ResultsCsv::Read(bytes);
 }
 
 std::string Failure(const QString &path, const QString &reason)
@@ -45,6 +65,53 @@ bool IsReservedDeviceName(const QString &name)
 } // namespace
 
 TResultsFile::TResultsFile(const QString &folder) : Folder(folder) {}
+
+std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &folder)
+{
+    std::vector<TUnfinished> found;
+    const QDir dir(folder);
+    // The name starts with the time of the start.
+    for (const QString &name :
+         dir.entryList({QStringLiteral("*") + PartialSuffix}, QDir::Files, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        found.push_back({path, ReadRecord(path)});
+    }
+    return found;
+}
+
+bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::string &error)
+{
+    const QFileInfo info(path);
+    const QString refused =
+        QStringLiteral("Нельзя продолжить обследование: %1\n").arg(QDir::toNativeSeparators(path));
+    if (!info.fileName().endsWith(PartialSuffix) || info.fileName() == PartialSuffix) {
+        error = (refused + QStringLiteral("это не незаконченная запись (*%1)").arg(PartialSuffix))
+                    .toStdString();
+        return false;
+    }
+    const QString stem = info.fileName().chopped(PartialSuffix.size());
+    const QString final = info.dir().filePath(FinalName(stem));
+    // A finished record whose unfinished copy could not be removed: going on would overwrite it.
+    if (QFileInfo::exists(final)) {
+        error = (refused + QStringLiteral("законченная запись этого обследования уже есть: %1")
+                               .arg(QDir::toNativeSeparators(final)))
+                    .toStdString();
+        return false;
+    }
+    ResultsCsv::TRecord record = ReadRecord(path);
+    if (!record.Faults.empty()) {
+        error = refused.toStdString() + Resource::Described(record.Faults);
+        return false;
+    }
+    Folder = info.absolutePath();
+    Stem = stem;
+    Finished = false;
+    Continued = true;
+    Csv = record.Text;
+    CsvRows = record.Model.StatementsLeft();
+    restored = record.Model;
+    return true;
+}
 
 QString TResultsFile::SafeCode(const QString &code)
 {
@@ -91,6 +158,15 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
 {
     if (!MakeFolder(error)) {
         return false;
+    }
+    if (Continued) {
+        // Opened for appending, the file keeps what it holds until the first atomic rewrite.
+        QFile file(Path());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            error = Failure(Path(), file.errorString());
+            return false;
+        }
+        return true;
     }
     if (Stem.isEmpty()) {
         const TLocalDateTime &at = model.StartedAt;

@@ -53,12 +53,8 @@ TCommandLine::TCommandLine(const QStringList &arguments)
         Licensed = std::move(file.Statements);
         return;
     }
-    Why = QStringLiteral("Файл утверждений не принят: %1").arg(path);
-    for (const Resource::TFault &fault : file.Faults) {
-        const QString message = QString::fromStdString(fault.Message);
-        Why += fault.Line > 0 ? QStringLiteral("\nстрока %1: %2").arg(fault.Line).arg(message)
-                              : QStringLiteral("\n%1").arg(message);
-    }
+    Why = QStringLiteral("Файл утверждений не принят: %1\n%2")
+              .arg(path, QString::fromStdString(Resource::Described(file.Faults)));
 }
 
 const std::vector<std::string> &TCommandLine::Statements() const

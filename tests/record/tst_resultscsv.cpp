@@ -154,17 +154,6 @@ QByteArray WithField(const TLines &lines, int line, int field, const QByteArray 
     return Joined(spoilt);
 }
 
-// All the faults, for a failing check to show.
-QByteArray Described(const std::vector<ResultsCsv::TFault> &faults)
-{
-    QByteArray text;
-    for (const ResultsCsv::TFault &fault : faults) {
-        text +=
-            QByteArray::number(fault.Line) + ": " + QByteArray::fromStdString(fault.Message) + "\n";
-    }
-    return text;
-}
-
 bool SameTime(const TLocalDateTime &a, const TLocalDateTime &b)
 {
     return ResultsCsv::IsoDateTime(a, true) == ResultsCsv::IsoDateTime(b, true);
@@ -177,7 +166,6 @@ void TestResultsCsv::read_givesBackWhatWasWritten_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("header only") << 0 << QStringLiteral("A-17") << QStringLiteral("Иванова А.Б.");
     QTest::newRow("one, quoted fields")
         << 1 << QStringLiteral("A,1") << QStringLiteral("Иванова \"Аня\"\r\nБ.");
     QTest::newRow("200, guarded fields")
@@ -200,14 +188,11 @@ void TestResultsCsv::read_givesBackWhatWasWritten()
     const QByteArray text = ResultsCsv::Text(written);
 
     const ResultsCsv::TRecord record = ResultsCsv::Read(text);
-    QVERIFY2(record.Faults.empty(), Described(record.Faults).constData());
+    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
     QCOMPARE(record.Text, text);
     const TExamModel &m = record.Model;
     QCOMPARE(m.CurrentStatement, left + 1);
     QCOMPARE(ResultsCsv::Text(m), text);
-    if (left == 0) {
-        return;
-    }
     QCOMPARE(QString::fromStdString(m.SubjectCode), code);
     QCOMPARE(QString::fromStdString(m.SubjectName), name);
     QCOMPARE(m.SubjectSex, written.SubjectSex);
@@ -293,6 +278,8 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
                                   << QStringLiteral("не тот заголовок");
     QTest::newRow("header of another program")
         << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("не тот заголовок");
+    QTest::newRow("header only") << ResultsCsv::Text(RecordAfter(0)) << 2
+                                 << QStringLiteral("ни одного утверждения ещё не отвечено");
     QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("файл пуст");
     QTest::newRow("not UTF-8") << Joined(five).replace("Иванова", "\xC8\xE2\xE0\xED") << 0
                                << QStringLiteral("UTF-8");
@@ -306,7 +293,7 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine()
     QFETCH(int, line);
     QFETCH(QString, message);
     const ResultsCsv::TRecord record = ResultsCsv::Read(text);
-    QVERIFY2(record.Faults.size() == 1, Described(record.Faults).constData());
+    QVERIFY2(record.Faults.size() == 1, Resource::Described(record.Faults).c_str());
     QCOMPARE(record.Faults.front().Line, line);
     QVERIFY2(QString::fromStdString(record.Faults.front().Message).contains(message),
              record.Faults.front().Message.c_str());
