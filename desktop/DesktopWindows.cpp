@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr UINT_PTR cmAboutItem = 1025;
 // Past the last entry, so InsertMenu appends.
 constexpr UINT MenuEnd = 0xFFFF;
 
@@ -41,13 +40,6 @@ DWORD Absolute(quint16 pixel, int screenPixels)
     return static_cast<DWORD>(std::lround(65535.0 / screenPixels * pixel));
 }
 
-void AppendAboutEntry(const QWidget &window)
-{
-    const HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window.internalWinId()), FALSE);
-    InsertMenuW(menu, MenuEnd, MF_SEPARATOR, cmAboutItem, L"");
-    InsertMenuW(menu, MenuEnd, MF_BYPOSITION, cmAboutItem, Wide(QStringLiteral("О программе")));
-}
-
 class TDesktopWindows : public QObject, public TDesktop
 {
 public:
@@ -73,12 +65,13 @@ public:
     }
 
     // The native window exists only once the window is shown, and one that Qt recreates comes
-    // with a fresh system menu: the entry goes into every native window the widget gets.
-    void AddAboutEntry(QWidget &window, std::function<void()>) override
+    // with a fresh system menu: the entries go into every native window the widget gets.
+    void AddMenuEntries(QWidget &window, std::vector<TMenuEntry> entries) override
     {
+        MenuEntries = std::move(entries);
         window.installEventFilter(this);
         if (window.internalWinId()) {
-            AppendAboutEntry(window);
+            AppendMenuEntries(window);
         }
     }
 
@@ -88,6 +81,9 @@ public:
             return std::nullopt;
         }
         const MSG &msg = *static_cast<const MSG *>(message);
+        if (msg.message == WM_INITMENUPOPUP && HIWORD(msg.lParam)) {
+            ShowMenuEntries(reinterpret_cast<HMENU>(msg.wParam));
+        }
         if (msg.message != WM_SYSCOMMAND) {
             return std::nullopt;
         }
@@ -114,10 +110,39 @@ protected:
     {
         const auto *window = static_cast<const QWidget *>(watched);
         if (event->type() == QEvent::WinIdChange && window->internalWinId()) {
-            AppendAboutEntry(*window);
+            AppendMenuEntries(*window);
         }
         return false;
     }
+
+private:
+    void AppendMenuEntries(const QWidget &window) const
+    {
+        if (MenuEntries.empty()) {
+            return;
+        }
+        const HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window.internalWinId()), FALSE);
+        InsertMenuW(menu, MenuEnd, MF_SEPARATOR, MenuEntries.front().Command, L"");
+        for (const TMenuEntry &entry : MenuEntries) {
+            InsertMenuW(menu, MenuEnd, MF_BYPOSITION, entry.Command, Wide(entry.Text));
+        }
+    }
+
+    // A Windows menu has no hidden entries: one not shown now is taken out, and put back at the
+    // end once it is to show again.
+    void ShowMenuEntries(HMENU menu) const
+    {
+        for (const TMenuEntry &entry : MenuEntries) {
+            const bool present = GetMenuState(menu, entry.Command, MF_BYCOMMAND) != UINT(-1);
+            if (entry.Shown() && !present) {
+                InsertMenuW(menu, MenuEnd, MF_BYPOSITION, entry.Command, Wide(entry.Text));
+            } else if (!entry.Shown() && present) {
+                RemoveMenu(menu, entry.Command, MF_BYCOMMAND);
+            }
+        }
+    }
+
+    std::vector<TMenuEntry> MenuEntries;
 };
 
 } // namespace

@@ -108,14 +108,18 @@ public:
         }
     }
 
-    void AddAboutEntry(QWidget &window, std::function<void()> onAbout) override
+    void AddMenuEntries(QWidget &window, std::vector<TMenuEntry> entries) override
     {
         auto *separator = new QAction(&window);
         separator->setSeparator(true);
         window.addAction(separator);
-        QObject::connect(window.addAction(QStringLiteral("О программе")), &QAction::triggered,
-                         &window, std::move(onAbout));
+        for (TMenuEntry &entry : entries) {
+            QAction *action = window.addAction(entry.Text);
+            QObject::connect(action, &QAction::triggered, &window, std::move(entry.Chosen));
+            MenuEntries.emplace_back(action, std::move(entry.Shown));
+        }
         window.setContextMenuPolicy(Qt::ActionsContextMenu);
+        window.installEventFilter(this);
     }
 
     std::optional<unsigned> SysCommand(const QByteArray &, void *) override { return std::nullopt; }
@@ -126,17 +130,25 @@ public:
     {
         if (OnX11()) {
             window.installEventFilter(this);
+            Held = &window;
             HoldFullScreen(window);
         }
     }
 
-    void ShowTaskbar(QWidget &window) override { window.removeEventFilter(this); }
+    void ShowTaskbar(QWidget &) override { Held = nullptr; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) {
-            HoldFullScreen(*static_cast<QWidget *>(watched));
+        if (watched == Held &&
+            (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)) {
+            HoldFullScreen(*Held);
+        }
+        // Seen before the window builds its menu from its actions.
+        if (event->type() == QEvent::ContextMenu) {
+            for (const auto &[action, shown] : MenuEntries) {
+                action->setVisible(shown());
+            }
         }
         return false;
     }
@@ -155,6 +167,8 @@ private:
     }
 
     std::map<QString, QSoundEffect *> Sounds;
+    std::vector<std::pair<QAction *, std::function<bool()>>> MenuEntries;
+    QWidget *Held = nullptr; // kept over the whole screen
 };
 
 } // namespace

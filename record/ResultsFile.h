@@ -36,6 +36,7 @@ public:
     static QString SafeCode(const QString &code);
     // The file being written: the partial one during the test, the final one after it.
     QString Path() const;
+    const QString &ResultsFolder() const { return Folder; }
 
 private:
     bool Write(const QString &path, const TExamModel &model, std::string &error);

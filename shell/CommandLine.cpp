@@ -23,6 +23,12 @@ TCommandLine::TCommandLine(const QStringList &arguments)
                        "application data folder)."),
         QStringLiteral("DIR"));
     parser.addOption(results);
+    const QCommandLineOption resume(
+        QStringLiteral("resume"),
+        QStringLiteral("Goes on with the unfinished examination record FILE (*.partial.csv) "
+                       "from the statement after its last, instead of registering a subject."),
+        QStringLiteral("FILE"));
+    parser.addOption(resume);
 
     if (!parser.parse(arguments)) {
         Why = parser.errorText();
@@ -42,6 +48,7 @@ TCommandLine::TCommandLine(const QStringList &arguments)
                   ? parser.value(results)
                   : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                         QStringLiteral("/results");
+    Resume = parser.value(resume);
     if (!parser.isSet(statements)) {
         return;
     }

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// The program's options: --help, --version, --statements FILE and --results-dir DIR.
+// The program's options: --help, --version, --statements FILE, --results-dir DIR and
+// --resume FILE.
 class TCommandLine
 {
 public:
@@ -18,10 +19,13 @@ public:
     const std::vector<std::string> &Statements() const;
     // Where the examination records go.
     const QString &ResultsDir() const { return Results; }
+    // The unfinished record to go on with; empty for a new examination.
+    const QString &ResumePath() const { return Resume; }
 
 private:
     QString Why;
     bool FromFile = false;
     QString Results;
+    QString Resume;
     std::vector<std::string> Licensed;
 };

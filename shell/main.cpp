@@ -49,9 +49,19 @@ int main(int argc, char *argv[])
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
     TResultsFile results(commandLine.ResultsDir());
+    TExamModel restored;
+    std::string error;
+    if (!commandLine.ResumePath().isEmpty() &&
+        !results.Continue(commandLine.ResumePath(), restored, error)) {
+        return Refuse(QString::fromStdString(error));
+    }
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
     TAboutBox AboutBox(Form1);
     Form1.SetAboutBox(&AboutBox);
+    Form1.AllowResuming(results);
+    if (!commandLine.ResumePath().isEmpty()) {
+        Form1.Examination().Resume(restored);
+    }
     Form1.show();
     return QApplication::exec();
 }

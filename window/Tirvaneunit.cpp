@@ -7,6 +7,8 @@
 #include "GlyphButton.h"
 #include "Placing.h"
 #include "Resource.h"
+#include "ResultsFile.h"
+#include "ResumeDialog.h"
 #include "StatusBar.h"
 #include "VirtualKey.h"
 
@@ -316,7 +318,11 @@ void TForm1::FormCreate()
     Exam.Model().SubjectEntryMode = false;
     PaPassword->raise();
     paTest->hide();
-    Desktop.AddAboutEntry(*this, [this] { WMSysCommand(cmAboutItem); });
+    Desktop.AddMenuEntries(*this, {{cmAboutItem, QStringLiteral("О программе"), [] { return true; },
+                                    [this] { WMSysCommand(cmAboutItem); }},
+                                   {cmResumeItem, QStringLiteral("Продолжить обследование…"),
+                                    [this] { return Results && Exam.Model().Stage == stStart; },
+                                    [this] { WMSysCommand(cmResumeItem); }}});
     Desktop.HideTaskbar(*this);
 }
 
@@ -331,12 +337,37 @@ void TForm1::SetAboutBox(TAboutBox *aboutBox)
     AboutBox = aboutBox;
 }
 
+void TForm1::AllowResuming(TResultsFile &results)
+{
+    Results = &results;
+}
+
 void TForm1::WMSysCommand(unsigned command)
 {
     if (command == cmAboutItem && AboutBox) {
         AboutBox->show();
         AboutBox->raise();
         AboutBox->activateWindow();
+    }
+    // The system menu keeps its entries on Windows: the command may come later than it should.
+    if (command == cmResumeItem && Results && Exam.Model().Stage == stStart) {
+        ChooseRecordToResume();
+    }
+}
+
+void TForm1::ChooseRecordToResume()
+{
+    TResumeDialog dialog(Results->ResultsFolder(),
+                         TResultsFile::Unfinished(Results->ResultsFolder()), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    TExamModel restored;
+    std::string error;
+    if (Results->Continue(dialog.Path(), restored, error)) {
+        Exam.Resume(restored);
+    } else {
+        ShowError(error);
     }
 }
 

@@ -277,7 +277,7 @@ void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
     QCOMPARE(Rig->Focus(), QString());
     QCOMPARE(Rig->Stage(), stStart);
     QCOMPARE(Rig->Desktop.Log,
-             QStringList({"sound ID_START", "layout 00000409", "about entry", "hide taskbar"}));
+             QStringList({"sound ID_START", "layout 00000409", "menu entries", "hide taskbar"}));
 }
 
 void TestForm1::fonts_standInsShowCyrillic_data()
@@ -342,7 +342,7 @@ void TestForm1::largeScreen_keepsPlacesAndStatusBarAlongTheBottom()
 void TestForm1::wholeExamination_byMouse()
 {
     QVERIFY(Rig->Show());
-    Rig->Desktop.OnAbout();
+    Rig->Desktop.Choose(TForm1::cmAboutItem);
     QVERIFY(QTest::qWaitForWindowActive(&Rig->AboutBox));
     WindowRig::Click(Rig->AboutBox.findChild<QWidget *>("OKButton"));
     QVERIFY(!Rig->AboutBox.isVisible());
