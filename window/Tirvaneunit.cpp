@@ -359,7 +359,10 @@ void TForm1::ChooseRecordToResume()
 {
     TResumeDialog dialog(Results->ResultsFolder(),
                          TResultsFile::Unfinished(Results->ResultsFolder()), this);
-    if (dialog.exec() != QDialog::Accepted) {
+    const bool picked = dialog.exec() == QDialog::Accepted;
+    // However it is left, the keyboard goes back to this window.
+    activateWindow();
+    if (!picked) {
         return;
     }
     TExamModel restored;
