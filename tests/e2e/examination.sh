@@ -21,11 +21,7 @@ statement_shown "$(head -n 1 "$STATEMENTS")"
 screenshot 3-statement-1
 
 step "433 statements answered with the keys"
-keys=()
-for ((n = 1; n < 434; n++)); do
-    keys+=($((n % 2)) Return)
-done
-xdotool key --delay 2 "${keys[@]}"
+answer 1 433
 statement_shown "$(sed -n 434p "$STATEMENTS")"
 screenshot 4-statement-434
 

@@ -175,6 +175,26 @@ statement_shown() {
         fail "the statement shown is '$(selection PRIMARY)', not '$1'"
 }
 
+# partial_rows: the number of statements in the one partial file, once there is one.
+partial_rows() {
+    local files=("$WORK"/results/*.partial.csv)
+    [ -f "${files[0]}" ] || { echo 0; return; }
+    python3 -c 'import csv, sys; print(len(list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))))' "${files[0]}"
+}
+
+rows_are() {
+    [ "$(partial_rows)" = "$1" ]
+}
+
+# answer FROM TO: statements FROM..TO answered with the keys, n % 2 for statement n.
+answer() {
+    local keys=()
+    for ((n = $1; n <= $2; n++)); do
+        keys+=($((n % 2)) Return)
+    done
+    xdotool key --delay 2 "${keys[@]}"
+}
+
 # close_window: the close request of a window manager's close box.
 close_window() {
     "$XPROBE" close "$MAIN"

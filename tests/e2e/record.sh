@@ -6,17 +6,6 @@ source "$(dirname "$0")/lib.sh"
 
 LEFT=7
 
-# partial_rows: the number of statements in the one partial file, once there is one.
-partial_rows() {
-    local files=("$WORK"/results/*.partial.csv)
-    [ -f "${files[0]}" ] || { echo 0; return; }
-    python3 -c 'import csv, sys; print(len(list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))))' "${files[0]}"
-}
-
-rows_are() {
-    [ "$(partial_rows)" = "$1" ]
-}
-
 # check_partial: the file reads with Python's csv module and holds statements 1..LEFT, the
 # answers alternating from "Да", each with a response time and the moment it was shown.
 check_partial() {
@@ -43,11 +32,8 @@ to_statement_after_left() {
     start_main_window
     register R-5
     start_test
-    local keys=()
-    for ((n = 1; n <= LEFT; n++)); do
-        keys+=($((n % 2)) Return)
-    done
-    xdotool key --delay 20 "${keys[@]}" 1
+    answer 1 "$LEFT"
+    xdotool key 1
     eventually 10 rows_are "$LEFT" || fail "the partial file holds $(partial_rows) statements"
 }
 

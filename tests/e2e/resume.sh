@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# An examination killed at statement 30 goes on where it stopped, once with --resume and once
+# through the context menu's "Продолжить обследование…": one finished record of 434 rows whose
+# first 29 are the killed file's, byte for byte.
+# shellcheck disable=SC2086,SC2119
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+LEFT=29
+
+# killed_at_statement_30: a new examination killed with statement 30 on screen, answered; the
+# partial file copied to $WORK/killed.csv and its path in $PARTIAL.
+killed_at_statement_30() {
+    rm -rf "$WORK/results"
+    start_main_window
+    register R-5
+    start_test
+    answer 1 "$LEFT"
+    xdotool key 1
+    eventually 10 rows_are "$LEFT" || fail "the partial file holds $(partial_rows) statements"
+    kill -KILL "$PROGRAM_PID"
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    PROGRAM_PID=""
+    PARTIAL=$(echo "$WORK"/results/*.partial.csv)
+    cp "$PARTIAL" "$WORK/killed.csv"
+}
+
+# finish_from_the_instruction: F1 on the instruction goes on at statement 30, answered to the end.
+finish_from_the_instruction() {
+    start_test
+    statement_shown "$(sed -n 30p "$STATEMENTS")"
+    screenshot "$1"
+    answer 30 434
+    eventually 20 plain $GB_ANSWER || fail "the closing screen did not come"
+    close_window
+    expect_exit 0
+}
+
+# check_finished: the one file is the finished record, its first 29 rows the killed file's.
+check_finished() {
+    python3 - "$WORK/killed.csv" "$WORK"/results/* <<'PYTHON' || fail "the finished record is not as it should be"
+import csv, io, sys
+killed_path, *paths = sys.argv[1:]
+assert len(paths) == 1 and paths[0].endswith(".csv") and not paths[0].endswith(".partial.csv"), paths
+killed = open(killed_path, "rb").read()
+finished = open(paths[0], "rb").read()
+left = 29
+assert killed.count(b"\r\n") == left + 1, killed.count(b"\r\n")
+assert finished.startswith(killed), "rows 1..29 differ from the killed file's"
+rows = list(csv.DictReader(io.StringIO(finished.decode("utf-8"), newline="")))
+assert [int(r["statement"]) for r in rows] == list(range(1, 435)), len(rows)
+for n, r in enumerate(rows, 1):
+    assert r["answer"] == str(n % 2), (n, r["answer"])
+    assert r["subject_code"] == "R-5" and r["sex"] == "female", r
+    assert (r["resumed_at"] == "") == (n <= left), (n, r["resumed_at"])
+assert len({r["resumed_at"] for r in rows[left:]}) == 1
+assert rows[0]["started_at"] == rows[-1]["started_at"]
+PYTHON
+}
+
+export LEFT
+step "killed at statement 30, resumed with --resume: the instruction first"
+killed_at_statement_30
+start_main_window --resume "$PARTIAL"
+eventually 5 busy $INSTRUCTION || fail "no instruction in view"
+screenshot 1-resumed-instruction
+finish_from_the_instruction 2-statement-30
+check_finished
+
+step "the same through the context menu: the entry lists the killed examination"
+killed_at_statement_30
+start_main_window
+xdotool mousemove 900 300 click 3
+read -r x y width height < <(popup_geometry)
+screenshot 3-context-menu
+xdotool mousemove $((x + width / 2)) $((y + height * 3 / 4)) click 1
+DIALOG=$(window_id "Продолжить обследование") || fail "the list of unfinished records did not open"
+screenshot 4-unfinished-records
+xdotool windowfocus --sync "$DIALOG" key Return
+eventually 5 window_hidden "Продолжить обследование" || fail "the list is still shown"
+eventually 5 busy $INSTRUCTION || fail "no instruction in view"
+xdotool windowfocus --sync "$MAIN"
+finish_from_the_instruction 5-statement-30-again
+check_finished
