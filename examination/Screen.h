@@ -76,7 +76,8 @@ public:
 
     // -1 when no list item is selected.
     virtual int SexItemIndex() const = 0;
-    // Empty when the date field's text is not a valid date.
+    // Empty when the operator has not entered a date (typed or picked one, even the one the field
+    // starts with) or the field's text is not a valid date.
     virtual std::optional<TDate> BirthDate() const = 0;
 
     virtual void SetQuestionText(const std::string &text) = 0;

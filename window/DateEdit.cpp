@@ -48,6 +48,7 @@ TDateEdit::TDateEdit(const QLocale &locale, QWidget *parent)
     Button->setFocusPolicy(Qt::NoFocus);
     Button->setCursor(Qt::ArrowCursor);
     connect(Button, &QToolButton::clicked, this, &TDateEdit::DropDown);
+    connect(this, &QLineEdit::textEdited, this, [this] { Entered = true; });
 }
 
 QCalendarWidget *TDateEdit::MakeCalendar()
@@ -59,6 +60,7 @@ QCalendarWidget *TDateEdit::MakeCalendar()
     const auto pick = [this, calendar](QDate date) {
         calendar->hide();
         SetDate(date);
+        Entered = true;
         setFocus(Qt::PopupFocusReason);
     };
     connect(calendar, &QCalendarWidget::clicked, this, pick);

@@ -28,6 +28,9 @@ public:
     // Invalid when the text is not a date.
     QDate Date() const;
     void SetDate(QDate date);
+    // Whether the operator has typed in the field or picked a date in its calendar: a date set
+    // by the program alone is a suggestion, not something the operator said.
+    bool IsEntered() const { return Entered; }
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
@@ -46,4 +49,5 @@ private:
     QToolButton *Button;
     QCalendarWidget *Calendar = nullptr;
     int ButtonWidth = 0;
+    bool Entered = false;
 };

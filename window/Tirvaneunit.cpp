@@ -5,6 +5,7 @@
 #include "DesignFont.h"
 #include "Desktop.h"
 #include "GlyphButton.h"
+#include "OneLineValidator.h"
 #include "Placing.h"
 #include "Resource.h"
 #include "ResultsFile.h"
@@ -111,6 +112,7 @@ QGroupBox *CaptionedBox(QWidget *parent, const char *name, QRect geometry, const
 QLineEdit *EditField(QWidget *parent, const char *name)
 {
     auto *edit = Place<QLineEdit>(parent, name, QRect(16, 28, 305, 28));
+    edit->setValidator(new TOneLineValidator(edit));
     edit->setFont(DesignFont(SansSerif, 16));
     SetFontColour(edit, Qt::black);
     return edit;
@@ -546,7 +548,7 @@ int TForm1::SexItemIndex() const
 std::optional<TDate> TForm1::BirthDate() const
 {
     const QDate date = ceDateBurn->Date();
-    if (!date.isValid()) {
+    if (!ceDateBurn->IsEntered() || !date.isValid()) {
         return std::nullopt;
     }
     return TDate{date.year(), date.month(), date.day()};

@@ -34,9 +34,9 @@ screenshot 5-closing
 read -r x y width height <<<"$INSTRUCTION"
 xdotool mousemove $((x + 5)) $((y + 5)) mousedown 1 mousemove $((x + width - 5)) \
     $((y + height - 5)) mouseup 1
-eventually 5 grep -q "Ответы на вопросы закончены." <(selection PRIMARY) ||
+eventually 5 selection_holds PRIMARY "Ответы на вопросы закончены." ||
     fail "the closing lines are not shown: '$(selection PRIMARY)'"
-selection PRIMARY | grep -q "Спасибо за работу." || fail "no thanks on the closing screen"
+selection_holds PRIMARY "Спасибо за работу." || fail "no thanks on the closing screen"
 
 step "the window closed: exit status 0"
 close_window

@@ -118,6 +118,15 @@ selection() {
     "$XPROBE" selection "$1"
 }
 
+# selection_is NAME TEXT, selection_holds NAME TEXT: the selection NAME is, or holds, TEXT. Both
+# read the selection afresh at every call, so that eventually retries against the current one.
+selection_is() {
+    [ "$(selection "$1" 2>/dev/null)" = "$2" ]
+}
+selection_holds() {
+    selection "$1" 2>/dev/null | grep -qF -- "$2"
+}
+
 # start_main_window ARGS...: the program started and its window, in $MAIN, given the focus as a
 # window manager would, once it is drawn (a window not drawn yet would pass for an empty one).
 start_main_window() {
@@ -148,7 +157,7 @@ register() {
     xdotool mousemove $NAME_FIELD click 1
     "$XPROBE" keys 24
     xdotool key ctrl+a ctrl+c
-    eventually 5 test "$(selection CLIPBOARD 2>/dev/null)" = "й" ||
+    eventually 5 selection_is CLIPBOARD "й" ||
         fail "keycode 24 typed '$(selection CLIPBOARD)' into the name field, not й"
     # Typed over the selected letter.
     xdotool type --delay 20 "Йорданов И.И."
@@ -171,7 +180,7 @@ start_test() {
 # statement_shown TEXT: the statement on screen, selected with a triple click, is TEXT.
 statement_shown() {
     xdotool mousemove $QUESTION click --repeat 3 --delay 60 1
-    eventually 5 test "$(selection PRIMARY 2>/dev/null)" = "$1" ||
+    eventually 5 selection_is PRIMARY "$1" ||
         fail "the statement shown is '$(selection PRIMARY)', not '$1'"
 }
 

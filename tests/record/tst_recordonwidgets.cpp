@@ -66,7 +66,10 @@ void TestRecordOnWidgets::Register(WindowRig &rig)
     rig.Type("Б-12");
     rig.Key(Qt::Key_Tab);
     rig.Type("Орлова Н.В.");
-    rig.Key(Qt::Key_Return);
+    WindowRig::Click(rig.Find("ceDateBurn"));
+    rig.Key(Qt::Key_A, Qt::ControlModifier);
+    rig.Type("3.4.1975");
+    WindowRig::Click(rig.Find("BtnEnter"));
     QCOMPARE(rig.Stage(), stInstruction);
 }
 
@@ -95,7 +98,7 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const QStringList &row = rows[n - 1];
         QCOMPARE(row.size(), 10);
-        QCOMPARE(row.mid(0, 4), QStringList({"Б-12", "Орлова Н.В.", "female", "1951-11-11"}));
+        QCOMPARE(row.mid(0, 4), QStringList({"Б-12", "Орлова Н.В.", "female", "1975-04-03"}));
         QCOMPARE(row[5], QString::number(n));
         QCOMPARE(row[6], AnswerFor(n) ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(row[7], QString::number(ThinkingTime(n).count() / 1e6, 'f', 6));

@@ -2,6 +2,7 @@
 #include "WindowRig.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -126,6 +127,10 @@ private slots:
     void typedSex_runsCbSexChangeAndCountsAsTheItemShown();
     void dateField_invalidTextKeepsTheFocusValidTextIsReformatted();
     void dateField_invalidTextStopsAClickOnBtnEnter();
+    void birthDate_isRecordedOnlyWhenEntered_data();
+    void pastedLineBreaks_enterTheFieldsAsSpaces_data();
+    void pastedLineBreaks_enterTheFieldsAsSpaces();
+    void birthDate_isRecordedOnlyWhenEntered();
 
     void answerButtons_followTheGroupRules();
     void record_isWrittenOnceTheStatementIsPainted();
@@ -389,7 +394,8 @@ void TestForm1::wholeExamination_byMouse()
     QCOMPARE(model.SubjectSex, 1);
     QCOMPARE(model.SubjectCode, "A-17");
     QCOMPARE(model.SubjectName, "Петрова А.Б.");
-    QVERIFY(model.BirthDate == (TDate{1951, 11, 11}));
+    // The date field was never touched: its first date is no birth date.
+    QVERIFY(!model.BirthDate);
 }
 
 void TestForm1::wholeExamination_byKeysAlone()
@@ -628,6 +634,78 @@ void TestForm1::dateField_invalidTextStopsAClickOnBtnEnter()
     Rig->Type("11.11.1951");
     WindowRig::Click(Rig->Find("BtnEnter"));
     QCOMPARE(Rig->Stage(), stInstruction);
+}
+
+void TestForm1::birthDate_isRecordedOnlyWhenEntered_data()
+{
+    // What the operator does with the date field: nothing, a text typed over it, or Enter in its
+    // calendar, which picks the date the field shows.
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QDate>("recorded");
+    QTest::newRow("left alone") << QString() << QDate();
+    QTest::newRow("the first date typed again") << "11.11.1951" << QDate(1951, 11, 11);
+    QTest::newRow("another date typed") << "1.2.1960" << QDate(1960, 2, 1);
+    QTest::newRow("the first date picked") << "calendar" << QDate(1951, 11, 11);
+}
+
+void TestForm1::birthDate_isRecordedOnlyWhenEntered()
+{
+    QFETCH(QString, entry);
+    QFETCH(QDate, recorded);
+    CHECKED(ReachRegistration());
+    Rig->Type("17");
+    Rig->Key(Qt::Key_Tab);
+    Rig->Type("Иванова А.Б.");
+    auto *field = Rig->Find("ceDateBurn");
+    if (entry == "calendar") {
+        WindowRig::Click(field->findChild<QWidget *>("Button"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        Rig->Key(Qt::Key_Return);
+        QVERIFY(!QApplication::activePopupWidget());
+    } else if (!entry.isEmpty()) {
+        WindowRig::Click(field);
+        Rig->Key(Qt::Key_A, Qt::ControlModifier);
+        Rig->Type(entry);
+    }
+    WindowRig::Click(Rig->Find("BtnEnter"));
+    QCOMPARE(Rig->Stage(), stInstruction);
+    const std::optional<TDate> date = Rig->Form.Examination().Model().BirthDate;
+    QCOMPARE(date.has_value(), recorded.isValid());
+    if (date) {
+        QCOMPARE(QDate(date->Year, date->Month, date->Day), recorded);
+    }
+}
+
+void TestForm1::pastedLineBreaks_enterTheFieldsAsSpaces_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("line feed") << "Иванова\nА.Б."
+                               << "Иванова А.Б.";
+    QTest::newRow("carriage return and line feed") << "Иванова\r\nА.Б."
+                                                   << "Иванова  А.Б.";
+    QTest::newRow("tab and escape") << "17\t\x1b"
+                                    << "17  ";
+    QTest::newRow("Unicode line and paragraph separators")
+        << QString::fromUtf16(u"А\u2028Б\u2029") << "А Б ";
+}
+
+void TestForm1::pastedLineBreaks_enterTheFieldsAsSpaces()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, recorded);
+    CHECKED(ReachRegistration());
+    for (const char *field : {"EditUser", "EditPassword"}) {
+        QGuiApplication::clipboard()->setText(pasted);
+        WindowRig::Click(Rig->Find(field));
+        Rig->Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Rig->Find<QLineEdit>(field)->text(), recorded);
+    }
+    WindowRig::Click(Rig->Find("BtnEnter"));
+    QCOMPARE(Rig->Stage(), stInstruction);
+    const TExamModel &model = Rig->Form.Examination().Model();
+    QCOMPARE(QString::fromStdString(model.SubjectCode), recorded);
+    QCOMPARE(QString::fromStdString(model.SubjectName), recorded);
 }
 
 void TestForm1::answerButtons_followTheGroupRules()
