@@ -53,6 +53,9 @@ TExamination::TExamination(TScreen &screen, TClock &clock,
                            const std::vector<std::string> &statements, TRecorder *recorder)
     : Screen(screen), Clock(clock), Statements(statements), Recorder(recorder)
 {
+    if (Recorder) {
+        Recorder->OnStored([this](bool final) { RecordStored(final); });
+    }
 }
 
 void TExamination::BtnEnterClick()
@@ -156,9 +159,11 @@ void TExamination::bbTestClick()
     if (Recorder) {
         std::string error;
         if (!Recorder->Begin(M, error)) {
-            Screen.ShowError(error);
+            Screen.ShowNotice(error);
             return;
         }
+        // What it said is past: the test is under way.
+        Screen.HideNotice();
     }
 
     ReleaseAnswerButtons(true);
@@ -257,6 +262,12 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
 void TExamination::FormClose()
 {
     StoreRecord();
+    if (Recorder) {
+        const std::string untold = Recorder->Close();
+        if (!untold.empty()) {
+            Screen.ShowError(untold);
+        }
+    }
 }
 
 void TExamination::ReleaseAnswerButtons(bool attachClick)
@@ -302,20 +313,24 @@ void TExamination::StoreRecord()
     if (!Recorder || PendingRecord == TPendingRecord::None) {
         return;
     }
-    std::string error;
-    if (PendingRecord == TPendingRecord::Final) {
-        // Stays pending until it is on disk; the operator is told of every failure.
-        if (Recorder->Finish(M, error)) {
-            PendingRecord = TPendingRecord::None;
-        } else {
-            Screen.ShowError(error);
-        }
+    const bool final = PendingRecord == TPendingRecord::Final;
+    PendingRecord = TPendingRecord::None;
+    if (final) {
+        Recorder->Finish(M);
+    } else {
+        Recorder->Advance(M);
+    }
+}
+
+void TExamination::RecordStored(bool final)
+{
+    // The subject is never interrupted by the disk: failures during the test wait for the end,
+    // where the operator reads all of them at once.
+    if (!final) {
         return;
     }
-    PendingRecord = TPendingRecord::None;
-    // Once is enough: the record stays in memory and the next advance writes all of it again.
-    if (!Recorder->Advance(M, error) && !RecordFailureShown) {
-        RecordFailureShown = true;
-        Screen.ShowError(error);
+    const std::string report = Recorder->Report();
+    if (!report.empty()) {
+        Screen.ShowNotice(report);
     }
 }

@@ -48,8 +48,8 @@ public:
     // Keys by their Windows virtual-key code; the shift state plays no part.
     void FormKeyDown(std::uint16_t Key, unsigned Shift);
 
-    // The window is closing: a record not yet written, or a final record that could not be
-    // written, is tried once more.
+    // The window is closing: a record not yet handed over is, the recorder finishes its writing
+    // and a final record that could not be written is tried once more.
     void FormClose();
 
 private:
@@ -67,6 +67,8 @@ private:
     };
     void StoreRecordWhenShown(TPendingRecord record);
     void StoreRecord();
+    // At the end of the examination: what the operator must know of the record.
+    void RecordStored(bool final);
 
     TScreen &Screen;
     TClock &Clock;
@@ -74,7 +76,6 @@ private:
     TRecorder *Recorder;
     TExamModel M;
     TPendingRecord PendingRecord = TPendingRecord::None;
-    bool RecordFailureShown = false;
     // The statement F1 starts at, and whether it continues an interrupted examination.
     int FirstStatement = 1;
     bool Resuming = false;

@@ -110,8 +110,14 @@ public:
     virtual void ActivateKeyboardLayout(const std::string &layoutId) = 0;
     virtual void CloseWindow() = 0;
 
-    // Tells the operator something went wrong; the examination goes on when it returns.
+    // Tells the operator something went wrong and waits until it is read: only for a window
+    // that is closing, when a notice would not be seen.
     virtual void ShowError(const std::string &message) = 0;
+    // Puts a notice for the operator on screen, in place of any other, and returns at once. It
+    // stays until the operator removes it with the mouse, or the examination does with
+    // HideNotice: no key takes it away, so a subject pressing keys cannot dismiss it unread.
+    virtual void ShowNotice(const std::string &message) = 0;
+    virtual void HideNotice() = 0;
 
     // Runs task once what was put on screen is shown, so that slow work such as writing the
     // record never delays what the subject sees. Here: at once.

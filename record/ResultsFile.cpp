@@ -1,28 +1,70 @@
 #include "ResultsFile.h"
 
+#include "AtomicFile.h"
 #include "ResultsCsv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
 constexpr int MaxCodeLength = 64;
 // A record of all the statements is some hundred kilobytes; one far larger is not a record.
 constexpr qint64 MaxRecordBytes = 16 << 20;
-const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-QString FinalName(const QString &stem)
+QString Native(const QString &path)
 {
-    return stem + QStringLiteral(".csv");
+    return QDir::toNativeSeparators(path);
 }
 
-const QString PartialSuffix = QStringLiteral(".partial.csv");
-
-QString PartialName(const QString &stem)
+// "1 раз", "3 раза", "12 раз".
+QString Times(int n)
 {
-    return stem + PartialSuffix;
+    const int lastTwo = n % 100;
+    const int last = n % 10;
+    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+    return QString::number(n) + (last == 1 && lastTwo != 11 ? QStringLiteral(" раз")
+                                 : few                      ? QStringLiteral(" раза")
+                                                            : QStringLiteral(" раз"));
+}
+
+// What a file that was written whole holds.
+QString Saved(int rows, const QString &path)
+{
+    if (rows <= 0 || path.isEmpty()) {
+        return QStringLiteral("Ни одного ответа на диске пока нет.");
+    }
+    const QString which = rows == 1
+                              ? QStringLiteral("ответ на 1-е утверждение")
+                              : QStringLiteral("ответы на утверждения с 1-го по %1-е").arg(rows);
+    return QStringLiteral("На диске сохранены %1 — в файле\n%2").arg(which, Native(path));
+}
+
+QString StartFailure(const TStoreResult &result)
+{
+    const QString what = result.FolderFailed
+                             ? QStringLiteral("Не удалось создать папку для результатов:")
+                             : QStringLiteral("Не удалось создать файл результатов:");
+    const QString todo =
+        result.FolderFailed
+            ? QStringLiteral("Проверьте, что путь к папке верен, в неё можно записывать и на "
+                             "диске есть место, затем нажмите F1 снова.")
+            : QStringLiteral("Освободите место на диске или проверьте права на папку, затем "
+                             "нажмите F1 снова.");
+    return QStringLiteral("%1\n%2\nПричина: %3.\n\nТест не начат, ответов ещё нет, ничего не "
+                          "потеряно. %4")
+        .arg(what, Native(result.Path), TAtomicFile::Reason(result.Error), todo);
+}
+
+QString ContinueFailure(const TStoreResult &result)
+{
+    return QStringLiteral("Не удалось продолжить запись обследования в файл\n%1\nПричина: %2.\n\n"
+                          "Тест не продолжен; ответы, данные до перерыва, остались в этом файле. "
+                          "Освободите место на диске или проверьте права на папку, затем нажмите "
+                          "F1 снова.")
+        .arg(Native(result.Path), TAtomicFile::Reason(result.Error));
 }
 
 ResultsCsv::TRecord ReadRecord(const QString &path)
@@ -41,13 +83,6 @@ ResultsCsv::TRecord ReadRecord(const QString &path)
     return ResultsCsv::Read(bytes);
 }
 
-std::string Failure(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Не удалось сохранить результаты обследования в файл\n%1\n\nПричина: %2")
-        .arg(QDir::toNativeSeparators(path), reason)
-        .toStdString();
-}
-
 bool IsReservedDeviceName(const QString &name)
 {
     static const QStringList fixed = {QStringLiteral("CON"), QStringLiteral("PRN"),
@@ -64,7 +99,15 @@ bool IsReservedDeviceName(const QString &name)
 
 } // namespace
 
-TResultsFile::TResultsFile(const QString &folder) : Folder(folder) {}
+TResultsFile::TResultsFile(const QString &folder, const QString &fallback)
+    : Folder(folder), FallbackFolder(fallback), Store(folder, fallback),
+      Writer([this](const TRecordWriter::TJob &job) { return Store.Write(job.Bytes, job.Final); },
+             [this] {
+                 QMetaObject::invokeMethod(
+                     &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
+             })
+{
+}
 
 std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &folder)
 {
@@ -72,7 +115,7 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     const QDir dir(folder);
     // The name starts with the time of the start.
     for (const QString &name :
-         dir.entryList({QStringLiteral("*") + PartialSuffix}, QDir::Files, QDir::Name)) {
+         dir.entryList({TRecordStore::PartialName(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
         const QString path = dir.filePath(name);
         found.push_back({path, ReadRecord(path)});
     }
@@ -83,18 +126,19 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
 {
     const QFileInfo info(path);
     const QString refused =
-        QStringLiteral("Нельзя продолжить обследование: %1\n").arg(QDir::toNativeSeparators(path));
-    if (!info.fileName().endsWith(PartialSuffix) || info.fileName() == PartialSuffix) {
-        error = (refused + QStringLiteral("это не незаконченная запись (*%1)").arg(PartialSuffix))
+        QStringLiteral("Нельзя продолжить обследование: %1\n").arg(Native(path));
+    const QString stem = TRecordStore::PartialStem(info.fileName());
+    if (stem.isEmpty()) {
+        error = (refused + QStringLiteral("это не незаконченная запись (*%1)")
+                               .arg(TRecordStore::PartialName(QString())))
                     .toStdString();
         return false;
     }
-    const QString stem = info.fileName().chopped(PartialSuffix.size());
-    const QString final = info.dir().filePath(FinalName(stem));
+    const QString final = info.dir().filePath(TRecordStore::FinalName(stem));
     // A finished record whose unfinished copy could not be removed: going on would overwrite it.
     if (QFileInfo::exists(final)) {
         error = (refused + QStringLiteral("законченная запись этого обследования уже есть: %1")
-                               .arg(QDir::toNativeSeparators(final)))
+                               .arg(Native(final)))
                     .toStdString();
         return false;
     }
@@ -103,12 +147,12 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
         error = refused.toStdString() + Resource::Described(record.Faults);
         return false;
     }
-    Folder = info.absolutePath();
-    Stem = stem;
-    Finished = false;
+    Store.Continue(path);
     Continued = true;
     Csv = record.Text;
     CsvRows = record.Model.StatementsLeft();
+    CurrentPath = SavedPath = info.absoluteFilePath();
+    SavedRows = CsvRows;
     restored = record.Model;
     return true;
 }
@@ -134,98 +178,159 @@ QString TResultsFile::SafeCode(const QString &code)
     return safe;
 }
 
-QString TResultsFile::Path() const
+QString TResultsFile::DefaultFallback()
 {
-    const QString stem = QDir(Folder).filePath(Stem);
-    return Finished ? FinalName(stem) : PartialName(stem);
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/records");
 }
 
-bool TResultsFile::MakeFolder(std::string &error) const
+QString TResultsFile::Path() const
 {
-    const QFileInfo info(Folder);
-    if (info.isDir()) {
-        return true;
-    }
-    if (info.exists() || !QDir().mkpath(Folder)) {
-        error = Failure(Folder, QStringLiteral("не удалось создать папку для результатов"));
-        return false;
-    }
-    QFile::setPermissions(Folder, OwnerOnly | QFileDevice::ExeOwner);
-    return true;
+    return CurrentPath;
+}
+
+bool TResultsFile::UpToDate() const
+{
+    return LastWritten;
 }
 
 bool TResultsFile::Begin(const TExamModel &model, std::string &error)
 {
-    if (!MakeFolder(error)) {
-        return false;
-    }
     if (Continued) {
-        // Opened for appending, the file keeps what it holds until the first atomic rewrite.
-        QFile file(Path());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            error = Failure(Path(), file.errorString());
+        // The file as read, written again in the same way as every version after it: that it
+        // can be is proved, and what it holds stays.
+        const TStoreResult result = Store.Write(Csv, false);
+        if (result.Error != 0) {
+            error = ContinueFailure(result).toStdString();
             return false;
         }
+        CurrentPath = SavedPath = result.Path;
         return true;
     }
-    if (Stem.isEmpty()) {
-        const TLocalDateTime &at = model.StartedAt;
-        const QString base = QStringLiteral("%1%2%3-%4%5%6_")
-                                 .arg(at.Date.Year, 4, 10, QLatin1Char('0'))
-                                 .arg(at.Date.Month, 2, 10, QLatin1Char('0'))
-                                 .arg(at.Date.Day, 2, 10, QLatin1Char('0'))
-                                 .arg(at.Time.Hour, 2, 10, QLatin1Char('0'))
-                                 .arg(at.Time.Minute, 2, 10, QLatin1Char('0'))
-                                 .arg(at.Time.Second, 2, 10, QLatin1Char('0')) +
-                             SafeCode(QString::fromStdString(model.SubjectCode));
-        const QDir folder(Folder);
-        QString stem = base;
-        for (int n = 2; folder.exists(FinalName(stem)) || folder.exists(PartialName(stem)); ++n) {
-            stem = base + QLatin1Char('-') + QString::number(n);
+    // The name follows the F1 that starts the test, not an earlier one that failed.
+    const TLocalDateTime &at = model.StartedAt;
+    const QString base = QStringLiteral("%1%2%3-%4%5%6_")
+                             .arg(at.Date.Year, 4, 10, QLatin1Char('0'))
+                             .arg(at.Date.Month, 2, 10, QLatin1Char('0'))
+                             .arg(at.Date.Day, 2, 10, QLatin1Char('0'))
+                             .arg(at.Time.Hour, 2, 10, QLatin1Char('0'))
+                             .arg(at.Time.Minute, 2, 10, QLatin1Char('0'))
+                             .arg(at.Time.Second, 2, 10, QLatin1Char('0')) +
+                         SafeCode(QString::fromStdString(model.SubjectCode));
+    Csv.clear();
+    CsvRows = 0;
+    ResultsCsv::Append(model, Csv, CsvRows);
+    // Nothing is being written yet: the writer starts with the first Advance. Only proves that
+    // the file can be made and written; the copy flushed to disk follows with the first Advance,
+    // once statement 1 is on screen. Until then the file holds no answer.
+    const TStoreResult result = Store.Begin(base, Csv);
+    if (result.Error != 0) {
+        error = StartFailure(result).toStdString();
+        return false;
+    }
+    CurrentPath = SavedPath = result.Path;
+    SavedRows = CsvRows;
+    return true;
+}
+
+void TResultsFile::Advance(const TExamModel &model)
+{
+    Hand(model, false);
+}
+
+void TResultsFile::Finish(const TExamModel &model)
+{
+    Hand(model, true);
+}
+
+void TResultsFile::Hand(const TExamModel &model, bool final)
+{
+    ResultsCsv::Append(model, Csv, CsvRows);
+    Writer.Post({Csv, CsvRows, final});
+}
+
+void TResultsFile::Wait()
+{
+    Writer.Wait();
+    Deliver();
+}
+
+std::string TResultsFile::Close()
+{
+    Wait();
+    if (Final == TFinal::Failed) {
+        Writer.Post({Csv, CsvRows, true});
+        Wait();
+    }
+    return Final == TFinal::Written && LastWritten ? std::string() : Report();
+}
+
+void TResultsFile::Deliver()
+{
+    for (const TRecordWriter::TDone &done : Writer.Take()) {
+        const TStoreResult &result = done.Result;
+        if (!result.LeftFolder.isEmpty()) {
+            LeftFolder = result.LeftFolder;
+            LeftError = result.LeftError;
         }
-        Stem = stem;
+        LastWritten = result.Error == 0;
+        if (LastWritten) {
+            CurrentPath = SavedPath = result.Path;
+            SavedRows = done.Rows;
+        } else if (done.Final) {
+            FinalError = result.Error;
+            FinalPath = result.Path;
+        } else {
+            ++Failures;
+            FailureError = result.Error;
+        }
+        if (done.Final) {
+            Final = LastWritten ? TFinal::Written : TFinal::Failed;
+        }
+        Stored(done.Final);
     }
-    // Only proves that the file can be made and written: the copy flushed to disk follows with
-    // the first Advance, once statement 1 is on screen. Until then the file holds no answer.
-    const QString path = Path();
-    QFile file(path);
-    ResultsCsv::Append(model, Csv, CsvRows);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.setPermissions(OwnerOnly) ||
-        file.write(Csv) != Csv.size() || !file.flush()) {
-        error = Failure(path, file.errorString());
-        return false;
-    }
-    return true;
 }
 
-bool TResultsFile::Advance(const TExamModel &model, std::string &error)
+std::string TResultsFile::Report() const
 {
-    return Write(Path(), model, error);
+    if (LeftFolder.isEmpty() && Failures == 0 && Final != TFinal::Failed) {
+        return {};
+    }
+    // What became of the answers first, then how it came to that.
+    QStringList parts;
+    if (!LeftFolder.isEmpty()) {
+        parts << QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), "
+                                "поэтому запись продолжена в резервной папке\n%3")
+                     .arg(Native(LeftFolder), TAtomicFile::Reason(LeftError),
+                          Native(FallbackFolder));
+    }
+    if (Final == TFinal::Failed) {
+        parts << QStringLiteral("Итоговый файл результатов записать не удалось:\n%1\nПричина: "
+                                "%2.")
+                     .arg(Native(FinalPath), TAtomicFile::Reason(FinalError));
+    }
+    parts << Status();
+    if (Failures > 0) {
+        parts << QStringLiteral("Во время теста записать результаты не удалось %1 (причина: %2).")
+                     .arg(Times(Failures), TAtomicFile::Reason(FailureError));
+    }
+    return parts.join(QStringLiteral("\n\n")).toStdString();
 }
 
-bool TResultsFile::Finish(const TExamModel &model, std::string &error)
+QString TResultsFile::Status() const
 {
-    const QString stem = QDir(Folder).filePath(Stem);
-    if (!Write(FinalName(stem), model, error)) {
-        return false;
+    if (LastWritten) {
+        return Final == TFinal::Written
+                   ? QStringLiteral("Все ответы сохранены в файле\n%1").arg(Native(SavedPath))
+                   : QStringLiteral("Все ответы, данные до сих пор, сохранены в файле\n%1")
+                         .arg(Native(SavedPath));
     }
-    Finished = true;
-    QFile::remove(PartialName(stem));
-    return true;
-}
-
-bool TResultsFile::Write(const QString &path, const TExamModel &model, std::string &error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = Failure(path, file.errorString());
-        return false;
+    const QString saved = Saved(SavedRows, SavedPath);
+    if (Final == TFinal::Failed) {
+        return saved + QStringLiteral("\nОстальные ответы пока есть только в памяти программы. Не "
+                                      "закрывайте программу, пока не освободите место на диске "
+                                      "или не исправите папку; затем закройте окно, и программа "
+                                      "запишет файл ещё раз.");
     }
-    file.setPermissions(OwnerOnly);
-    ResultsCsv::Append(model, Csv, CsvRows);
-    if (file.write(Csv) != Csv.size() || !file.commit()) {
-        error = Failure(path, file.errorString());
-        return false;
-    }
-    return true;
+    return saved + QStringLiteral("\nОтветы на остальные утверждения на диск не попали.");
 }

@@ -1,23 +1,33 @@
 #pragma once
 
+#include "RecordStore.h"
+#include "RecordWriter.h"
 #include "Recorder.h"
 #include "ResultsCsv.h"
 
+#include <QObject>
 #include <QString>
 #include <vector>
 
 // Keeps the record of one examination in a folder of result files, one file per examination.
-// While the test runs the file is <stem>.partial.csv; after the first, each write replaces it
-// whole and atomically, so the file on disk is always complete up to the last statement left. After
-// the last statement it becomes <stem>.csv.
+// While the test runs the file is <stem>.csv.partial; from then on each write replaces it whole
+// and atomically, so the file on disk is always complete up to the last statement written. After
+// the last statement it becomes <stem>.csv. The rows are made on the caller's thread; the disk is
+// left to a writer thread, whose outcomes come back on the caller's thread.
 class TResultsFile : public TRecorder
 {
 public:
-    explicit TResultsFile(const QString &folder);
+    // fallback: where the record goes on when folder cannot be used at all; empty for none.
+    explicit TResultsFile(const QString &folder, const QString &fallback = DefaultFallback());
 
     bool Begin(const TExamModel &model, std::string &error) override;
-    bool Advance(const TExamModel &model, std::string &error) override;
-    bool Finish(const TExamModel &model, std::string &error) override;
+    void Advance(const TExamModel &model) override;
+    void Finish(const TExamModel &model) override;
+    std::string Close() override;
+    std::string Report() const override;
+
+    // Returns once everything handed over is written or has failed, its outcome told.
+    void Wait();
 
     // An unfinished record in the folder, as read.
     struct TUnfinished
@@ -34,19 +44,49 @@ public:
 
     // The subject code as a safe part of a file name.
     static QString SafeCode(const QString &code);
-    // The file being written: the partial one during the test, the final one after it.
+    // The user's own folder for records that cannot go where they were meant to.
+    static QString DefaultFallback();
+    // The record's file as of the last outcome: the partial one during the test, the final one
+    // after it.
     QString Path() const;
     const QString &ResultsFolder() const { return Folder; }
+    // The last version handed over is on disk, as far as the outcomes told so far go.
+    bool UpToDate() const;
 
 private:
-    bool Write(const QString &path, const TExamModel &model, std::string &error);
-    bool MakeFolder(std::string &error) const;
+    enum class TFinal
+    {
+        NotYet,
+        Written,
+        Failed,
+    };
+    void Hand(const TExamModel &model, bool final);
+    void Deliver();
+    QString Status() const;
 
     QString Folder;
-    QString Stem; // empty until the test starts
-    bool Finished = false;
-    bool Continued = false;
-    // The file's text so far, so that each write formats only the statements just left.
+    QString FallbackFolder;
+    bool Continued = false; // an unfinished record read back
+    // The file's text so far, so that each version formats only the statements just left.
     QByteArray Csv;
     int CsvRows = 0;
+    TRecordStore Store;
+
+    // What the outcomes told, for the operator.
+    QString CurrentPath;
+    QString SavedPath; // the last file written whole
+    int SavedRows = 0; // statements in it
+    bool LastWritten = true;
+    int Failures = 0;     // versions during the test that were not written
+    int FailureError = 0; // the last of them
+    QString FailurePath;
+    int FinalError = 0;
+    QString FinalPath;
+    QString LeftFolder; // the chosen folder, once the record has left it
+    int LeftError = 0;
+    TFinal Final = TFinal::NotYet;
+
+    // Outcomes are posted to this object, which lives on the caller's thread.
+    QObject Receiver;
+    TRecordWriter Writer; // last: its thread ends before the rest goes
 };

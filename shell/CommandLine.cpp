@@ -25,7 +25,7 @@ TCommandLine::TCommandLine(const QStringList &arguments)
     parser.addOption(results);
     const QCommandLineOption resume(
         QStringLiteral("resume"),
-        QStringLiteral("Goes on with the unfinished examination record FILE (*.partial.csv) "
+        QStringLiteral("Goes on with the unfinished examination record FILE (*.csv.partial) "
                        "from the statement after its last, instead of registering a subject."),
         QStringLiteral("FILE"));
     parser.addOption(resume);

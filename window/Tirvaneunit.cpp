@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,6 +42,7 @@ const QString CourierNew = QStringLiteral("Courier New");
 
 constexpr int StatusBarHeight = 24;
 constexpr int MemoMargin = 1;
+constexpr int NoticeMargin = 6;
 constexpr int DateButtonWidth = 24;
 const QDate DesignBirthDate(1951, 11, 11);
 
@@ -300,6 +302,27 @@ void TForm1::BuildTestPanel()
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addStretch();
     bottom->addWidget(StatusBar1);
+    BuildNotice();
+}
+
+void TForm1::BuildNotice()
+{
+    gbNotice = CaptionedBox(paTest, "gbNotice", QRect(28, 400, 860, 272),
+                            QStringLiteral(" Сообщение для оператора "), DesignFont(Arial, 19));
+    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 832, 200), DesignFont(SansSerif, 15), {});
+    mNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mNotice->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mNotice->document()->setDocumentMargin(NoticeMargin);
+    // Neither takes the focus, so no key can reach them: the subject's Enter, Space or Esc
+    // leave the notice where it is. The text can still be selected and copied with the mouse.
+    mNotice->setFocusPolicy(Qt::NoFocus);
+    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(646, 236, 200, 28),
+                                       QStringLiteral("Скрыть сообщение"));
+    BtnHideNotice->setFont(DesignFont(SansSerif, 15));
+    BtnHideNotice->setFocusPolicy(Qt::NoFocus);
+    BtnHideNotice->setAutoDefault(false);
+    connect(BtnHideNotice, &QPushButton::clicked, this, &TForm1::HideNotice);
+    gbNotice->hide();
 }
 
 void TForm1::ConnectClick(TGlyphButton *button, void (TExamination::*handler)())
@@ -680,9 +703,20 @@ void TForm1::CloseWindow()
 
 void TForm1::ShowError(const std::string &message)
 {
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
-                          QString::fromStdString(message));
+    QMessageBox::critical(this, windowTitle(), QString::fromStdString(message));
     activateWindow();
+}
+
+void TForm1::ShowNotice(const std::string &message)
+{
+    mNotice->setPlainText(QString::fromStdString(message));
+    gbNotice->show();
+    gbNotice->raise();
+}
+
+void TForm1::HideNotice()
+{
+    gbNotice->hide();
 }
 
 void TForm1::RunWhenShown(std::function<void()> task)

@@ -16,6 +16,7 @@ class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QToolButton;
 class TAboutBox;
 class TDateEdit;
@@ -77,6 +78,8 @@ public:
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void CloseWindow() override;
     void ShowError(const std::string &message) override;
+    void ShowNotice(const std::string &message) override;
+    void HideNotice() override;
     void RunWhenShown(std::function<void()> task) override;
 
 protected:
@@ -89,6 +92,7 @@ protected:
 private:
     void BuildRegistrationPanel();
     void BuildTestPanel();
+    void BuildNotice();
     void ConnectClick(TGlyphButton *button, void (TExamination::*handler)());
     void FormCreate();
     void FormClose();
@@ -126,6 +130,10 @@ private:
     QGroupBox *gbAnswer;
     QToolButton *sbEnterTask;
     TStatusBar *StatusBar1;
+    // The operator's notice, over the lower part of the test panel; only the mouse removes it.
+    QGroupBox *gbNotice;
+    QPlainTextEdit *mNotice;
+    QPushButton *BtnHideNotice;
 
     std::array<QToolButton *, 2> AnswerButtons{};
     std::array<bool, 2> AnswerClickAttached{};

@@ -186,7 +186,7 @@ statement_shown() {
 
 # partial_rows: the number of statements in the one partial file, once there is one.
 partial_rows() {
-    local files=("$WORK"/results/*.partial.csv)
+    local files=("$WORK"/results/*.csv.partial)
     [ -f "${files[0]}" ] || { echo 0; return; }
     python3 -c 'import csv, sys; print(len(list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))))' "${files[0]}"
 }

@@ -9,7 +9,7 @@ LEFT=7
 # check_partial: the file reads with Python's csv module and holds statements 1..LEFT, the
 # answers alternating from "Да", each with a response time and the moment it was shown.
 check_partial() {
-    python3 - "$WORK"/results/*.partial.csv <<'PYTHON' || fail "the partial file is not as left"
+    python3 - "$WORK"/results/*.csv.partial <<'PYTHON' || fail "the partial file is not as left"
 import csv, sys
 paths = sys.argv[1:]
 assert len(paths) == 1, paths

@@ -21,7 +21,7 @@ killed_at_statement_30() {
     kill -KILL "$PROGRAM_PID"
     wait "$PROGRAM_PID" 2>/dev/null || true
     PROGRAM_PID=""
-    PARTIAL=$(echo "$WORK"/results/*.partial.csv)
+    PARTIAL=$(echo "$WORK"/results/*.csv.partial)
     cp "$PARTIAL" "$WORK/killed.csv"
 }
 
@@ -41,7 +41,7 @@ check_finished() {
     python3 - "$WORK/killed.csv" "$WORK"/results/* <<'PYTHON' || fail "the finished record is not as it should be"
 import csv, io, sys
 killed_path, *paths = sys.argv[1:]
-assert len(paths) == 1 and paths[0].endswith(".csv") and not paths[0].endswith(".partial.csv"), paths
+assert len(paths) == 1 and paths[0].endswith(".csv") and not paths[0].endswith(".csv.partial"), paths
 killed = open(killed_path, "rb").read()
 finished = open(paths[0], "rb").read()
 left = 29

@@ -250,6 +250,19 @@ void FakeScreen::ShowError(const std::string &message)
     Log.push_back("error");
 }
 
+void FakeScreen::ShowNotice(const std::string &message)
+{
+    Notices.push_back(message);
+    NoticeShown = true;
+    Log.push_back("notice");
+}
+
+void FakeScreen::HideNotice()
+{
+    NoticeShown = false;
+    Log.push_back("hide notice");
+}
+
 void FakeScreen::RunWhenShown(std::function<void()> task)
 {
     Log.push_back("when shown");

@@ -45,6 +45,8 @@ public:
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void CloseWindow() override;
     void ShowError(const std::string &message) override;
+    void ShowNotice(const std::string &message) override;
+    void HideNotice() override;
     // Runs the task at once, unless HoldShown keeps it for RunShown.
     void RunWhenShown(std::function<void()> task) override;
     void RunShown();
@@ -91,6 +93,8 @@ public:
 
     std::vector<std::string> Log;
     std::vector<std::string> Errors;
+    std::vector<std::string> Notices;
+    bool NoticeShown = false;
     int PointerMoves = 0;
     bool Closed = false;
 };

@@ -5,21 +5,50 @@
 #include <string>
 #include <vector>
 
-// A recorder that fails when told to and remembers what it was asked to store.
+// A recorder that fails when told to, remembers what it was asked to store and tells each
+// outcome at once.
 class ScriptedRecorder : public TRecorder
 {
 public:
     bool Begin(const TExamModel &model, std::string &error) override
     {
-        return Store(model, FailBegin, "begin", error);
+        Note(model, "begin");
+        if (FailBegin) {
+            error = "begin failed: /results/x.csv: disk full";
+        }
+        return !FailBegin;
     }
-    bool Advance(const TExamModel &model, std::string &error) override
+    void Advance(const TExamModel &model) override
     {
-        return Store(model, FailAdvance, "advance", error);
+        Note(model, "advance");
+        AdvanceFailed = AdvanceFailed || FailAdvance;
+        Stored(false);
     }
-    bool Finish(const TExamModel &model, std::string &error) override
+    void Finish(const TExamModel &model) override
     {
-        return Store(model, FailFinish, "finish", error);
+        Note(model, "finish");
+        FinishFailed = FailFinish;
+        Stored(true);
+    }
+    std::string Close() override
+    {
+        Calls.push_back("close");
+        if (FinishFailed) {
+            Calls.push_back("finish");
+            FinishFailed = FailFinish;
+        }
+        return FinishFailed ? Report() : std::string();
+    }
+    std::string Report() const override
+    {
+        std::string report;
+        if (AdvanceFailed) {
+            report += "a write failed during the test; ";
+        }
+        if (FinishFailed) {
+            report += "the finished record failed: /results/x.csv: disk full";
+        }
+        return report;
     }
 
     bool FailBegin = false;
@@ -29,13 +58,11 @@ public:
     std::vector<int> LeftAtCall; // statements complete at each call
 
 private:
-    bool Store(const TExamModel &model, bool fail, const std::string &what, std::string &error)
+    void Note(const TExamModel &model, const std::string &what)
     {
         Calls.push_back(what);
         LeftAtCall.push_back(model.StatementsLeft());
-        if (fail) {
-            error = what + " failed: /results/x.csv: disk full";
-        }
-        return !fail;
     }
+    bool AdvanceFailed = false;
+    bool FinishFailed = false;
 };

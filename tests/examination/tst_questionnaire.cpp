@@ -25,7 +25,7 @@ private slots:
     void finish_playsSoundHidesInOrderAndThanks();
     void practice_pressesNotCarriedIntoStatementOne();
     void recordFailureAtStart_keepsInstructionStage();
-    void recordFailureDuringTest_reportedOnceTestGoesOn();
+    void recordFailureDuringTest_toldOnlyAtTheEnd();
     void finalRecordFailure_reportedAndRetriedOnClose();
     void closeBeforeRecordWritten_writesItOnClose();
 };
@@ -321,19 +321,22 @@ void TestQuestionnaire::recordFailureAtStart_keepsInstructionStage()
     rig.Register();
     rig.Screen.Log.clear();
     rig.Exam.bbTestClick();
-    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"clock", "error"}));
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
-    QVERIFY(rig.Screen.Errors[0].find("/results/x.csv: disk full") != std::string::npos);
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"clock", "notice"}));
+    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    QVERIFY(rig.Screen.Notices[0].find("/results/x.csv: disk full") != std::string::npos);
     QCOMPARE(rig.Exam.Model().Stage, stInstruction);
     QVERIFY(rig.Screen.Visible[TControl::bbTest]);
 
+    // F1 again, the fault mended: the test starts and the notice goes.
     recorder.FailBegin = false;
     rig.Exam.bbTestClick();
     QCOMPARE(rig.Exam.Model().Stage, stTesting);
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    QVERIFY(!rig.Screen.NoticeShown);
+    QVERIFY(rig.Screen.Errors.empty());
 }
 
-void TestQuestionnaire::recordFailureDuringTest_reportedOnceTestGoesOn()
+void TestQuestionnaire::recordFailureDuringTest_toldOnlyAtTheEnd()
 {
     ScriptedRecorder recorder;
     ExamRig rig(&recorder);
@@ -344,17 +347,23 @@ void TestQuestionnaire::recordFailureDuringTest_reportedOnceTestGoesOn()
     rig.Answer(1);
     recorder.FailAdvance = false;
     rig.Answer(1);
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
     QCOMPARE(rig.Exam.Model().CurrentStatement, 5);
     // The record is flushed once statement 1 is shown, then after every statement.
     QCOMPARE(recorder.Calls, std::vector<std::string>(
                                  {"begin", "advance", "advance", "advance", "advance", "advance"}));
     // Every call hands over the whole record as it stands, the statement just left included.
     QCOMPARE(recorder.LeftAtCall, std::vector<int>({0, 0, 1, 2, 3, 4}));
-    // The record is written, and a failure told, once the next statement is on screen.
-    const auto error = std::find(rig.Screen.Log.begin(), rig.Screen.Log.end(), "error");
-    QVERIFY(error != rig.Screen.Log.begin() && error != rig.Screen.Log.end());
-    QCOMPARE(*(error - 1), std::string("when shown"));
+    // Nothing interrupts the subject.
+    QVERIFY(rig.Screen.Notices.empty() && rig.Screen.Errors.empty());
+
+    while (rig.Exam.Model().Stage == stTesting) {
+        rig.Answer(1);
+    }
+    QCOMPARE(rig.Screen.Notices, std::vector<std::string>({"a write failed during the test; "}));
+    QCOMPARE(rig.Screen.Log.back(), std::string("notice"));
+    // The finished record is on disk: closing has nothing more to tell.
+    rig.Exam.FormClose();
+    QVERIFY(rig.Screen.Errors.empty());
 }
 
 void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
@@ -366,19 +375,19 @@ void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
     while (rig.Exam.Model().Stage == stTesting) {
         rig.Answer(1);
     }
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
-    QCOMPARE(rig.Screen.Log.back(), std::string("error"));
+    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    QCOMPARE(rig.Screen.Log.back(), std::string("notice"));
     QCOMPARE(recorder.LeftAtCall.back(), 434);
 
+    // Closing tries once more; what still failed is told as the window goes.
     rig.Exam.FormClose();
     QCOMPARE(recorder.Calls.back(), std::string("finish"));
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(2));
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
 
     recorder.FailFinish = false;
     rig.Exam.FormClose();
-    QCOMPARE(rig.Screen.Errors.size(), std::size_t(2));
-    const auto finishes = std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish");
-    QCOMPARE(finishes, 3);
+    QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QCOMPARE(std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish"), 3);
     rig.Exam.FormClose();
     QCOMPARE(std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish"), 3);
 }
@@ -391,15 +400,15 @@ void TestQuestionnaire::closeBeforeRecordWritten_writesItOnClose()
     rig.Screen.HoldShown = true;
     rig.Answer(1);
     rig.Answer(0);
-    // Nothing is written while the statement is still being put on screen.
+    // Nothing is handed over while the statement is still being put on screen.
     QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance"}));
 
     rig.Exam.FormClose();
-    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance", "advance"}));
+    QCOMPARE(recorder.Calls, std::vector<std::string>({"begin", "advance", "advance", "close"}));
     QCOMPARE(recorder.LeftAtCall.back(), 2);
-    // A held task that runs after all finds nothing left to write.
+    // A held task that runs after all finds nothing left to hand over.
     rig.Screen.RunShown();
-    QCOMPARE(recorder.Calls.size(), std::size_t(3));
+    QCOMPARE(recorder.Calls.size(), std::size_t(4));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionnaire)

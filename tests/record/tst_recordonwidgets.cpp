@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,7 +78,7 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results"));
-    TResultsFile results(folder);
+    TResultsFile results(folder, QString());
     WindowRig rig(&results);
     Register(rig);
     rig.Key(Qt::Key_F1);
@@ -89,6 +90,7 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
         QCoreApplication::processEvents();
     }
     QCOMPARE(rig.Stage(), stFinished);
+    results.Wait();
 
     const QStringList files = Files(folder);
     QCOMPARE(files.size(), 1);
@@ -110,7 +112,7 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
 void TestRecordOnWidgets::closingDuringTest_leavesEveryStatementLeft()
 {
     QTemporaryDir dir;
-    TResultsFile results(dir.path());
+    TResultsFile results(dir.path(), QString());
     WindowRig rig(&results);
     Register(rig);
     rig.Key(Qt::Key_F1);
@@ -125,7 +127,7 @@ void TestRecordOnWidgets::closingDuringTest_leavesEveryStatementLeft()
 
     const QStringList files = Files(dir.path());
     QCOMPARE(files.size(), 1);
-    QVERIFY(files[0].endsWith(QStringLiteral(".partial.csv")));
+    QVERIFY(files[0].endsWith(QStringLiteral(".csv.partial")));
     const QList<QStringList> rows = Rows(dir.filePath(files[0]));
     QCOMPARE(rows.size(), 5);
     for (int n = 1; n <= 5; ++n) {
@@ -143,24 +145,25 @@ void TestRecordOnWidgets::unusableFolder_reportedAndF1RetriesOnceFixed()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const QString folder = blocker + QStringLiteral("/results");
-    TResultsFile results(folder);
+    TResultsFile results(folder, QString());
     WindowRig rig(&results);
     Register(rig);
 
-    {
-        ModalCatcher errors;
-        rig.Key(Qt::Key_F1);
-        QTRY_COMPARE(errors.Texts.size(), qsizetype(1));
-        QVERIFY2(errors.Texts[0].contains(QDir::toNativeSeparators(folder)),
-                 qPrintable(errors.Texts[0]));
-    }
+    ModalCatcher boxes;
+    rig.Key(Qt::Key_F1);
+    const QString notice = rig.Find<QPlainTextEdit>("mNotice")->toPlainText();
+    QVERIFY(rig.Find("gbNotice")->isVisible());
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(folder)), qPrintable(notice));
     QCOMPARE(rig.Stage(), stInstruction);
     QVERIFY(rig.Find("bbTest")->isVisible());
 
     QVERIFY(QFile::remove(blocker));
     rig.Key(Qt::Key_F1);
     QCOMPARE(rig.Stage(), stTesting);
+    QVERIFY(!rig.Find("gbNotice")->isVisible());
+    results.Wait();
     QCOMPARE(Files(folder).size(), 1);
+    QVERIFY(boxes.Texts.isEmpty());
 }
 
 QTEST_MAIN(TestRecordOnWidgets)

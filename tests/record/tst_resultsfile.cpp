@@ -1,14 +1,45 @@
 #include "RecordFixture.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
+#include "WriteFaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <latch>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t Mode(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Hands the record over as it stands after `left` statements and waits for its outcome.
+bool Advance(TResultsFile &results, int left)
+{
+    results.Advance(RecordAfter(left));
+    results.Wait();
+    return results.UpToDate();
+}
+
+bool Finish(TResultsFile &results)
+{
+    results.Finish(RecordAfter(Resource::StatementCount));
+    results.Wait();
+    return results.UpToDate();
+}
 
 QStringList Rows(const QString &path)
 {
@@ -19,6 +50,11 @@ QStringList Rows(const QString &path)
     QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
     rows.removeLast();
     return rows;
+}
+
+QStringList Files(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
 }
 
 QStringList CsvFiles(const QString &folder)
@@ -33,18 +69,12 @@ void Touch(const QString &path, const QByteArray &bytes = {})
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The partial file of an examination left after `left` statements, in folder.
 QString Interrupted(const QString &folder, int left)
 {
-    TResultsFile results(folder);
+    TResultsFile results(folder, QString());
     std::string error;
-    if (!results.Begin(RecordAfter(0), error) || !results.Advance(RecordAfter(left), error)) {
+    if (!results.Begin(RecordAfter(0), error) || !Advance(results, left)) {
         return {};
     }
     return results.Path();
@@ -59,14 +89,22 @@ class TestResultsFile : public QObject
 private slots:
     void wholeExamination_partialWhileRunningThenFinal();
     void folderAndFiles_areOwnerOnly();
+    void setGroupIdFolder_recordsReadByTheGroup();
     void safeCode_data();
     void safeCode();
     void fileName_staysInsideTheFolder_data();
     void fileName_staysInsideTheFolder();
     void existingFiles_areNeverOverwritten();
+    void sameNameAtOnce_secondGetsTheNextName();
+    void plantedLink_isNeverWrittenThrough_data();
+    void plantedLink_isNeverWrittenThrough();
     void unusableFolder_reportedWithPathUntilFixed_data();
     void unusableFolder_reportedWithPathUntilFixed();
-    void failedWrites_keepTheLastGoodFile();
+    void startFailure_nameFollowsTheF1ThatStarted();
+    void fullDisk_keepsTheLastGoodFileAndIsReported();
+    void finalFailure_partialStaysAndCloseTriesAgain();
+    void deletedFolder_madeAgainAndEveryAnswerOnDisk();
+    void unusableFolderDuringTest_recordGoesOnInTheFallback();
     void continue_keepsTheRowsReadAndEndsAsTheFinishedRecord_data();
     void continue_keepsTheRowsReadAndEndsAsTheFinishedRecord();
     void continue_refused_data();
@@ -78,47 +116,64 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results/station"));
-    TResultsFile results(folder);
+    TResultsFile results(folder, QString());
     std::string error;
 
     QVERIFY(results.Begin(RecordAfter(0), error));
-    const QString partial = folder + QStringLiteral("/20261222-090507_A-17.partial.csv");
+    const QString partial = folder + QStringLiteral("/20261222-090507_A-17.csv.partial");
     QCOMPARE(results.Path(), partial);
     QCOMPARE(Rows(partial).size(), 1);
 
     for (int left = 1; left <= 3; ++left) {
-        QVERIFY(results.Advance(RecordAfter(left), error));
+        QVERIFY(Advance(results, left));
         QCOMPARE(Rows(partial).size(), left + 1);
     }
-    QCOMPARE(CsvFiles(folder), QStringList{"20261222-090507_A-17.partial.csv"});
+    // An unfinished record is no *.csv: a glob of finished records leaves it out.
+    QCOMPARE(Files(folder), QStringList{"20261222-090507_A-17.csv.partial"});
+    QVERIFY(CsvFiles(folder).isEmpty());
 
-    QVERIFY(results.Finish(RecordAfter(434), error));
+    QVERIFY(Finish(results));
     const QString final = folder + QStringLiteral("/20261222-090507_A-17.csv");
     QCOMPARE(results.Path(), final);
-    QCOMPARE(CsvFiles(folder), QStringList{"20261222-090507_A-17.csv"});
+    QCOMPARE(Files(folder), QStringList{"20261222-090507_A-17.csv"});
     const QStringList rows = Rows(final);
     QCOMPARE(rows.size(), 435);
     QVERIFY(rows[434].contains(QStringLiteral(",434,1,0.434000,")));
     QVERIFY(error.empty());
+    QCOMPARE(results.Report(), std::string());
+    QCOMPARE(results.Close(), std::string());
 }
 
 void TestResultsFile::folderAndFiles_areOwnerOnly()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("new"));
-    TResultsFile results(folder);
+    TResultsFile results(folder, QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
-    const auto ownerAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    QCOMPARE(QFileInfo(folder).permissions() & (ownerAll | others), ownerAll);
-    QVERIFY(results.Advance(RecordAfter(1), error));
-    QCOMPARE(QFileInfo(results.Path()).permissions() & (ownerAll | others),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QVERIFY(results.Finish(RecordAfter(434), error));
-    QCOMPARE(QFileInfo(results.Path()).permissions() & (ownerAll | others),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(int(Mode(folder)), 0700);
+    QCOMPARE(int(Mode(results.Path())), 0600);
+    QVERIFY(Advance(results, 1));
+    QCOMPARE(int(Mode(results.Path())), 0600);
+    QVERIFY(Finish(results));
+    QCOMPARE(int(Mode(results.Path())), 0600);
+}
+
+void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 02770) == 0);
+    TResultsFile results(folder, QString());
+    std::string error;
+    QVERIFY(results.Begin(RecordAfter(0), error));
+    QCOMPARE(int(Mode(results.Path())), 0640);
+    QVERIFY(Advance(results, 1));
+    QCOMPARE(int(Mode(results.Path())), 0640);
+    QVERIFY(Finish(results));
+    QCOMPARE(int(Mode(results.Path())), 0640);
+    QCOMPARE(int(Mode(folder)), 02770);
 }
 
 void TestResultsFile::safeCode_data()
@@ -170,14 +225,14 @@ void TestResultsFile::fileName_staysInsideTheFolder()
     QFETCH(QString, code);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("r"));
-    TResultsFile results(folder);
+    TResultsFile results(folder, QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0, code.toStdString()), error));
     const QFileInfo written(results.Path());
     QVERIFY(written.exists());
     QCOMPARE(written.canonicalPath(), QFileInfo(folder).canonicalFilePath());
     QCOMPARE(written.fileName(), QStringLiteral("20261222-090507_") + TResultsFile::SafeCode(code) +
-                                     QStringLiteral(".partial.csv"));
+                                     QStringLiteral(".csv.partial"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"r"});
 }
 
@@ -185,16 +240,82 @@ void TestResultsFile::existingFiles_areNeverOverwritten()
 {
     QTemporaryDir dir;
     Touch(dir.filePath(QStringLiteral("20261222-090507_A-17.csv")));
-    Touch(dir.filePath(QStringLiteral("20261222-090507_A-17-2.partial.csv")));
+    Touch(dir.filePath(QStringLiteral("20261222-090507_A-17-2.csv.partial")));
     std::string error;
 
-    TResultsFile results(dir.path());
+    TResultsFile results(dir.path(), QString());
     QVERIFY(results.Begin(RecordAfter(0), error));
     QCOMPARE(QFileInfo(results.Path()).fileName(),
-             QStringLiteral("20261222-090507_A-17-3.partial.csv"));
-    QVERIFY(results.Finish(RecordAfter(434), error));
+             QStringLiteral("20261222-090507_A-17-3.csv.partial"));
+    QVERIFY(Finish(results));
     QCOMPARE(QFileInfo(results.Path()).fileName(), QStringLiteral("20261222-090507_A-17-3.csv"));
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17.csv"))).size(), 0);
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17-2.csv.partial"))).size(),
+             0);
+}
+
+void TestResultsFile::sameNameAtOnce_secondGetsTheNextName()
+{
+    // Two stations, one folder, one subject code, F1 in the same second: released together many
+    // times, each gets a name of its own and keeps its own answers.
+    constexpr int Rounds = 20;
+    for (int round = 0; round < Rounds; ++round) {
+        QTemporaryDir dir;
+        TResultsFile first(dir.path(), QString());
+        TResultsFile second(dir.path(), QString());
+        TExamModel firstModel = RecordAfter(Resource::StatementCount);
+        TExamModel secondModel = firstModel;
+        secondModel.SubjectName = "Второй В.В.";
+        bool begun[2] = {false, false};
+        std::latch start(2);
+        auto begin = [&start](TResultsFile &results, const TExamModel &model, bool &ok) {
+            std::string error;
+            start.arrive_and_wait();
+            ok = results.Begin(model, error);
+        };
+        std::thread a(begin, std::ref(first), std::cref(firstModel), std::ref(begun[0]));
+        std::thread b(begin, std::ref(second), std::cref(secondModel), std::ref(begun[1]));
+        a.join();
+        b.join();
+        QVERIFY(begun[0] && begun[1]);
+        QVERIFY(first.Path() != second.Path());
+        first.Finish(firstModel);
+        second.Finish(secondModel);
+        first.Wait();
+        second.Wait();
+        QCOMPARE(CsvFiles(dir.path()),
+                 QStringList({"20261222-090507_A-17-2.csv", "20261222-090507_A-17.csv"}));
+        QVERIFY(Rows(first.Path()).at(1).contains(QStringLiteral("Иванова А.Б.")));
+        QVERIFY(Rows(second.Path()).at(1).contains(QStringLiteral("Второй В.В.")));
+    }
+}
+
+void TestResultsFile::plantedLink_isNeverWrittenThrough_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("dangling") << false;
+    QTest::newRow("to a file") << true;
+}
+
+void TestResultsFile::plantedLink_isNeverWrittenThrough()
+{
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    if (targetExists) {
+        Touch(victim);
+    }
+    const QString folder = dir.filePath(QStringLiteral("results"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::link(victim, folder + QStringLiteral("/20261222-090507_A-17.csv.partial")));
+    TResultsFile results(folder, QString());
+    std::string error;
+    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Advance(results, 5));
+    QCOMPARE(QFileInfo(results.Path()).fileName(),
+             QStringLiteral("20261222-090507_A-17-2.csv.partial"));
+    QCOMPARE(QFileInfo::exists(victim), targetExists);
+    QCOMPARE(QFileInfo(victim).size(), 0);
 }
 
 void TestResultsFile::unusableFolder_reportedWithPathUntilFixed_data()
@@ -213,11 +334,18 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
     QTemporaryDir dir;
     Touch(dir.filePath(file));
     const QString path = dir.filePath(folder);
-    TResultsFile results(path);
+    TResultsFile results(path, QString());
     std::string error;
 
     QVERIFY(!results.Begin(RecordAfter(0), error));
-    QVERIFY2(QString::fromStdString(error).contains(QDir::toNativeSeparators(path)), error.c_str());
+    const QString text = QString::fromStdString(error);
+    QVERIFY2(text.startsWith(QStringLiteral("Не удалось создать папку для результатов:\n") +
+                             QDir::toNativeSeparators(path) + QLatin1Char('\n')),
+             error.c_str());
+    QVERIFY2(text.contains(QStringLiteral("Причина: на месте одной из папок пути находится файл.")),
+             error.c_str());
+    QVERIFY2(text.contains(QStringLiteral("Тест не начат")), error.c_str());
+    QVERIFY2(text.endsWith(QStringLiteral("нажмите F1 снова.")), error.c_str());
 
     QVERIFY(QFile::remove(dir.filePath(file)));
     error.clear();
@@ -225,28 +353,146 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
     QVERIFY(QFileInfo::exists(results.Path()));
 }
 
-void TestResultsFile::failedWrites_keepTheLastGoodFile()
+void TestResultsFile::startFailure_nameFollowsTheF1ThatStarted()
 {
+    WriteFaults faults;
+    REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
-    TResultsFile results(dir.path());
+    TResultsFile results(dir.path(), QString());
+    std::string error;
+    faults.FullAfter(dir.path(), 0);
+    QVERIFY(!results.Begin(RecordAfter(0), error));
+    faults.Stop();
+    const QString text = QString::fromStdString(error);
+    QVERIFY2(text.startsWith(QStringLiteral("Не удалось создать файл результатов:\n")),
+             error.c_str());
+    QVERIFY2(text.contains(QStringLiteral("Причина: на диске нет свободного места.")),
+             error.c_str());
+    QVERIFY(Files(dir.path()).isEmpty());
+
+    // F1 again a few seconds later: the name takes that time, as started_at does.
+    TExamModel later = RecordAfter(0);
+    later.StartedAt.Time.Second = 41;
+    QVERIFY(results.Begin(later, error));
+    QCOMPARE(Files(dir.path()), QStringList{"20261222-090541_A-17.csv.partial"});
+}
+
+void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
+{
+    WriteFaults faults;
+    REQUIRE_WRITE_FAULTS(faults);
+    QTemporaryDir dir;
+    TResultsFile results(dir.path(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
-    QVERIFY(results.Advance(RecordAfter(433), error));
+    QVERIFY(Advance(results, 73));
+    const QString partial = results.Path();
+    const QByteArray good = Bytes(partial);
+
+    // Room for most of the next version, not for all of it.
+    faults.FullAfter(dir.path(), good.size());
+    QVERIFY(!Advance(results, 74));
+    QVERIFY(!Advance(results, 75));
+    faults.Stop();
+    QCOMPARE(Bytes(partial), good);
+    QCOMPARE(Files(dir.path()), QStringList{QFileInfo(partial).fileName()});
+
+    // Space again: the next version holds everything.
+    QVERIFY(Advance(results, 76));
+    QCOMPARE(Rows(partial).size(), 77);
+    QVERIFY(Finish(results));
+    QCOMPARE(QString::fromStdString(results.Report()),
+             QStringLiteral("Все ответы сохранены в файле\n%1\n\nВо время теста записать "
+                            "результаты не удалось 2 раза (причина: на диске нет свободного "
+                            "места).")
+                 .arg(QDir::toNativeSeparators(results.Path())));
+    // Told at the end already: closing has nothing to add.
+    QCOMPARE(results.Close(), std::string());
+}
+
+void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
+{
+    QTemporaryDir dir;
+    TResultsFile results(dir.path(), QString());
+    std::string error;
+    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Advance(results, 433));
     const QString partial = results.Path();
     const QString final = dir.filePath(QStringLiteral("20261222-090507_A-17.csv"));
 
     // Something in the way of the final file: the partial one stays as it was.
     QVERIFY(QDir().mkdir(final));
-    QVERIFY(!results.Finish(RecordAfter(434), error));
-    QVERIFY2(QString::fromStdString(error).contains(QDir::toNativeSeparators(final)),
-             error.c_str());
+    QVERIFY(!Finish(results));
+    const QString report = QString::fromStdString(results.Report());
+    QVERIFY2(report.startsWith(QStringLiteral("Итоговый файл результатов записать не удалось:\n") +
+                               QDir::toNativeSeparators(final)),
+             qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("На диске сохранены ответы на утверждения с 1-го по "
+                                            "433-е — в файле\n") +
+                             QDir::toNativeSeparators(partial)),
+             qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("Не закрывайте программу")), qPrintable(report));
     QCOMPARE(Rows(partial).size(), 434);
     QCOMPARE(results.Path(), partial);
+    // Closing while it still fails tells it again.
+    QCOMPARE(results.Close(), results.Report());
 
     QVERIFY(QDir().rmdir(final));
-    QVERIFY(results.Finish(RecordAfter(434), error));
+    QCOMPARE(results.Close(), std::string());
     QCOMPARE(Rows(final).size(), 435);
     QVERIFY(!QFileInfo::exists(partial));
+}
+
+void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("results"));
+    TResultsFile results(folder, dir.filePath(QStringLiteral("fallback")));
+    std::string error;
+    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Advance(results, 10));
+    const QString partial = results.Path();
+    QVERIFY(QDir(folder).removeRecursively());
+
+    QVERIFY(Advance(results, 11));
+    QCOMPARE(results.Path(), partial);
+    QCOMPARE(Rows(partial).size(), 12);
+    QCOMPARE(int(Mode(folder)), 0700);
+    QVERIFY(Finish(results));
+    QCOMPARE(Rows(results.Path()).size(), 435);
+    QCOMPARE(Files(folder), QStringList{"20261222-090507_A-17.csv"});
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("fallback"))));
+}
+
+void TestResultsFile::unusableFolderDuringTest_recordGoesOnInTheFallback()
+{
+    QTemporaryDir dir;
+    const QString station = dir.filePath(QStringLiteral("station"));
+    const QString folder = station + QStringLiteral("/results");
+    const QString fallback = dir.filePath(QStringLiteral("home/records"));
+    TResultsFile results(folder, fallback);
+    std::string error;
+    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Advance(results, 5));
+
+    // The folder goes, and a file takes the place of the one above it: it cannot be made again.
+    QVERIFY(QDir(station).removeRecursively());
+    Touch(station);
+    QVERIFY(Advance(results, 6));
+    QCOMPARE(results.Path(), fallback + QStringLiteral("/20261222-090507_A-17.csv.partial"));
+    QCOMPARE(Rows(results.Path()).size(), 7);
+
+    QVERIFY(Finish(results));
+    const QString final = fallback + QStringLiteral("/20261222-090507_A-17.csv");
+    QCOMPARE(results.Path(), final);
+    QCOMPARE(Rows(final).size(), 435);
+    const QString report = QString::fromStdString(results.Report());
+    QCOMPARE(report,
+             QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (на месте одной "
+                            "из папок пути находится файл), поэтому запись продолжена в "
+                            "резервной папке\n%2\n\nВсе ответы сохранены в файле\n%3")
+                 .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(fallback),
+                      QDir::toNativeSeparators(final)));
 }
 
 void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord_data()
@@ -266,7 +512,7 @@ void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     QVERIFY(!interrupted.isEmpty());
 
     // Another results folder: the record goes on where it is.
-    TResultsFile results(dir.filePath(QStringLiteral("elsewhere")));
+    TResultsFile results(dir.filePath(QStringLiteral("elsewhere")), QString());
     TExamModel m;
     std::string error;
     QVERIFY2(results.Continue(partial, m, error), error.c_str());
@@ -284,11 +530,16 @@ void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
         m.ResumedAt[static_cast<std::size_t>(n - 1)] = resumed;
         m.CurrentStatement = n + 1;
         if (n < Resource::StatementCount) {
-            QVERIFY(results.Advance(m, error));
+            results.Advance(m);
+            results.Wait();
+            QVERIFY(results.UpToDate());
             QVERIFY(Bytes(partial).startsWith(interrupted));
         }
     }
-    QVERIFY(results.Finish(m, error));
+    results.Finish(m);
+    results.Wait();
+    QVERIFY(results.UpToDate());
+    QCOMPARE(results.Close(), std::string());
     const QString final = QDir(dir.filePath(QStringLiteral("station")))
                               .filePath(QStringLiteral("20261222-090507_A-17.csv"));
     QCOMPARE(results.Path(), final);
@@ -312,16 +563,16 @@ void TestResultsFile::continue_refused_data()
         << QStringLiteral("20261222-090507_A-17.csv") << five << QString()
         << QStringLiteral("это не незаконченная запись");
     QTest::newRow("finished record beside it")
-        << QStringLiteral("20261222-090507_A-17.partial.csv") << five
+        << QStringLiteral("20261222-090507_A-17.csv.partial") << five
         << QStringLiteral("20261222-090507_A-17.csv")
         << QStringLiteral("законченная запись этого обследования уже есть");
-    QTest::newRow("broken") << QStringLiteral("20261222-090507_A-17.partial.csv")
+    QTest::newRow("broken") << QStringLiteral("20261222-090507_A-17.csv.partial")
                             << QByteArray(five).replace(",3,", ",4,") << QString()
                             << QStringLiteral("строка 4: пропущено утверждение 3");
     QTest::newRow("nothing left yet")
-        << QStringLiteral("20261222-090507_A-17.partial.csv") << ResultsCsv::Text(RecordAfter(0))
+        << QStringLiteral("20261222-090507_A-17.csv.partial") << ResultsCsv::Text(RecordAfter(0))
         << QString() << QStringLiteral("строка 2: ни одного утверждения");
-    QTest::newRow("missing") << QStringLiteral("x.partial.csv") << QByteArray() << QString()
+    QTest::newRow("missing") << QStringLiteral("x.csv.partial") << QByteArray() << QString()
                              << QStringLiteral("не удалось открыть файл");
 }
 
@@ -339,7 +590,7 @@ void TestResultsFile::continue_refused()
     if (!finished.isEmpty()) {
         Touch(dir.filePath(finished), "kept");
     }
-    TResultsFile results(dir.path());
+    TResultsFile results(dir.path(), QString());
     TExamModel m;
     std::string error;
     QVERIFY(!results.Continue(path, m, error));
@@ -355,18 +606,18 @@ void TestResultsFile::continue_refused()
 void TestResultsFile::unfinished_listsEveryPartialFileWithWhatItHolds()
 {
     QTemporaryDir dir;
-    Touch(dir.filePath(QStringLiteral("20261221-080000_B-1.partial.csv")),
+    Touch(dir.filePath(QStringLiteral("20261221-080000_B-1.csv.partial")),
           ResultsCsv::Text(RecordAfter(200, "B-1")));
-    Touch(dir.filePath(QStringLiteral("20261220-080000_C-1.partial.csv")), "broken\r\n");
+    Touch(dir.filePath(QStringLiteral("20261220-080000_C-1.csv.partial")), "broken\r\n");
     Touch(dir.filePath(QStringLiteral("20261219-080000_D-1.csv")),
           ResultsCsv::Text(RecordAfter(434, "D-1")));
     const std::vector<TResultsFile::TUnfinished> found = TResultsFile::Unfinished(dir.path());
     QCOMPARE(found.size(), std::size_t(2));
     QCOMPARE(QFileInfo(found[0].Path).fileName(),
-             QStringLiteral("20261220-080000_C-1.partial.csv"));
+             QStringLiteral("20261220-080000_C-1.csv.partial"));
     QCOMPARE(found[0].Record.Faults.front().Line, 1);
     QCOMPARE(QFileInfo(found[1].Path).fileName(),
-             QStringLiteral("20261221-080000_B-1.partial.csv"));
+             QStringLiteral("20261221-080000_B-1.csv.partial"));
     QVERIFY(found[1].Record.Faults.empty());
     QCOMPARE(found[1].Record.Model.SubjectCode, std::string("B-1"));
     QCOMPARE(found[1].Record.Model.StatementsLeft(), 200);

@@ -106,11 +106,11 @@ void TestResumeOnWidgets::resumeEntry_onTheStartScreenOnly()
 void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
 {
     QTemporaryDir dir;
-    const QString picked = dir.filePath(QStringLiteral("20261222-090507_A-17.partial.csv"));
-    QVERIFY(Write(dir.filePath(QStringLiteral("20261220-100000_B-2.partial.csv")),
+    const QString picked = dir.filePath(QStringLiteral("20261222-090507_A-17.csv.partial"));
+    QVERIFY(Write(dir.filePath(QStringLiteral("20261220-100000_B-2.csv.partial")),
                   ResultsCsv::Text(RecordAfter(3, "B-2"))));
     QVERIFY(Write(picked, ResultsCsv::Text(RecordAfter(200))));
-    QVERIFY(Write(dir.filePath(QStringLiteral("20261221-100000_C-3.partial.csv")), "x\r\n"));
+    QVERIFY(Write(dir.filePath(QStringLiteral("20261221-100000_C-3.csv.partial")), "x\r\n"));
     QVERIFY(Write(dir.filePath(QStringLiteral("20261219-100000_D-4.csv")),
                   ResultsCsv::Text(RecordAfter(434, "D-4"))));
     const QByteArray interrupted = Bytes(picked);
@@ -123,7 +123,7 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     rig.Desktop.Choose(TForm1::cmResumeItem);
     QCOMPARE(hand.Rows,
              QStringList({"B-2|Иванова А.Б.|22.12.2026 09:05:07|3 из 434",
-                          "20261221-100000_C-3.partial.csv|||не прочитать: строка 1: не тот "
+                          "20261221-100000_C-3.csv.partial|||не прочитать: строка 1: не тот "
                           "заголовок: нужен «subject_code,subject_name,sex,birth_date,started_at,"
                           "statement,answer,response_time_s,shown_at,resumed_at»",
                           "A-17|Иванова А.Б.|22.12.2026 09:05:07|200 из 434"}));
@@ -148,6 +148,7 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
         QCoreApplication::processEvents();
     }
     QCOMPARE(rig.Stage(), stFinished);
+    results.Wait();
 
     const QByteArray finished = Bytes(dir.filePath(QStringLiteral("20261222-090507_A-17.csv")));
     QVERIFY(!QFile::exists(picked));
@@ -163,7 +164,7 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
 void TestResumeOnWidgets::menu_cancelOrRefusalLeavesTheStartScreen()
 {
     QTemporaryDir dir;
-    const QString partial = dir.filePath(QStringLiteral("20261222-090507_A-17.partial.csv"));
+    const QString partial = dir.filePath(QStringLiteral("20261222-090507_A-17.csv.partial"));
     const QByteArray text = ResultsCsv::Text(RecordAfter(7));
     QVERIFY(Write(partial, text));
     TResultsFile results(dir.path());

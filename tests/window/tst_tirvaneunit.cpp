@@ -69,20 +69,30 @@ QColor CaptionColour(const QWidget *control)
     return control->palette().color(QPalette::Active, QPalette::ButtonText);
 }
 
-// A recorder that notes whether the statement on screen had been painted when it was called.
+// A recorder that notes whether the statement on screen had been painted when it was called,
+// and fails when told to.
 class PaintWatchingRecorder : public QObject, public TRecorder
 {
 public:
-    bool Begin(const TExamModel & /*model*/, std::string & /*error*/) override { return true; }
-    bool Advance(const TExamModel & /*model*/, std::string &error) override
+    bool Begin(const TExamModel & /*model*/, std::string &error) override
+    {
+        if (FailBegin) {
+            error = "Не удалось создать папку для результатов";
+        }
+        return !FailBegin;
+    }
+    void Advance(const TExamModel & /*model*/) override
     {
         PaintedAtAdvance << Painted;
-        if (Fail) {
-            error = "Запись не сохранена: диск переполнен";
-        }
-        return !Fail;
+        Failed = Failed || Fail;
+        Stored(false);
     }
-    bool Finish(const TExamModel & /*model*/, std::string & /*error*/) override { return true; }
+    void Finish(const TExamModel & /*model*/) override { Stored(true); }
+    std::string Close() override { return {}; }
+    std::string Report() const override
+    {
+        return Failed ? "Во время теста записать результаты не удалось" : "";
+    }
 
     // Watches a control's painting from now on.
     void Watch(QWidget *control) { control->installEventFilter(this); }
@@ -94,8 +104,14 @@ public:
 
     bool Painted = false;
     bool Fail = false;
+    bool FailBegin = false;
+    bool Failed = false;
     QList<bool> PaintedAtAdvance;
 };
+
+// Keys a subject may press at any time; none of them may take the operator's notice away.
+const Qt::Key SubjectKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape,
+                               Qt::Key_1,      Qt::Key_0,     Qt::Key_Tab};
 
 } // namespace
 
@@ -134,7 +150,8 @@ private slots:
 
     void answerButtons_followTheGroupRules();
     void record_isWrittenOnceTheStatementIsPainted();
-    void record_failureIsShownOnce();
+    void record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves();
+    void record_failureAtStart_noticeUntilF1Succeeds();
     void closing_showsTheTaskbarAgain();
 
 private:
@@ -758,18 +775,59 @@ void TestForm1::record_isWrittenOnceTheStatementIsPainted()
     QCOMPARE(Recorder->PaintedAtAdvance, QList<bool>({true, true, true, true}));
 }
 
-void TestForm1::record_failureIsShownOnce()
+void TestForm1::record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves()
 {
     Recorder->Fail = true;
     CHECKED(ReachInstruction());
-    ModalCatcher errors;
+    ModalCatcher boxes;
+    auto *notice = Rig->Find("gbNotice");
     Rig->Key(Qt::Key_F1);
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
         Rig->Key(Qt::Key_0);
         Rig->Key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        // The subject is not interrupted: nothing shows while the test runs.
+        QVERIFY(Rig->Stage() == stFinished || !notice->isVisible());
     }
-    QTRY_COMPARE(errors.Texts, QStringList({"Запись не сохранена: диск переполнен"}));
-    CHECKED(CheckWaiting(4));
+    CHECKED(CheckFinished());
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(Rig->Find<QPlainTextEdit>("mNotice")->toPlainText(),
+             QStringLiteral("Во время теста записать результаты не удалось"));
+
+    for (const Qt::Key key : SubjectKeys) {
+        Rig->Key(key);
+        QCoreApplication::processEvents();
+        QVERIFY2(notice->isVisible(), qPrintable(QKeySequence(key).toString()));
+    }
+    QVERIFY(boxes.Texts.isEmpty());
+    WindowRig::Click(Rig->Find("BtnHideNotice"));
+    QVERIFY(!notice->isVisible());
+}
+
+void TestForm1::record_failureAtStart_noticeUntilF1Succeeds()
+{
+    Recorder->FailBegin = true;
+    CHECKED(ReachInstruction());
+    ModalCatcher boxes;
+    auto *notice = Rig->Find("gbNotice");
+    Rig->Key(Qt::Key_F1);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(Rig->Find<QPlainTextEdit>("mNotice")->toPlainText(),
+             QStringLiteral("Не удалось создать папку для результатов"));
+    QCOMPARE(Rig->Stage(), stInstruction);
+    // The F1 button stays in reach beside it.
+    QVERIFY(Rig->Find("bbTest")->isVisible());
+    QVERIFY(!notice->geometry().intersects(Rig->Find("bbTest")->geometry()));
+    for (const Qt::Key key : SubjectKeys) {
+        Rig->Key(key);
+        QVERIFY2(notice->isVisible(), qPrintable(QKeySequence(key).toString()));
+    }
+
+    Recorder->FailBegin = false;
+    Rig->Key(Qt::Key_F1);
+    QCOMPARE(Rig->Stage(), stTesting);
+    QVERIFY(!notice->isVisible());
+    QVERIFY(boxes.Texts.isEmpty());
 }
 
 void TestForm1::closing_showsTheTaskbarAgain()

@@ -1,0 +1,163 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+// One call writes at most this much; the loop goes on with the rest.
+constexpr DWORD MaxWriteChunk = 1u << 30;
+// ERROR_DISK_QUOTA_EXCEEDED, which mingw's headers lack.
+constexpr DWORD DiskQuotaExceeded = 1295;
+
+std::wstring Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+int LastError()
+{
+    return static_cast<int>(GetLastError());
+}
+
+int WriteAll(HANDLE file, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const DWORD asked = left < MaxWriteChunk ? static_cast<DWORD>(left) : MaxWriteChunk;
+        DWORD written = 0;
+        if (!WriteFile(file, data, asked, &written, nullptr)) {
+            return LastError();
+        }
+        if (written == 0) {
+            // No progress and no reason given: the device took nothing.
+            return ERROR_WRITE_FAULT;
+        }
+        data += written;
+        left -= written;
+    }
+    return 0;
+}
+
+} // namespace
+
+int TAtomicFile::WriteNew(const QString &path, const QByteArray &bytes, TAccess /*access*/,
+                          bool flush)
+{
+    // Who may read the file follows the folder's access list, as every file there does.
+    const std::wstring native = Native(path);
+    // CREATE_NEW refuses any existing name, a symbolic link or junction included.
+    const HANDLE file = CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return LastError();
+    }
+    int error = WriteAll(file, bytes);
+    if (error == 0 && flush && !FlushFileBuffers(file)) {
+        error = LastError();
+    }
+    if (!CloseHandle(file) && error == 0) {
+        error = LastError();
+    }
+    if (error != 0) {
+        // Ours alone: it was made exclusively above.
+        DeleteFileW(native.c_str());
+    }
+    return error;
+}
+
+int TAtomicFile::Rename(const QString &from, const QString &to)
+{
+    // Write-through: the move is on the disk when the call returns.
+    if (!MoveFileExW(Native(from).c_str(), Native(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return LastError();
+    }
+    return 0;
+}
+
+void TAtomicFile::Remove(const QString &path)
+{
+    DeleteFileW(Native(path).c_str());
+}
+
+int TAtomicFile::MakeFolder(const QString &path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const DWORD attributes = GetFileAttributesW(Native(folder).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ERROR_DIRECTORY;
+    }
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder) {
+        if (const int error = MakeFolder(parent)) {
+            return error;
+        }
+    }
+    // The folder inherits the access list of the one above, which in the user's own profile is
+    // the user's alone.
+    if (!CreateDirectoryW(Native(folder).c_str(), nullptr)) {
+        const int error = LastError();
+        return error == ERROR_ALREADY_EXISTS ? 0 : error;
+    }
+    return 0;
+}
+
+bool TAtomicFile::SharedWithGroup(const QString & /*folder*/)
+{
+    return false;
+}
+
+int TAtomicFile::NameTakenError()
+{
+    return ERROR_FILE_EXISTS;
+}
+
+TAtomicFile::TCause TAtomicFile::Cause(int error)
+{
+    switch (static_cast<DWORD>(error)) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return TCause::NoSpace;
+    case DiskQuotaExceeded:
+    case ERROR_NOT_ENOUGH_QUOTA:
+        return TCause::Quota;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return TCause::Denied;
+    case ERROR_WRITE_PROTECT:
+        return TCause::ReadOnly;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_INVALID_DRIVE:
+        return TCause::Missing;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return TCause::Exists;
+    case ERROR_DIRECTORY:
+        return TCause::NotAFolder;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return TCause::NameTooLong;
+    case ERROR_WRITE_FAULT:
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+    case ERROR_NOT_READY:
+    case ERROR_GEN_FAILURE:
+        return TCause::DeviceFault;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return TCause::Busy;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return TCause::TooManyFiles;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return TCause::NoMemory;
+    default:
+        return TCause::Unknown;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "RecordStore.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// Writes the record on a thread of its own, so that whoever hands a version over never waits for
+// the disk. Each version holds everything, so of those waiting only the newest is written.
+class TRecordWriter
+{
+public:
+    struct TJob
+    {
+        QByteArray Bytes;
+        int Rows = 0; // statements the version holds
+        bool Final = false;
+    };
+    struct TDone
+    {
+        int Rows = 0;
+        bool Final = false;
+        TStoreResult Result;
+    };
+
+    using TWork = std::function<TStoreResult(const TJob &)>;
+    // work writes one version; ready runs on the writer's thread each time a result can be taken.
+    TRecordWriter(TWork work, std::function<void()> ready);
+    // Writes what is waiting, then ends the thread.
+    ~TRecordWriter();
+    TRecordWriter(const TRecordWriter &) = delete;
+    TRecordWriter &operator=(const TRecordWriter &) = delete;
+
+    // Hands a version over, in place of one still waiting.
+    void Post(TJob job);
+    // Returns once nothing waits and nothing is being written.
+    void Wait();
+    // The results since the last call, oldest first.
+    std::vector<TDone> Take();
+
+private:
+    void Run();
+
+    TWork Work;
+    std::function<void()> Ready;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::optional<TJob> Waiting;
+    bool Writing = false;
+    bool Stopping = false;
+    std::vector<TDone> Results;
+    std::thread Thread; // last: starts once the rest is there
+};
