@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
 
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir dir;
-        TResultsFile results(dir.path());
+        TResultsFile results(dir.path(), TProvenance());
         WindowRig rig(&results);
         if (!rig.Show()) {
             std::fprintf(stderr, "the window did not become active\n");

@@ -73,9 +73,13 @@ struct TExamModel
     std::string SubjectCode;
     std::string SubjectName;
     std::optional<TDate> BirthDate;
-    // When the test started (F1), and when each statement was put on screen.
+    // Made when the test starts (F1) and kept through a failed start.
+    std::string ExaminationId;
+    // When the test started (F1), when each statement was put on screen, and when the last one
+    // was left.
     TLocalDateTime StartedAt;
     std::array<TLocalDateTime, Resource::StatementCount> ShownAt{};
+    TLocalDateTime FinishedAt;
     // The monotonic reading the current statement's response time runs from.
     std::chrono::steady_clock::time_point ShownAtSteady;
     // When an interrupted examination was taken up again, by statement: empty for those left

@@ -1,5 +1,7 @@
 #include "Examination.h"
 
+#include "ExaminationId.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -150,11 +152,15 @@ void TExamination::CreateAnswerButtons()
 void TExamination::bbTestClick()
 {
     const TClockReading start = Clock.Read();
-    // A resumed examination keeps the start it had; this run's start marks its own statements.
+    // A resumed examination keeps the start and the id it had; this run's start marks its own
+    // statements.
     if (Resuming) {
         M.Resumed = start.Wall;
     } else {
         M.StartedAt = start.Wall;
+    }
+    if (M.ExaminationId.empty()) {
+        M.ExaminationId = NewExaminationId();
     }
     if (Recorder) {
         std::string error;
@@ -202,6 +208,7 @@ void TExamination::sbEnterTaskClick()
 
     if (M.CurrentStatement > Resource::StatementCount) {
         M.Responses[Resource::StatementCount].ResponseTime = responseTime;
+        M.FinishedAt = left.Wall;
         Screen.PlaySound(SoundFinish);
         Screen.SetVisible(TControl::gbQuestions, false);
         Screen.SetVisible(TControl::gbAnswer, false);

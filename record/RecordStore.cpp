@@ -31,6 +31,11 @@ QString TRecordStore::FinalName(const QString &stem)
     return stem + QStringLiteral(".csv");
 }
 
+QString TRecordStore::CopyName(const QString &stem)
+{
+    return stem + QStringLiteral(".xlsx");
+}
+
 QString TRecordStore::PartialName(const QString &stem)
 {
     return stem + PartialSuffix;
@@ -116,7 +121,9 @@ int TRecordStore::TakeName(const QByteArray &bytes)
     const QDir folder(Folder);
     for (int n = 1; n <= MaxNames; ++n) {
         Stem = n == 1 ? Base : Base + QLatin1Char('-') + QString::number(n);
-        if (NameExists(folder.filePath(FinalName(Stem)))) {
+        // A spreadsheet copy left behind when its record was moved away holds the name too.
+        if (NameExists(folder.filePath(FinalName(Stem))) ||
+            NameExists(folder.filePath(CopyName(Stem)))) {
             continue;
         }
         // The exclusive creation is what takes the name: two stations writing to one folder
@@ -138,6 +145,16 @@ int TRecordStore::TakeName(const QByteArray &bytes)
         return 0;
     }
     return TAtomicFile::NameTakenError();
+}
+
+int TRecordStore::WriteCopy(const QByteArray &bytes)
+{
+    return TAtomicFile::Replace(CopyPath(), bytes, Access);
+}
+
+QString TRecordStore::CopyPath() const
+{
+    return QDir(Folder).filePath(CopyName(Stem));
 }
 
 QString TRecordStore::Target(bool final) const

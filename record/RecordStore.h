@@ -15,6 +15,10 @@ struct TStoreResult
     // Set when the record left the chosen folder for the fallback one with this write.
     QString LeftFolder;
     int LeftError = 0;
+    // With the finished record: its spreadsheet copy, and why it could not be written (empty
+    // when it was).
+    QString CopyPath;
+    QString CopyFailure;
 };
 
 // Where the record of one examination lives on disk and how it gets there: the name is taken
@@ -33,6 +37,9 @@ public:
     // Replaces the unfinished record by bytes, or writes the finished one and removes the
     // unfinished one.
     TStoreResult Write(const QByteArray &bytes, bool final);
+    // Replaces the spreadsheet copy beside the record by bytes; the system's code, 0 when done.
+    int WriteCopy(const QByteArray &bytes);
+    QString CopyPath() const;
 
     // Goes on with the unfinished record at path, in its folder and under its name, which count
     // as chosen and taken; the fallback folder stays as it was.
@@ -40,6 +47,7 @@ public:
 
     static QString FinalName(const QString &stem);
     static QString PartialName(const QString &stem);
+    static QString CopyName(const QString &stem);
     // The stem of an unfinished record's file name; empty when it is not one.
     static QString PartialStem(const QString &fileName);
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ExamModel.h"
 #include "RecordStore.h"
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -19,6 +21,8 @@ public:
         QByteArray Bytes;
         int Rows = 0; // statements the version holds
         bool Final = false;
+        // With the final version: the examination it holds, for the spreadsheet copy.
+        std::shared_ptr<const TExamModel> Model;
     };
     struct TDone
     {

@@ -8,7 +8,7 @@ namespace ResultsCsv {
 
 namespace {
 
-// The columns in their order; every row has them all.
+// The columns, in the order of Columns().
 enum TColumn
 {
     SubjectCode,
@@ -20,29 +20,46 @@ enum TColumn
     Answer,
     ResponseTime,
     ShownAt,
+    ExaminationId,
+    ProgramVersion,
+    StatementsSource,
+    StatementsSha256,
+    TimeZone,
     ResumedAt,
     ColumnCount
 };
-const char *const ColumnNames[ColumnCount] = {
-    "subject_code", "subject_name",    "sex",      "birth_date", "started_at", "statement",
-    "answer",       "response_time_s", "shown_at", "resumed_at"};
 const char *const LineEnd = "\r\n";
 // A field starting with one of these gets an apostrophe in front, so no spreadsheet runs it; one
 // that starts with an apostrophe gets another, so that the guard can always be undone.
 const QString GuardedStarts = QStringLiteral("=+-@'");
 
-QByteArray Header()
-{
-    QByteArray header;
-    for (const char *name : ColumnNames) {
-        header += (header.isEmpty() ? "" : ",") + QByteArray(name);
-    }
-    return header;
-}
-
 QString TwoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+const QStringList &Columns()
+{
+    static const QStringList columns = {
+        QStringLiteral("subject_code"),
+        QStringLiteral("subject_name"),
+        QStringLiteral("sex"),
+        QStringLiteral("birth_date"),
+        QStringLiteral("started_at"),
+        QStringLiteral("statement"),
+        QStringLiteral("answer"),
+        QStringLiteral("response_time_s"),
+        QStringLiteral("shown_at"),
+        QStringLiteral("examination_id"),
+        QStringLiteral("program_version"),
+        QStringLiteral("statements_source"),
+        QStringLiteral("statements_sha256"),
+        QStringLiteral("time_zone"),
+        QStringLiteral("resumed_at"),
+    };
+    return columns;
 }
 
 QString IsoDate(const TDate &date)
@@ -63,6 +80,85 @@ QString Sex(std::int8_t sex)
         return {};
     }
 }
+
+QString UtcOffset(int minutes)
+{
+    const int magnitude = minutes < 0 ? -minutes : minutes;
+    return QLatin1Char(minutes < 0 ? '-' : '+') + TwoDigits(magnitude / 60) + QLatin1Char(':') +
+           TwoDigits(magnitude % 60);
+}
+
+QString IsoDateTime(const TLocalDateTime &at, bool milliseconds)
+{
+    QString text = IsoDate(at.Date) + QLatin1Char('T') + TwoDigits(at.Time.Hour) +
+                   QLatin1Char(':') + TwoDigits(at.Time.Minute) + QLatin1Char(':') +
+                   TwoDigits(at.Time.Second);
+    if (milliseconds) {
+        text += QStringLiteral(".%1").arg(at.Time.Millisecond, 3, 10, QLatin1Char('0'));
+    }
+    return text + UtcOffset(at.UtcOffsetMinutes);
+}
+
+QString Field(const QString &text)
+{
+    QString field = text;
+    if (!field.isEmpty() && GuardedStarts.contains(field.front())) {
+        field.prepend(QLatin1Char('\''));
+    }
+    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+        field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))) {
+        field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        field = QLatin1Char('"') + field + QLatin1Char('"');
+    }
+    return field;
+}
+
+void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &text, int &rows)
+{
+    if (text.isEmpty()) {
+        text = Columns().join(QLatin1Char(',')).toUtf8() + LineEnd;
+        rows = 0;
+    }
+    const int left = model.StatementsLeft();
+    if (rows >= left) {
+        return;
+    }
+    // The subject's and the provenance columns are the same on every row.
+    const QString subject = Field(QString::fromStdString(model.SubjectCode)) + QLatin1Char(',') +
+                            Field(QString::fromStdString(model.SubjectName)) + QLatin1Char(',') +
+                            Sex(model.SubjectSex) + QLatin1Char(',') +
+                            (model.BirthDate ? IsoDate(*model.BirthDate) : QString()) +
+                            QLatin1Char(',') + IsoDateTime(model.StartedAt, false) +
+                            QLatin1Char(',');
+    const QString provenanceFields =
+        QLatin1Char(',') + Field(QString::fromStdString(model.ExaminationId)) + QLatin1Char(',') +
+        Field(provenance.ProgramVersion) + QLatin1Char(',') + Field(provenance.StatementsSource) +
+        QLatin1Char(',') + Field(provenance.StatementsSha256) + QLatin1Char(',') +
+        Field(provenance.TimeZone);
+    QString added;
+    for (int n = rows + 1; n <= left; ++n) {
+        const TResponse &response = model.Responses[n];
+        const auto i = static_cast<std::size_t>(n - 1);
+        added += subject + QString::number(n) + QLatin1Char(',') +
+                 QLatin1Char(response.Answer ? '1' : '0') + QLatin1Char(',') +
+                 QString::number(response.ResponseTime, 'f', 6) + QLatin1Char(',') +
+                 IsoDateTime(model.ShownAt[i], true) + provenanceFields + QLatin1Char(',') +
+                 (model.ResumedAt[i] ? IsoDateTime(*model.ResumedAt[i], false) : QString()) +
+                 QLatin1String(LineEnd);
+    }
+    text += added.toUtf8();
+    rows = left;
+}
+
+QByteArray Text(const TExamModel &model, const TProvenance &provenance)
+{
+    QByteArray text;
+    int rows = 0;
+    Append(model, provenance, text, rows);
+    return text;
+}
+
+namespace {
 
 // Field's guard undone.
 QString Unguarded(const QString &field)
@@ -213,74 +309,6 @@ QString Quoted(const QString &text)
 
 } // namespace
 
-QString IsoDateTime(const TLocalDateTime &at, bool milliseconds)
-{
-    QString text = IsoDate(at.Date) + QLatin1Char('T') + TwoDigits(at.Time.Hour) +
-                   QLatin1Char(':') + TwoDigits(at.Time.Minute) + QLatin1Char(':') +
-                   TwoDigits(at.Time.Second);
-    if (milliseconds) {
-        text += QStringLiteral(".%1").arg(at.Time.Millisecond, 3, 10, QLatin1Char('0'));
-    }
-    const int offset = at.UtcOffsetMinutes < 0 ? -at.UtcOffsetMinutes : at.UtcOffsetMinutes;
-    text += QLatin1Char(at.UtcOffsetMinutes < 0 ? '-' : '+') + TwoDigits(offset / 60) +
-            QLatin1Char(':') + TwoDigits(offset % 60);
-    return text;
-}
-
-QString Field(const QString &text)
-{
-    QString field = text;
-    if (!field.isEmpty() && GuardedStarts.contains(field.front())) {
-        field.prepend(QLatin1Char('\''));
-    }
-    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
-        field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))) {
-        field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        field = QLatin1Char('"') + field + QLatin1Char('"');
-    }
-    return field;
-}
-
-void Append(const TExamModel &model, QByteArray &text, int &rows)
-{
-    if (text.isEmpty()) {
-        text = Header() + LineEnd;
-        rows = 0;
-    }
-    const int left = model.StatementsLeft();
-    if (rows >= left) {
-        return;
-    }
-    // The subject's columns are the same on every row.
-    const QString subject = Field(QString::fromStdString(model.SubjectCode)) + QLatin1Char(',') +
-                            Field(QString::fromStdString(model.SubjectName)) + QLatin1Char(',') +
-                            Sex(model.SubjectSex) + QLatin1Char(',') +
-                            (model.BirthDate ? IsoDate(*model.BirthDate) : QString()) +
-                            QLatin1Char(',') + IsoDateTime(model.StartedAt, false) +
-                            QLatin1Char(',');
-    QString added;
-    for (int n = rows + 1; n <= left; ++n) {
-        const TResponse &response = model.Responses[n];
-        const auto i = static_cast<std::size_t>(n - 1);
-        added += subject + QString::number(n) + QLatin1Char(',') +
-                 QLatin1Char(response.Answer ? '1' : '0') + QLatin1Char(',') +
-                 QString::number(response.ResponseTime, 'f', 6) + QLatin1Char(',') +
-                 IsoDateTime(model.ShownAt[i], true) + QLatin1Char(',') +
-                 (model.ResumedAt[i] ? IsoDateTime(*model.ResumedAt[i], false) : QString()) +
-                 QLatin1String(LineEnd);
-    }
-    text += added.toUtf8();
-    rows = left;
-}
-
-QByteArray Text(const TExamModel &model)
-{
-    QByteArray text;
-    int rows = 0;
-    Append(model, text, rows);
-    return text;
-}
-
 TRecord Read(const QByteArray &bytes)
 {
     TRecord record;
@@ -300,10 +328,9 @@ TRecord Read(const QByteArray &bytes)
         faults.push_back({1, rows.front().Fault.toStdString()});
         return record;
     }
-    if (rows.front().Fields.join(QLatin1Char(',')) != QString::fromLatin1(Header()) ||
-        !rows.front().Ended) {
-        faults.push_back(
-            {1, "не тот заголовок: нужен " + Quoted(QString::fromLatin1(Header())).toStdString()});
+    const QString header = Columns().join(QLatin1Char(','));
+    if (rows.front().Fields.join(QLatin1Char(',')) != header || !rows.front().Ended) {
+        faults.push_back({1, "не тот заголовок: нужен " + Quoted(header).toStdString()});
         return record;
     }
 
@@ -340,6 +367,9 @@ TRecord Read(const QByteArray &bytes)
             m.SubjectSex = sex.value_or(-1);
             m.BirthDate = birth;
             m.StartedAt = started.value_or(TLocalDateTime{});
+            m.ExaminationId = Unguarded(f[ExaminationId]).toStdString();
+            record.StatementsSource = Unguarded(f[StatementsSource]);
+            record.StatementsSha256 = Unguarded(f[StatementsSha256]);
             if (!sex) {
                 fault(*row, "пол " + Quoted(f[SexColumn]) + ": нужен male, female или пусто");
             }
@@ -352,6 +382,12 @@ TRecord Read(const QByteArray &bytes)
         } else if (f.mid(0, Statement) != first->Fields.mid(0, Statement)) {
             fault(*row, QStringLiteral("другой обследуемый или другое начало обследования, чем "
                                        "в строке %1")
+                            .arg(first->Line));
+        } else if (f[ExaminationId] != first->Fields[ExaminationId]) {
+            fault(*row, QStringLiteral("другое обследование (examination_id), чем в строке %1")
+                            .arg(first->Line));
+        } else if (f[StatementsSha256] != first->Fields[StatementsSha256]) {
+            fault(*row, QStringLiteral("другие утверждения (statements_sha256), чем в строке %1")
                             .arg(first->Line));
         }
 

@@ -1,41 +1,56 @@
 #pragma once
 
 #include "ExamModel.h"
+#include "Provenance.h"
 #include "Resource.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The examination record as CSV: UTF-8, RFC 4180, a header row and one row per statement left.
 namespace ResultsCsv {
 
-QByteArray Text(const TExamModel &model);
+// The header's column names, in order.
+const QStringList &Columns();
+
+QByteArray Text(const TExamModel &model, const TProvenance &provenance);
 // Brings text, which holds the header and the first `rows` statements (or nothing), up to every
 // statement left. A statement once left never changes, so its row is made only once.
-void Append(const TExamModel &model, QByteArray &text, int &rows);
+void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &text, int &rows);
 
-// One field, quoted where needed; text that a spreadsheet would run as a formula is defused.
+// One field, quoted where needed. Text that a spreadsheet would run as a formula, and text that
+// begins with an apostrophe, gets a leading apostrophe: removing exactly one leading apostrophe
+// from a field that has one gives the text back.
 QString Field(const QString &text);
 
+// The forms the record's columns take, shared with its other formats.
+QString IsoDate(const TDate &date);
 QString IsoDateTime(const TLocalDateTime &at, bool milliseconds);
+QString UtcOffset(int minutes);
+QString Sex(std::int8_t sex);
 
 using Resource::TFault;
 
 // An unfinished record read back.
 struct TRecord
 {
-    // The subject, the start and the statements left, CurrentStatement the one after them.
+    // The subject, the start, the examination's id and the statements left, CurrentStatement the
+    // one after them.
     TExamModel Model;
+    // The statements it was made with: their source as first recorded, and their checksum.
+    QString StatementsSource;
+    QString StatementsSha256;
     // The text as read, so that its rows go on unchanged; empty when there are faults.
     QByteArray Text;
     // Every fault found, each with its line; empty when the record may be continued.
     std::vector<TFault> Faults;
 };
 
-// Reads text as Text writes it, guessing nothing: the header, one subject and one start on
-// every row, statements 1..N in order with none left out and N below the last, answers 0 or 1,
-// times as written.
+// Reads text as Text writes it, guessing nothing: the header, one subject, one start, one
+// examination and one set of statements on every row, statements 1..N in order with none left
+// out and N below the last, answers 0 or 1, times as written.
 TRecord Read(const QByteArray &text);
 
 } // namespace ResultsCsv

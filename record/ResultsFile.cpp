@@ -2,6 +2,9 @@
 
 #include "AtomicFile.h"
 #include "ResultsCsv.h"
+#ifdef TIRVANE_XLSX
+#include "ResultsXlsx.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -67,18 +70,38 @@ QString ContinueFailure(const TStoreResult &result)
         .arg(Native(result.Path), TAtomicFile::Reason(result.Error));
 }
 
+// The statements of a record's statements_source, for the operator.
+QString StatementsName(const QString &source)
+{
+    return source == TProvenance::BuiltInSource
+               ? QStringLiteral("встроенные утверждения программы")
+               : QStringLiteral("утверждения из файла «%1»").arg(source);
+}
+
+QString NeededOption(const QString &source)
+{
+    return source == TProvenance::BuiltInSource
+               ? QStringLiteral("без --statements")
+               : QStringLiteral("с --statements и путём к файлу «%1»").arg(source);
+}
+
 ResultsCsv::TRecord ReadRecord(const QString &path)
 {
+    const auto refused = [](const std::string &why) {
+        ResultsCsv::TRecord record;
+        record.Faults.push_back({0, why});
+        return record;
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return {{}, {}, {{0, "не удалось открыть файл: " + file.errorString().toStdString()}}};
+        return refused("не удалось открыть файл: " + file.errorString().toStdString());
     }
     const QByteArray bytes = file.read(MaxRecordBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        return {{}, {}, {{0, "не удалось прочитать файл: " + file.errorString().toStdString()}}};
+        return refused("не удалось прочитать файл: " + file.errorString().toStdString());
     }
     if (bytes.size() > MaxRecordBytes) {
-        return {{}, {}, {{0, "файл слишком велик для записи обследования"}}};
+        return refused("файл слишком велик для записи обследования");
     }
     return ResultsCsv::Read(bytes);
 }
@@ -99,13 +122,21 @@ bool IsReservedDeviceName(const QString &name)
 
 } // namespace
 
-TResultsFile::TResultsFile(const QString &folder, const QString &fallback)
-    : Folder(folder), FallbackFolder(fallback), Store(folder, fallback),
-      Writer([this](const TRecordWriter::TJob &job) { return Store.Write(job.Bytes, job.Final); },
-             [this] {
-                 QMetaObject::invokeMethod(
-                     &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
-             })
+TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
+                           const QString &fallback)
+    : Folder(folder), FallbackFolder(fallback), Provenance(provenance), Store(folder, fallback),
+      Writer(
+          [this](const TRecordWriter::TJob &job) {
+              TStoreResult result = Store.Write(job.Bytes, job.Final);
+              if (result.Error == 0 && job.Model) {
+                  WriteCopy(*job.Model, result);
+              }
+              return result;
+          },
+          [this] {
+              QMetaObject::invokeMethod(
+                  &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
+          })
 {
 }
 
@@ -145,6 +176,16 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
     ResultsCsv::TRecord record = ReadRecord(path);
     if (!record.Faults.empty()) {
         error = refused.toStdString() + Resource::Described(record.Faults);
+        return false;
+    }
+    if (record.StatementsSha256 != Provenance.StatementsSha256) {
+        error = (refused + QStringLiteral("обследование начато с другими утверждениями, чем "
+                                          "загружены сейчас (%1). Для него нужны %2: запустите "
+                                          "программу %3.")
+                               .arg(StatementsName(Provenance.StatementsSource),
+                                    StatementsName(record.StatementsSource),
+                                    NeededOption(record.StatementsSource)))
+                    .toStdString();
         return false;
     }
     Store.Continue(path);
@@ -219,7 +260,7 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
                          SafeCode(QString::fromStdString(model.SubjectCode));
     Csv.clear();
     CsvRows = 0;
-    ResultsCsv::Append(model, Csv, CsvRows);
+    ResultsCsv::Append(model, Provenance, Csv, CsvRows);
     // Nothing is being written yet: the writer starts with the first Advance. Only proves that
     // the file can be made and written; the copy flushed to disk follows with the first Advance,
     // once statement 1 is on screen. Until then the file holds no answer.
@@ -240,13 +281,32 @@ void TResultsFile::Advance(const TExamModel &model)
 
 void TResultsFile::Finish(const TExamModel &model)
 {
+    Finished = std::make_shared<const TExamModel>(model);
     Hand(model, true);
 }
 
 void TResultsFile::Hand(const TExamModel &model, bool final)
 {
-    ResultsCsv::Append(model, Csv, CsvRows);
-    Writer.Post({Csv, CsvRows, final});
+    ResultsCsv::Append(model, Provenance, Csv, CsvRows);
+    Writer.Post({Csv, CsvRows, final, final ? Finished : nullptr});
+}
+
+void TResultsFile::WriteCopy(const TExamModel &model, TStoreResult &result)
+{
+#ifdef TIRVANE_XLSX
+    result.CopyPath = Store.CopyPath();
+    const QByteArray bytes = ResultsXlsx::Bytes(model, Provenance, result.CopyFailure);
+    if (bytes.isEmpty()) {
+        return;
+    }
+    if (const int error = Store.WriteCopy(bytes)) {
+        result.CopyFailure = TAtomicFile::Reason(error);
+    }
+#else
+    // This build has no spreadsheet writer: the CSV is the whole record.
+    (void)model;
+    (void)result;
+#endif
 }
 
 void TResultsFile::Wait()
@@ -259,10 +319,16 @@ std::string TResultsFile::Close()
 {
     Wait();
     if (Final == TFinal::Failed) {
-        Writer.Post({Csv, CsvRows, true});
+        Writer.Post({Csv, CsvRows, true, Finished});
         Wait();
+    } else if (Final == TFinal::Written && !CopyFailure.isEmpty()) {
+        // The writer is idle: the copy is tried once more here, and the record left as it is.
+        TStoreResult result;
+        WriteCopy(*Finished, result);
+        CopyFailure = result.CopyFailure;
     }
-    return Final == TFinal::Written && LastWritten ? std::string() : Report();
+    return Final == TFinal::Written && LastWritten && CopyFailure.isEmpty() ? std::string()
+                                                                            : Report();
 }
 
 void TResultsFile::Deliver()
@@ -286,6 +352,8 @@ void TResultsFile::Deliver()
         }
         if (done.Final) {
             Final = LastWritten ? TFinal::Written : TFinal::Failed;
+            CopyPath = result.CopyPath;
+            CopyFailure = result.CopyFailure;
         }
         Stored(done.Final);
     }
@@ -293,7 +361,8 @@ void TResultsFile::Deliver()
 
 std::string TResultsFile::Report() const
 {
-    if (LeftFolder.isEmpty() && Failures == 0 && Final != TFinal::Failed) {
+    const bool copyFailed = Final == TFinal::Written && !CopyFailure.isEmpty();
+    if (LeftFolder.isEmpty() && Failures == 0 && Final != TFinal::Failed && !copyFailed) {
         return {};
     }
     // What became of the answers first, then how it came to that.
@@ -308,6 +377,12 @@ std::string TResultsFile::Report() const
         parts << QStringLiteral("Итоговый файл результатов записать не удалось:\n%1\nПричина: "
                                 "%2.")
                      .arg(Native(FinalPath), TAtomicFile::Reason(FinalError));
+    }
+    if (copyFailed) {
+        parts << QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n"
+                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал; "
+                                "закройте окно, и программа попробует записать копию ещё раз.")
+                     .arg(Native(CopyPath), CopyFailure);
     }
     parts << Status();
     if (Failures > 0) {

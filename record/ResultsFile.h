@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Provenance.h"
 #include "RecordStore.h"
 #include "RecordWriter.h"
 #include "Recorder.h"
@@ -12,13 +13,16 @@
 // Keeps the record of one examination in a folder of result files, one file per examination.
 // While the test runs the file is <stem>.csv.partial; from then on each write replaces it whole
 // and atomically, so the file on disk is always complete up to the last statement written. After
-// the last statement it becomes <stem>.csv. The rows are made on the caller's thread; the disk is
-// left to a writer thread, whose outcomes come back on the caller's thread.
+// the last statement it becomes <stem>.csv, and its spreadsheet copy <stem>.xlsx is made beside it.
+// The rows are made on the caller's thread; the disk, and the copy, are left to a writer thread,
+// whose outcomes come back on the caller's thread.
 class TResultsFile : public TRecorder
 {
 public:
-    // fallback: where the record goes on when folder cannot be used at all; empty for none.
-    explicit TResultsFile(const QString &folder, const QString &fallback = DefaultFallback());
+    // provenance goes into every record; fallback: where the record goes on when folder cannot be
+    // used at all, empty for none.
+    TResultsFile(const QString &folder, const TProvenance &provenance,
+                 const QString &fallback = DefaultFallback());
 
     bool Begin(const TExamModel &model, std::string &error) override;
     void Advance(const TExamModel &model) override;
@@ -61,11 +65,15 @@ private:
         Failed,
     };
     void Hand(const TExamModel &model, bool final);
+    // Writes the spreadsheet copy of the finished record beside it: on the writer's thread, or on
+    // the caller's once the writer is idle.
+    void WriteCopy(const TExamModel &model, TStoreResult &result);
     void Deliver();
     QString Status() const;
 
     QString Folder;
     QString FallbackFolder;
+    const TProvenance Provenance;
     bool Continued = false; // an unfinished record read back
     // The file's text so far, so that each version formats only the statements just left.
     QByteArray Csv;
@@ -85,6 +93,9 @@ private:
     QString LeftFolder; // the chosen folder, once the record has left it
     int LeftError = 0;
     TFinal Final = TFinal::NotYet;
+    std::shared_ptr<const TExamModel> Finished; // the examination in the final version
+    QString CopyPath;
+    QString CopyFailure; // why the copy is not written, empty when it is
 
     // Outcomes are posted to this object, which lives on the caller's thread.
     QObject Receiver;

@@ -1,8 +1,10 @@
 #include "CommandLine.h"
 
+#include "Provenance.h"
 #include "Resource.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 TCommandLine::TCommandLine(const QStringList &arguments)
@@ -57,11 +59,17 @@ TCommandLine::TCommandLine(const QStringList &arguments)
     Resource::TStatementFile file = Resource::LoadStatements(path.toStdString());
     if (file.Faults.empty()) {
         FromFile = true;
+        Source = QFileInfo(path).fileName();
         Licensed = std::move(file.Statements);
         return;
     }
     Why = QStringLiteral("Файл утверждений не принят: %1\n%2")
               .arg(path, QString::fromStdString(Resource::Described(file.Faults)));
+}
+
+QString TCommandLine::StatementsSource() const
+{
+    return FromFile ? Source : TProvenance::BuiltInSource;
 }
 
 const std::vector<std::string> &TCommandLine::Statements() const

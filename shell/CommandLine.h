@@ -17,6 +17,8 @@ public:
     const QString &Refusal() const { return Why; }
     // The statements to administer: the licensed file's, or else the built-in ones.
     const std::vector<std::string> &Statements() const;
+    // Where they come from, for the record: "built-in" or the file's name without its folder.
+    QString StatementsSource() const;
     // Where the examination records go.
     const QString &ResultsDir() const { return Results; }
     // The unfinished record to go on with; empty for a new examination.
@@ -25,6 +27,7 @@ public:
 private:
     QString Why;
     bool FromFile = false;
+    QString Source;
     QString Results;
     QString Resume;
     std::vector<std::string> Licensed;

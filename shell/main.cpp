@@ -48,7 +48,10 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
-    TResultsFile results(commandLine.ResultsDir());
+    TResultsFile results(commandLine.ResultsDir(),
+                         TProvenance::OfThisRun(QApplication::applicationVersion(),
+                                                commandLine.StatementsSource(),
+                                                commandLine.Statements()));
     TExamModel restored;
     std::string error;
     if (!commandLine.ResumePath().isEmpty() &&

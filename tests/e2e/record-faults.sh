@@ -77,8 +77,10 @@ fi
 
 step "a tmpfs that runs full during the test"
 mkdir -p "$FULL"
-mount -t tmpfs -o size=64k,mode=0700 tmpfs "$FULL"
-head -c $((44 * 1024)) /dev/zero >"$FULL/filler"
+# 20 KiB free runs full early; without the filler there is room for the finished record (some
+# 110 KiB), the copy it replaces, and its spreadsheet copy.
+mount -t tmpfs -o size=384k,mode=0700 tmpfs "$FULL"
+head -c $((364 * 1024)) /dev/zero >"$FULL/filler"
 start_main_window --results-dir "$FULL/results"
 register R-8
 start_test

@@ -7,6 +7,8 @@
 source "$(dirname "$0")/lib.sh"
 
 LEFT=29
+# Debian's own Python, which has openpyxl from scripts/install-deps.sh.
+PYTHON=/usr/bin/python3
 
 # killed_at_statement_30: a new examination killed with statement 30 on screen, answered; the
 # partial file copied to $WORK/killed.csv and its path in $PARTIAL.
@@ -36,14 +38,17 @@ finish_from_the_instruction() {
     expect_exit 0
 }
 
-# check_finished: the one file is the finished record, its first 29 rows the killed file's.
+# check_finished: the one record is the finished one, its first 29 rows the killed file's; its
+# spreadsheet copy shows where it was resumed.
 check_finished() {
-    python3 - "$WORK/killed.csv" "$WORK"/results/* <<'PYTHON' || fail "the finished record is not as it should be"
-import csv, io, sys
-killed_path, *paths = sys.argv[1:]
-assert len(paths) == 1 and paths[0].endswith(".csv") and not paths[0].endswith(".csv.partial"), paths
+    "$PYTHON" - "$WORK/killed.csv" "$WORK"/results <<'PYTHON' || fail "the finished record is not as it should be"
+import csv, io, os, sys
+import openpyxl
+killed_path, folder = sys.argv[1:]
+names = sorted(os.listdir(folder))
+assert len(names) == 2 and names[0].endswith(".csv") and names[1] == names[0][:-4] + ".xlsx", names
 killed = open(killed_path, "rb").read()
-finished = open(paths[0], "rb").read()
+finished = open(os.path.join(folder, names[0]), "rb").read()
 left = 29
 assert killed.count(b"\r\n") == left + 1, killed.count(b"\r\n")
 assert finished.startswith(killed), "rows 1..29 differ from the killed file's"
@@ -55,6 +60,11 @@ for n, r in enumerate(rows, 1):
     assert (r["resumed_at"] == "") == (n <= left), (n, r["resumed_at"])
 assert len({r["resumed_at"] for r in rows[left:]}) == 1
 assert rows[0]["started_at"] == rows[-1]["started_at"]
+assert len({r["examination_id"] for r in rows}) == 1
+sheet = openpyxl.load_workbook(os.path.join(folder, names[1]))["answers"]
+header = [c.value for c in sheet[1]]
+resumed = [row[header.index("resumed_at")].value for row in sheet.iter_rows(min_row=2)]
+assert resumed[:left] == [None] * left and all(resumed[left:]), resumed[left - 1:left + 1]
 PYTHON
 }
 

@@ -1,6 +1,7 @@
 #include "ExamRig.h"
 #include "ScriptedRecorder.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 
@@ -260,6 +261,7 @@ void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
     }
     rig.Screen.ClickAnswer(1);
     rig.Clock.Advance(2500ms);
+    const TLocalDateTime left = rig.Clock.Wall;
     rig.Screen.Log.clear();
     rig.Exam.sbEnterTaskClick();
 
@@ -284,6 +286,12 @@ void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
     QCOMPARE(m.Stage, stFinished);
     QCOMPARE(m.Responses[434].Answer, true);
     QCOMPARE(m.Responses[434].ResponseTime, 2.5);
+    // The last statement is left when Enter is read.
+    QVERIFY(m.FinishedAt.Date == left.Date);
+    QCOMPARE(m.FinishedAt.Time.Hour, left.Time.Hour);
+    QCOMPARE(m.FinishedAt.Time.Minute, left.Time.Minute);
+    QCOMPARE(m.FinishedAt.Time.Second, left.Time.Second);
+    QCOMPARE(m.FinishedAt.Time.Millisecond, left.Time.Millisecond);
     QCOMPARE(rig.Screen.Instruction,
              std::vector<std::string>(
                  {"", "", "", "Ответы на вопросы закончены.", "Спасибо за работу."}));
@@ -324,6 +332,14 @@ void TestQuestionnaire::recordFailureAtStart_keepsInstructionStage()
     QCOMPARE(rig.Screen.Log, std::vector<std::string>({"clock", "notice"}));
     QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
     QVERIFY(rig.Screen.Notices[0].find("/results/x.csv: disk full") != std::string::npos);
+    // The examination is named at the first F1 and keeps its name through the failed start.
+    const std::string id = rig.Exam.Model().ExaminationId;
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+            .match(QString::fromStdString(id))
+            .hasMatch(),
+        id.c_str());
     QCOMPARE(rig.Exam.Model().Stage, stInstruction);
     QVERIFY(rig.Screen.Visible[TControl::bbTest]);
 
@@ -334,6 +350,10 @@ void TestQuestionnaire::recordFailureAtStart_keepsInstructionStage()
     QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
     QVERIFY(!rig.Screen.NoticeShown);
     QVERIFY(rig.Screen.Errors.empty());
+    QCOMPARE(rig.Exam.Model().ExaminationId, id);
+    ExamRig other;
+    other.StartTest();
+    QVERIFY(other.Exam.Model().ExaminationId != id);
 }
 
 void TestQuestionnaire::recordFailureDuringTest_toldOnlyAtTheEnd()

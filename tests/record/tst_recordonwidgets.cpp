@@ -1,9 +1,11 @@
 #include "ModalCatcher.h"
+#include "RecordFixture.h"
 #include "ResultsFile.h"
 #include "WindowRig.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,7 +80,7 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results"));
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     WindowRig rig(&results);
     Register(rig);
     rig.Key(Qt::Key_F1);
@@ -93,26 +95,31 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
     results.Wait();
 
     const QStringList files = Files(folder);
-    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.size(), 2);
     QVERIFY2(files[0].endsWith(QStringLiteral("_Б-12.csv")), qPrintable(files[0]));
+    QCOMPARE(files[1], QFileInfo(files[0]).completeBaseName() + QStringLiteral(".xlsx"));
     const QList<QStringList> rows = Rows(QDir(folder).filePath(files[0]));
     QCOMPARE(rows.size(), Resource::StatementCount);
+    const QString examinationId = rows[0][9];
+    QCOMPARE(examinationId.size(), 36);
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const QStringList &row = rows[n - 1];
-        QCOMPARE(row.size(), 10);
+        QCOMPARE(row.size(), 15);
+        QCOMPARE(row.mid(9, 5), QStringList({examinationId, "2.01", "built-in", QString(64, 'a'),
+                                             "Europe/Moscow"}));
         QCOMPARE(row.mid(0, 4), QStringList({"Б-12", "Орлова Н.В.", "female", "1975-04-03"}));
         QCOMPARE(row[5], QString::number(n));
         QCOMPARE(row[6], AnswerFor(n) ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(row[7], QString::number(ThinkingTime(n).count() / 1e6, 'f', 6));
         // Not resumed.
-        QCOMPARE(row[9], QString());
+        QCOMPARE(row[14], QString());
     }
 }
 
 void TestRecordOnWidgets::closingDuringTest_leavesEveryStatementLeft()
 {
     QTemporaryDir dir;
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     WindowRig rig(&results);
     Register(rig);
     rig.Key(Qt::Key_F1);
@@ -145,7 +152,7 @@ void TestRecordOnWidgets::unusableFolder_reportedAndF1RetriesOnceFixed()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const QString folder = blocker + QStringLiteral("/results");
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     WindowRig rig(&results);
     Register(rig);
 

@@ -3,6 +3,24 @@
 
 #include <QTest>
 
+namespace {
+
+// What a reader does with one field: undo the quoting, then remove one leading apostrophe.
+QString Read(const QString &field)
+{
+    QString text = field;
+    if (text.startsWith(QLatin1Char('"'))) {
+        text = text.mid(1, text.size() - 2);
+        text.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    }
+    if (text.startsWith(QLatin1Char('\''))) {
+        text.remove(0, 1);
+    }
+    return text;
+}
+
+} // namespace
+
 class TestResultsCsv : public QObject
 {
     Q_OBJECT
@@ -28,24 +46,30 @@ void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
     m.ResumedAt[1] = TLocalDateTime{{2026, 12, 22}, {11, 0, 30, 999}, 180};
     m.SubjectCode = "A,1";
     m.SubjectName = "Иванова \"Аня\" Б.";
-    const QStringList lines = QString::fromUtf8(ResultsCsv::Text(m)).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        QString::fromUtf8(ResultsCsv::Text(m, TestProvenance())).split(QStringLiteral("\r\n"));
+    const QString provenance =
+        QStringLiteral(",0f8c2d4e-7a51-4b3c-9e26-d1a5f0b7c813,2.01,built-in,") +
+        QString(64, QLatin1Char('a')) + QStringLiteral(",Europe/Moscow");
     QCOMPARE(lines,
              QStringList({"subject_code,subject_name,sex,birth_date,started_at,statement,answer,"
-                          "response_time_s,shown_at,resumed_at",
+                          "response_time_s,shown_at,examination_id,program_version,"
+                          "statements_source,statements_sha256,time_zone,resumed_at",
                           "\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
-                          "2026-12-22T09:05:07+03:00,1,0,0.001000,2026-12-22T10:01:00.005+03:00,",
+                          "2026-12-22T09:05:07+03:00,1,0,0.001000,2026-12-22T10:01:00.005+03:00" +
+                              provenance + ",",
                           "\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
-                          "2026-12-22T09:05:07+03:00,2,1,0.002000,2026-12-22T10:02:00.005+03:00,"
-                          "2026-12-22T11:00:30+03:00",
+                          "2026-12-22T09:05:07+03:00,2,1,0.002000,2026-12-22T10:02:00.005+03:00" +
+                              provenance + ",2026-12-22T11:00:30+03:00",
                           ""}));
 }
 
 void TestResultsCsv::text_beforeAnyStatementIsHeaderOnly()
 {
-    const QByteArray text = ResultsCsv::Text(RecordAfter(0));
+    const QByteArray text = ResultsCsv::Text(RecordAfter(0), TestProvenance());
     QCOMPARE(text.count("\r\n"), 1);
     QVERIFY(text.startsWith("subject_code,"));
-    QCOMPARE(ResultsCsv::Text(RecordAfter(434)).count("\r\n"), 435);
+    QCOMPARE(ResultsCsv::Text(RecordAfter(434), TestProvenance()).count("\r\n"), 435);
 }
 
 void TestResultsCsv::text_emptySexAndBirthDate()
@@ -53,10 +77,12 @@ void TestResultsCsv::text_emptySexAndBirthDate()
     TExamModel m = RecordAfter(1);
     m.SubjectSex = -1;
     m.BirthDate.reset();
-    const QString row = QString::fromUtf8(ResultsCsv::Text(m)).split(QStringLiteral("\r\n"))[1];
+    const QString row =
+        QString::fromUtf8(ResultsCsv::Text(m, TestProvenance())).split(QStringLiteral("\r\n"))[1];
     QVERIFY2(row.startsWith(QStringLiteral("A-17,Иванова А.Б.,,,2026")), qPrintable(row));
     m.SubjectSex = 0;
-    QVERIFY(QString::fromUtf8(ResultsCsv::Text(m)).contains(QStringLiteral(",male,,")));
+    QVERIFY(QString::fromUtf8(ResultsCsv::Text(m, TestProvenance()))
+                .contains(QStringLiteral(",male,,")));
 }
 
 void TestResultsCsv::append_inStepsGivesTheWholeText()
@@ -64,9 +90,9 @@ void TestResultsCsv::append_inStepsGivesTheWholeText()
     QByteArray text;
     int rows = 0;
     for (int left : {0, 1, 2, 2, 200, 434}) {
-        ResultsCsv::Append(RecordAfter(left), text, rows);
+        ResultsCsv::Append(RecordAfter(left), TestProvenance(), text, rows);
         QCOMPARE(rows, left);
-        QCOMPARE(text, ResultsCsv::Text(RecordAfter(left)));
+        QCOMPARE(text, ResultsCsv::Text(RecordAfter(left), TestProvenance()));
     }
 }
 
@@ -86,8 +112,12 @@ void TestResultsCsv::field_data()
     QTest::newRow("formula @") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
     QTest::newRow("formula with comma")
         << QStringLiteral("=HYPERLINK(\"x\",1)") << QStringLiteral("\"'=HYPERLINK(\"\"x\"\",1)\"");
-    QTest::newRow("apostrophe") << QStringLiteral("'x") << QStringLiteral("''x");
     QTest::newRow("sign inside is harmless") << QStringLiteral("A-17") << QStringLiteral("A-17");
+    QTest::newRow("apostrophe") << QStringLiteral("'") << QStringLiteral("''");
+    QTest::newRow("apostrophes and =") << QStringLiteral("''=") << QStringLiteral("'''=");
+    QTest::newRow("typed guard") << QStringLiteral("'=1+2") << QStringLiteral("''=1+2");
+    QTest::newRow("apostrophe inside") << QStringLiteral("O'Neil") << QStringLiteral("O'Neil");
+    QTest::newRow("apostrophe with comma") << QStringLiteral("'a,b") << QStringLiteral("\"''a,b\"");
 }
 
 void TestResultsCsv::field()
@@ -95,6 +125,8 @@ void TestResultsCsv::field()
     QFETCH(QString, text);
     QFETCH(QString, field);
     QCOMPARE(ResultsCsv::Field(text), field);
+    // The guard can be undone: a typed "=1+2" and a typed "'=1+2" never record the same field.
+    QCOMPARE(Read(field), text);
 }
 
 void TestResultsCsv::isoDateTime_data()
@@ -125,7 +157,7 @@ using TLines = QList<QByteArray>;
 // The text of a record after `left` statements, line by line, for a test to spoil.
 TLines LinesAfter(int left)
 {
-    TLines lines = ResultsCsv::Text(RecordAfter(left)).split('\n');
+    TLines lines = ResultsCsv::Text(RecordAfter(left), TestProvenance()).split('\n');
     lines.removeLast();
     for (QByteArray &line : lines) {
         line.chop(1);
@@ -166,11 +198,15 @@ void TestResultsCsv::read_givesBackWhatWasWritten_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("source");
     QTest::newRow("one, quoted fields")
-        << 1 << QStringLiteral("A,1") << QStringLiteral("Иванова \"Аня\"\r\nБ.");
+        << 1 << QStringLiteral("A,1") << QStringLiteral("Иванова \"Аня\"\r\nБ.")
+        << QStringLiteral("built-in");
     QTest::newRow("200, guarded fields")
-        << 200 << QStringLiteral("=1+1") << QStringLiteral("-Петров П.П.");
-    QTest::newRow("433, apostrophe kept") << 433 << QStringLiteral("'x") << QStringLiteral("'=y");
+        << 200 << QStringLiteral("=1+1") << QStringLiteral("-Петров П.П.")
+        << QStringLiteral("+items,v2.txt");
+    QTest::newRow("433, apostrophe kept")
+        << 433 << QStringLiteral("'x") << QStringLiteral("'=y") << QStringLiteral("'list'.txt");
 }
 
 void TestResultsCsv::read_givesBackWhatWasWritten()
@@ -178,6 +214,9 @@ void TestResultsCsv::read_givesBackWhatWasWritten()
     QFETCH(int, left);
     QFETCH(QString, code);
     QFETCH(QString, name);
+    QFETCH(QString, source);
+    TProvenance provenance = TestProvenance();
+    provenance.StatementsSource = source;
     TExamModel written = RecordAfter(left);
     written.SubjectCode = code.toStdString();
     written.SubjectName = name.toStdString();
@@ -185,14 +224,17 @@ void TestResultsCsv::read_givesBackWhatWasWritten()
         written.ResumedAt[static_cast<std::size_t>(n - 1)] =
             TLocalDateTime{{2026, 12, 23}, {8, 1, 2, 0}, -90};
     }
-    const QByteArray text = ResultsCsv::Text(written);
+    const QByteArray text = ResultsCsv::Text(written, provenance);
 
     const ResultsCsv::TRecord record = ResultsCsv::Read(text);
     QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
     QCOMPARE(record.Text, text);
     const TExamModel &m = record.Model;
     QCOMPARE(m.CurrentStatement, left + 1);
-    QCOMPARE(ResultsCsv::Text(m), text);
+    QCOMPARE(ResultsCsv::Text(m, provenance), text);
+    QCOMPARE(record.StatementsSource, source);
+    QCOMPARE(record.StatementsSha256, provenance.StatementsSha256);
+    QCOMPARE(m.ExaminationId, written.ExaminationId);
     QCOMPARE(QString::fromStdString(m.SubjectCode), code);
     QCOMPARE(QString::fromStdString(m.SubjectName), name);
     QCOMPARE(m.SubjectSex, written.SubjectSex);
@@ -233,6 +275,11 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
                                   << QStringLiteral("другой обследуемый");
     QTest::newRow("another start") << WithField(five, 6, 4, "2026-12-22T09:05:08+03:00") << 6
                                    << QStringLiteral("другое начало обследования");
+    QTest::newRow("two examinations")
+        << WithField(five, 4, 9, "5d7e0a1b-2c3d-4e5f-8a9b-0c1d2e3f4a5b") << 4
+        << QStringLiteral("другое обследование (examination_id), чем в строке 2");
+    QTest::newRow("other statements") << WithField(five, 4, 12, QByteArray(64, 'b')) << 4
+                                      << QStringLiteral("другие утверждения (statements_sha256)");
     QTest::newRow("bad answer") << WithField(five, 3, 6, "2") << 3
                                 << QStringLiteral("ответ «2»: нужен 0 или 1");
     QTest::newRow("empty answer") << WithField(five, 3, 6, "") << 3 << QStringLiteral("ответ «»");
@@ -246,7 +293,7 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
         << WithField(five, 4, 8, "2026-12-22T10:00:00+03:00") << 4
         << QStringLiteral("время показа");
     QTest::newRow("bad resumption")
-        << WithField(five, 6, 9, "вчера") << 6 << QStringLiteral("время продолжения «вчера»");
+        << WithField(five, 6, 14, "вчера") << 6 << QStringLiteral("время продолжения «вчера»");
     QTest::newRow("bad sex") << WithField(five, 0, 2, "f") << 2 << QStringLiteral("пол «f»");
     QTest::newRow("bad birth date")
         << WithField(five, 0, 3, "1951-02-29") << 2 << QStringLiteral("дата рождения «1951-02-29»");
@@ -267,23 +314,23 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
     TLines shortRow = five;
     shortRow[4].truncate(shortRow[4].lastIndexOf(','));
     QTest::newRow("field missing")
-        << Joined(shortRow) << 5 << QStringLiteral("полей 9, а нужно 10");
+        << Joined(shortRow) << 5 << QStringLiteral("полей 14, а нужно 15");
     QTest::newRow("field too many")
-        << WithField(five, 5, 9, ",") << 5 << QStringLiteral("полей 11, а нужно 10");
+        << WithField(five, 5, 14, ",") << 5 << QStringLiteral("полей 16, а нужно 15");
     QTest::newRow("empty line") << WithField(five, 4, 0, "").replace("\r\n,", "\r\n\r\n,") << 4
-                                << QStringLiteral("полей 1, а нужно 10");
+                                << QStringLiteral("полей 1, а нужно 15");
     QTest::newRow("line feeds only")
         << Joined(five).replace("\r\n", "\n") << 1 << QStringLiteral("не парой символов CR LF");
-    QTest::newRow("wrong header") << WithField(five, 1, 9, "resumed") << 1
+    QTest::newRow("wrong header") << WithField(five, 1, 14, "resumed") << 1
                                   << QStringLiteral("не тот заголовок");
     QTest::newRow("header of another program")
         << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("не тот заголовок");
-    QTest::newRow("header only") << ResultsCsv::Text(RecordAfter(0)) << 2
+    QTest::newRow("header only") << ResultsCsv::Text(RecordAfter(0), TestProvenance()) << 2
                                  << QStringLiteral("ни одного утверждения ещё не отвечено");
     QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("файл пуст");
     QTest::newRow("not UTF-8") << Joined(five).replace("Иванова", "\xC8\xE2\xE0\xED") << 0
                                << QStringLiteral("UTF-8");
-    QTest::newRow("already finished") << ResultsCsv::Text(RecordAfter(434)) << 435
+    QTest::newRow("already finished") << ResultsCsv::Text(RecordAfter(434), TestProvenance()) << 435
                                       << QStringLiteral("обследование уже закончено");
 }
 

@@ -72,7 +72,7 @@ void Touch(const QString &path, const QByteArray &bytes = {})
 // The partial file of an examination left after `left` statements, in folder.
 QString Interrupted(const QString &folder, int left)
 {
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     if (!results.Begin(RecordAfter(0), error) || !Advance(results, left)) {
         return {};
@@ -110,13 +110,15 @@ private slots:
     void continue_refused_data();
     void continue_refused();
     void unfinished_listsEveryPartialFileWithWhatItHolds();
+    void failedCopy_leavesTheRecordAndIsTriedAgain_data();
+    void failedCopy_leavesTheRecordAndIsTriedAgain();
 };
 
 void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results/station"));
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
 
     QVERIFY(results.Begin(RecordAfter(0), error));
@@ -135,11 +137,13 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
     QVERIFY(Finish(results));
     const QString final = folder + QStringLiteral("/20261222-090507_A-17.csv");
     QCOMPARE(results.Path(), final);
-    QCOMPARE(Files(folder), QStringList{"20261222-090507_A-17.csv"});
+    QCOMPARE(Files(folder), QStringList({"20261222-090507_A-17.csv", "20261222-090507_A-17.xlsx"}));
     const QStringList rows = Rows(final);
     QCOMPARE(rows.size(), 435);
     QVERIFY(rows[434].contains(QStringLiteral(",434,1,0.434000,")));
     QVERIFY(error.empty());
+    // The spreadsheet copy beside it: a zip archive, as every .xlsx is.
+    QVERIFY(Bytes(folder + QStringLiteral("/20261222-090507_A-17.xlsx")).startsWith("PK\x03\x04"));
     QCOMPARE(results.Report(), std::string());
     QCOMPARE(results.Close(), std::string());
 }
@@ -148,7 +152,7 @@ void TestResultsFile::folderAndFiles_areOwnerOnly()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("new"));
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QCOMPARE(int(Mode(folder)), 0700);
@@ -157,6 +161,7 @@ void TestResultsFile::folderAndFiles_areOwnerOnly()
     QCOMPARE(int(Mode(results.Path())), 0600);
     QVERIFY(Finish(results));
     QCOMPARE(int(Mode(results.Path())), 0600);
+    QCOMPARE(int(Mode(folder + QStringLiteral("/20261222-090507_A-17.xlsx"))), 0600);
 }
 
 void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
@@ -165,7 +170,7 @@ void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
     const QString folder = dir.filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 02770) == 0);
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QCOMPARE(int(Mode(results.Path())), 0640);
@@ -173,6 +178,7 @@ void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
     QCOMPARE(int(Mode(results.Path())), 0640);
     QVERIFY(Finish(results));
     QCOMPARE(int(Mode(results.Path())), 0640);
+    QCOMPARE(int(Mode(folder + QStringLiteral("/20261222-090507_A-17.xlsx"))), 0640);
     QCOMPARE(int(Mode(folder)), 02770);
 }
 
@@ -225,7 +231,7 @@ void TestResultsFile::fileName_staysInsideTheFolder()
     QFETCH(QString, code);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("r"));
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0, code.toStdString()), error));
     const QFileInfo written(results.Path());
@@ -241,14 +247,18 @@ void TestResultsFile::existingFiles_areNeverOverwritten()
     QTemporaryDir dir;
     Touch(dir.filePath(QStringLiteral("20261222-090507_A-17.csv")));
     Touch(dir.filePath(QStringLiteral("20261222-090507_A-17-2.csv.partial")));
+    // A spreadsheet copy left when its record was moved away holds the name too.
+    Touch(dir.filePath(QStringLiteral("20261222-090507_A-17-3.xlsx")));
     std::string error;
 
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     QVERIFY(results.Begin(RecordAfter(0), error));
     QCOMPARE(QFileInfo(results.Path()).fileName(),
-             QStringLiteral("20261222-090507_A-17-3.csv.partial"));
+             QStringLiteral("20261222-090507_A-17-4.csv.partial"));
     QVERIFY(Finish(results));
-    QCOMPARE(QFileInfo(results.Path()).fileName(), QStringLiteral("20261222-090507_A-17-3.csv"));
+    QCOMPARE(QFileInfo(results.Path()).fileName(), QStringLiteral("20261222-090507_A-17-4.csv"));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("20261222-090507_A-17-4.xlsx"))));
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17-3.xlsx"))).size(), 0);
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17.csv"))).size(), 0);
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("20261222-090507_A-17-2.csv.partial"))).size(),
              0);
@@ -261,8 +271,8 @@ void TestResultsFile::sameNameAtOnce_secondGetsTheNextName()
     constexpr int Rounds = 20;
     for (int round = 0; round < Rounds; ++round) {
         QTemporaryDir dir;
-        TResultsFile first(dir.path(), QString());
-        TResultsFile second(dir.path(), QString());
+        TResultsFile first(dir.path(), TestProvenance(), QString());
+        TResultsFile second(dir.path(), TestProvenance(), QString());
         TExamModel firstModel = RecordAfter(Resource::StatementCount);
         TExamModel secondModel = firstModel;
         secondModel.SubjectName = "Второй В.В.";
@@ -308,7 +318,7 @@ void TestResultsFile::plantedLink_isNeverWrittenThrough()
     const QString folder = dir.filePath(QStringLiteral("results"));
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(QFile::link(victim, folder + QStringLiteral("/20261222-090507_A-17.csv.partial")));
-    TResultsFile results(folder, QString());
+    TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 5));
@@ -334,7 +344,7 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
     QTemporaryDir dir;
     Touch(dir.filePath(file));
     const QString path = dir.filePath(folder);
-    TResultsFile results(path, QString());
+    TResultsFile results(path, TestProvenance(), QString());
     std::string error;
 
     QVERIFY(!results.Begin(RecordAfter(0), error));
@@ -358,7 +368,7 @@ void TestResultsFile::startFailure_nameFollowsTheF1ThatStarted()
     WriteFaults faults;
     REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
     faults.FullAfter(dir.path(), 0);
     QVERIFY(!results.Begin(RecordAfter(0), error));
@@ -382,7 +392,7 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     WriteFaults faults;
     REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 73));
@@ -413,7 +423,7 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
 void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
 {
     QTemporaryDir dir;
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 433));
@@ -447,7 +457,7 @@ void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results"));
-    TResultsFile results(folder, dir.filePath(QStringLiteral("fallback")));
+    TResultsFile results(folder, TestProvenance(), dir.filePath(QStringLiteral("fallback")));
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 10));
@@ -460,7 +470,7 @@ void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
     QCOMPARE(int(Mode(folder)), 0700);
     QVERIFY(Finish(results));
     QCOMPARE(Rows(results.Path()).size(), 435);
-    QCOMPARE(Files(folder), QStringList{"20261222-090507_A-17.csv"});
+    QCOMPARE(Files(folder), QStringList({"20261222-090507_A-17.csv", "20261222-090507_A-17.xlsx"}));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("fallback"))));
 }
 
@@ -470,7 +480,7 @@ void TestResultsFile::unusableFolderDuringTest_recordGoesOnInTheFallback()
     const QString station = dir.filePath(QStringLiteral("station"));
     const QString folder = station + QStringLiteral("/results");
     const QString fallback = dir.filePath(QStringLiteral("home/records"));
-    TResultsFile results(folder, fallback);
+    TResultsFile results(folder, TestProvenance(), fallback);
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
     QVERIFY(Advance(results, 5));
@@ -512,7 +522,7 @@ void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     QVERIFY(!interrupted.isEmpty());
 
     // Another results folder: the record goes on where it is.
-    TResultsFile results(dir.filePath(QStringLiteral("elsewhere")), QString());
+    TResultsFile results(dir.filePath(QStringLiteral("elsewhere")), TestProvenance(), QString());
     TExamModel m;
     std::string error;
     QVERIFY2(results.Continue(partial, m, error), error.c_str());
@@ -558,7 +568,7 @@ void TestResultsFile::continue_refused_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("finished");
     QTest::addColumn<QString>("message");
-    const QByteArray five = ResultsCsv::Text(RecordAfter(5));
+    const QByteArray five = ResultsCsv::Text(RecordAfter(5), TestProvenance());
     QTest::newRow("a finished record's name")
         << QStringLiteral("20261222-090507_A-17.csv") << five << QString()
         << QStringLiteral("это не незаконченная запись");
@@ -570,8 +580,17 @@ void TestResultsFile::continue_refused_data()
                             << QByteArray(five).replace(",3,", ",4,") << QString()
                             << QStringLiteral("строка 4: пропущено утверждение 3");
     QTest::newRow("nothing left yet")
-        << QStringLiteral("20261222-090507_A-17.csv.partial") << ResultsCsv::Text(RecordAfter(0))
-        << QString() << QStringLiteral("строка 2: ни одного утверждения");
+        << QStringLiteral("20261222-090507_A-17.csv.partial")
+        << ResultsCsv::Text(RecordAfter(0), TestProvenance()) << QString()
+        << QStringLiteral("строка 2: ни одного утверждения");
+    TProvenance other = TestProvenance();
+    other.StatementsSource = QStringLiteral("licensed-2024.txt");
+    other.StatementsSha256 = QString(64, QLatin1Char('b'));
+    QTest::newRow("other statements")
+        << QStringLiteral("20261222-090507_A-17.csv.partial")
+        << ResultsCsv::Text(RecordAfter(5), other) << QString()
+        << QStringLiteral("нужны утверждения из файла «licensed-2024.txt»: запустите программу с "
+                          "--statements");
     QTest::newRow("missing") << QStringLiteral("x.csv.partial") << QByteArray() << QString()
                              << QStringLiteral("не удалось открыть файл");
 }
@@ -590,7 +609,7 @@ void TestResultsFile::continue_refused()
     if (!finished.isEmpty()) {
         Touch(dir.filePath(finished), "kept");
     }
-    TResultsFile results(dir.path(), QString());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     TExamModel m;
     std::string error;
     QVERIFY(!results.Continue(path, m, error));
@@ -607,10 +626,10 @@ void TestResultsFile::unfinished_listsEveryPartialFileWithWhatItHolds()
 {
     QTemporaryDir dir;
     Touch(dir.filePath(QStringLiteral("20261221-080000_B-1.csv.partial")),
-          ResultsCsv::Text(RecordAfter(200, "B-1")));
+          ResultsCsv::Text(RecordAfter(200, "B-1"), TestProvenance()));
     Touch(dir.filePath(QStringLiteral("20261220-080000_C-1.csv.partial")), "broken\r\n");
     Touch(dir.filePath(QStringLiteral("20261219-080000_D-1.csv")),
-          ResultsCsv::Text(RecordAfter(434, "D-1")));
+          ResultsCsv::Text(RecordAfter(434, "D-1"), TestProvenance()));
     const std::vector<TResultsFile::TUnfinished> found = TResultsFile::Unfinished(dir.path());
     QCOMPARE(found.size(), std::size_t(2));
     QCOMPARE(QFileInfo(found[0].Path).fileName(),
@@ -622,6 +641,59 @@ void TestResultsFile::unfinished_listsEveryPartialFileWithWhatItHolds()
     QCOMPARE(found[1].Record.Model.SubjectCode, std::string("B-1"));
     QCOMPARE(found[1].Record.Model.StatementsLeft(), 200);
     QVERIFY(TResultsFile::Unfinished(dir.filePath(QStringLiteral("none"))).empty());
+}
+
+void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain_data()
+{
+    QTest::addColumn<bool>("noScratchFolder");
+    QTest::newRow("a folder in the way of the copy") << false;
+    QTest::newRow("no folder for the library's scratch files") << true;
+}
+
+void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
+{
+    QFETCH(bool, noScratchFolder);
+    QTemporaryDir dir;
+    TResultsFile results(dir.path(), TestProvenance(), QString());
+    std::string error;
+    QVERIFY(results.Begin(RecordAfter(0), error));
+    const QString final = dir.filePath(QStringLiteral("20261222-090507_A-17.csv"));
+    const QString copy = dir.filePath(QStringLiteral("20261222-090507_A-17.xlsx"));
+
+    const QByteArray temporary = qgetenv("TMPDIR");
+    if (noScratchFolder) {
+        // A file where the temporary folder should be.
+        Touch(dir.filePath(QStringLiteral("scratch")));
+        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("scratch"))));
+    } else {
+        QVERIFY(QDir().mkdir(copy));
+    }
+    // The record itself is written whole; only the copy is missing.
+    QVERIFY(Finish(results));
+    if (noScratchFolder) {
+        qputenv("TMPDIR", temporary);
+    } else {
+        QVERIFY(QDir().rmdir(copy));
+    }
+    QCOMPARE(results.Path(), final);
+    QCOMPARE(Rows(final).size(), 435);
+    QVERIFY(!QFileInfo::exists(copy));
+    const QByteArray record = Bytes(final);
+    const QString report = QString::fromStdString(results.Report());
+    QVERIFY2(report.startsWith(
+                 QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n") +
+                 QDir::toNativeSeparators(copy) + QStringLiteral("\nПричина: ")),
+             qPrintable(report));
+    // The operator learns that the record itself is safe, and where.
+    QVERIFY2(report.endsWith(QStringLiteral("Все ответы сохранены в файле\n") +
+                             QDir::toNativeSeparators(final)),
+             qPrintable(report));
+
+    // Closing tries the copy once more and leaves the record as it is.
+    QCOMPARE(results.Close(), std::string());
+    QVERIFY(Bytes(copy).startsWith("PK\x03\x04"));
+    QCOMPARE(Bytes(final), record);
+    QCOMPARE(results.Report(), std::string());
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)

@@ -85,7 +85,7 @@ private slots:
 void TestResumeOnWidgets::resumeEntry_onTheStartScreenOnly()
 {
     QTemporaryDir dir;
-    TResultsFile results(dir.path());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     {
         WindowRig rig(&results);
         QCOMPARE(rig.Desktop.Menu(), QStringList{About});
@@ -108,14 +108,14 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QTemporaryDir dir;
     const QString picked = dir.filePath(QStringLiteral("20261222-090507_A-17.csv.partial"));
     QVERIFY(Write(dir.filePath(QStringLiteral("20261220-100000_B-2.csv.partial")),
-                  ResultsCsv::Text(RecordAfter(3, "B-2"))));
-    QVERIFY(Write(picked, ResultsCsv::Text(RecordAfter(200))));
+                  ResultsCsv::Text(RecordAfter(3, "B-2"), TestProvenance())));
+    QVERIFY(Write(picked, ResultsCsv::Text(RecordAfter(200), TestProvenance())));
     QVERIFY(Write(dir.filePath(QStringLiteral("20261221-100000_C-3.csv.partial")), "x\r\n"));
     QVERIFY(Write(dir.filePath(QStringLiteral("20261219-100000_D-4.csv")),
-                  ResultsCsv::Text(RecordAfter(434, "D-4"))));
+                  ResultsCsv::Text(RecordAfter(434, "D-4"), TestProvenance())));
     const QByteArray interrupted = Bytes(picked);
 
-    TResultsFile results(dir.path());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     WindowRig rig(&results);
     rig.Form.AllowResuming(results);
     QVERIFY(rig.Show());
@@ -124,8 +124,8 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QCOMPARE(hand.Rows,
              QStringList({"B-2|Иванова А.Б.|22.12.2026 09:05:07|3 из 434",
                           "20261221-100000_C-3.csv.partial|||не прочитать: строка 1: не тот "
-                          "заголовок: нужен «subject_code,subject_name,sex,birth_date,started_at,"
-                          "statement,answer,response_time_s,shown_at,resumed_at»",
+                          "заголовок: нужен «" +
+                              ResultsCsv::Columns().join(QLatin1Char(',')) + "»",
                           "A-17|Иванова А.Б.|22.12.2026 09:05:07|200 из 434"}));
     QCOMPARE(hand.Enabled, QList<bool>({true, false, true}));
     QVERIFY(QTest::qWaitForWindowActive(&rig.Form));
@@ -165,9 +165,9 @@ void TestResumeOnWidgets::menu_cancelOrRefusalLeavesTheStartScreen()
 {
     QTemporaryDir dir;
     const QString partial = dir.filePath(QStringLiteral("20261222-090507_A-17.csv.partial"));
-    const QByteArray text = ResultsCsv::Text(RecordAfter(7));
+    const QByteArray text = ResultsCsv::Text(RecordAfter(7), TestProvenance());
     QVERIFY(Write(partial, text));
-    TResultsFile results(dir.path());
+    TResultsFile results(dir.path(), TestProvenance(), QString());
     WindowRig rig(&results);
     rig.Form.AllowResuming(results);
     QVERIFY(rig.Show());
