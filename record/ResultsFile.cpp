@@ -157,7 +157,7 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
 {
     const QFileInfo info(path);
     const QString refused =
-        QStringLiteral("Нельзя продолжить обследование: %1\n").arg(Native(path));
+        QStringLiteral("Нельзя продолжить обследование:\n%1\n").arg(Native(path));
     const QString stem = TRecordStore::PartialStem(info.fileName());
     if (stem.isEmpty()) {
         error = (refused + QStringLiteral("это не незаконченная запись (*%1)")

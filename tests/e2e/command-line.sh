@@ -5,25 +5,10 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-# refused: the program refused to start: a message box and no main window; OK ends it with 2.
-refused() {
-    local box
-    box=$(window_id Tirvane.Demo) || fail "no message box"
-    window_shown Tirvane && fail "a main window opened"
-    screenshot "$1"
-    read -r _ _ _ height < <(geometry_of "$box")
-    [ "$height" -lt 1024 ] || fail "the message box is taller than the screen"
-    xdotool windowfocus --sync "$box" key Return
-    expect_exit 2
-}
-
-expect_stderr() {
-    grep -qF -- "$1" "$WORK/stderr" || fail "standard error lacks '$1': $(cat "$WORK/stderr")"
-}
-
 step "--help and --version"
 "$TIRVANE" --help >"$WORK/help"
 grep -q -- "--statements <FILE>" "$WORK/help" || fail "--help does not list --statements"
+grep -q -- "--resume <FILE>" "$WORK/help" || fail "--help does not list --resume"
 [ "$("$TIRVANE" --version)" = "Tirvane.Demo 2.01" ] || fail "--version: $("$TIRVANE" --version)"
 
 step "an unknown option: exit status 2"

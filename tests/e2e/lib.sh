@@ -184,6 +184,22 @@ statement_shown() {
         fail "the statement shown is '$(selection PRIMARY)', not '$1'"
 }
 
+# refused: the program refused to start: a message box and no main window; OK ends it with 2.
+refused() {
+    local box
+    box=$(window_id Tirvane.Demo) || fail "no message box"
+    window_shown Tirvane && fail "a main window opened"
+    screenshot "$1"
+    read -r _ _ _ height < <(geometry_of "$box")
+    [ "$height" -lt 1024 ] || fail "the message box is taller than the screen"
+    xdotool windowfocus --sync "$box" key Return
+    expect_exit 2
+}
+
+expect_stderr() {
+    grep -qF -- "$1" "$WORK/stderr" || fail "standard error lacks '$1': $(cat "$WORK/stderr")"
+}
+
 # partial_rows: the number of statements in the one partial file, once there is one.
 partial_rows() {
     local files=("$WORK"/results/*.csv.partial)

@@ -69,8 +69,15 @@ PYTHON
 }
 
 export LEFT
-step "killed at statement 30, resumed with --resume: the instruction first"
+step "killed at statement 30; other statements loaded: refused, naming the ones it needs"
 killed_at_statement_30
+sed '1s/\.$/, как правило./' "$STATEMENTS" >"$WORK/other.txt"
+start_program --statements "$WORK/other.txt" --resume "$PARTIAL"
+refused 0-other-statements
+expect_stderr "Для него нужны встроенные утверждения программы: запустите программу без --statements."
+cmp -s "$PARTIAL" "$WORK/killed.csv" || fail "the refused record was changed"
+
+step "resumed with --resume: the instruction first"
 start_main_window --resume "$PARTIAL"
 eventually 5 busy $INSTRUCTION || fail "no instruction in view"
 screenshot 1-resumed-instruction
