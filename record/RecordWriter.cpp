@@ -50,11 +50,14 @@ void TRecordWriter::Run()
         guard.unlock();
         TDone done{job.Rows, job.Final, Work(job)};
         guard.lock();
-        Writing = false;
         Results.push_back(std::move(done));
         guard.unlock();
-        Changed.notify_all();
         Ready();
+        // Only now is the write over for Wait: its result has been announced.
+        guard.lock();
+        Writing = false;
+        guard.unlock();
+        Changed.notify_all();
         guard.lock();
     }
 }
