@@ -220,6 +220,18 @@ answer() {
     xdotool key --delay 2 "${keys[@]}"
 }
 
+# to_statement_after LEFT: a new examination of subject R-5, driven until statement LEFT + 1 is on
+# screen with an answer chosen and statements 1..LEFT are in the partial file.
+to_statement_after() {
+    rm -rf "$WORK/results"
+    start_main_window
+    register R-5
+    start_test
+    answer 1 "$1"
+    xdotool key 1
+    eventually 10 rows_are "$1" || fail "the partial file holds $(partial_rows) statements"
+}
+
 # close_window: the close request of a window manager's close box.
 close_window() {
     "$XPROBE" close "$MAIN"

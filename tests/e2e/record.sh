@@ -25,28 +25,16 @@ for n, r in enumerate(rows, 1):
 PYTHON
 }
 
-# to_statement_after_left: a new examination, driven until statement LEFT + 1 is on screen with
-# an answer chosen.
-to_statement_after_left() {
-    rm -rf "$WORK/results"
-    start_main_window
-    register R-5
-    start_test
-    answer 1 "$LEFT"
-    xdotool key 1
-    eventually 10 rows_are "$LEFT" || fail "the partial file holds $(partial_rows) statements"
-}
-
 export LEFT
 step "killed at statement $((LEFT + 1)): the partial file holds statements 1 to $LEFT"
-to_statement_after_left
+to_statement_after "$LEFT"
 kill -KILL "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null || true
 PROGRAM_PID=""
 check_partial
 
 step "the window closed at statement $((LEFT + 1)): the same, and exit status 0"
-to_statement_after_left
+to_statement_after "$LEFT"
 close_window
 expect_exit 0
 check_partial

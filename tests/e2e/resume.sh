@@ -13,13 +13,7 @@ PYTHON=/usr/bin/python3
 # killed_at_statement_30: a new examination killed with statement 30 on screen, answered; the
 # partial file copied to $WORK/killed.csv and its path in $PARTIAL.
 killed_at_statement_30() {
-    rm -rf "$WORK/results"
-    start_main_window
-    register R-5
-    start_test
-    answer 1 "$LEFT"
-    xdotool key 1
-    eventually 10 rows_are "$LEFT" || fail "the partial file holds $(partial_rows) statements"
+    to_statement_after "$LEFT"
     kill -KILL "$PROGRAM_PID"
     wait "$PROGRAM_PID" 2>/dev/null || true
     PROGRAM_PID=""
