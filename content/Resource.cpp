@@ -1,9 +1,19 @@
 #include "Resource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace Resource {
 
@@ -72,9 +82,97 @@ bool IsControl(char32_t cp)
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF;
 }
 
-std::string Text(int number)
+// Shown as nothing at all: format characters (zero-width spaces and joiners, direction marks,
+// soft hyphens) and the other code points Unicode says to ignore when they cannot be drawn.
+bool IsInvisible(char32_t cp)
+{
+    return QChar::category(cp) == QChar::Other_Format || cp == 0x034F ||
+           (cp >= 0x115F && cp <= 0x1160) || (cp >= 0x17B4 && cp <= 0x17B5) ||
+           (cp >= 0x180B && cp <= 0x180F) || cp == 0x3164 || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           cp == 0xFFA0 || (cp >= 0xE0100 && cp <= 0xE01EF);
+}
+
+// The text as a reader sees it: composed, without invisible characters, with every run of
+// spaces (no-break ones too) one space and none at the ends.
+QString Visible(const std::u32string &decoded)
+{
+    std::u32string shown;
+    for (char32_t cp : decoded) {
+        if (!IsInvisible(cp)) {
+            shown.push_back(cp);
+        }
+    }
+    return QString::fromUcs4(shown.data(), static_cast<qsizetype>(shown.size()))
+        .normalized(QString::NormalizationForm_C)
+        .simplified();
+}
+
+bool HasLetter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+std::string Text(long long number)
 {
     return std::to_string(number);
+}
+
+// "1 строка", "3 строки", "5 строк", "11 строк", "21 строка".
+std::string Lines(int count)
+{
+    const int lastTwo = count % 100;
+    const int last = count % 10;
+    const char *noun = "строк";
+    if (last == 1 && lastTwo != 11) {
+        noun = "строка";
+    } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
+        noun = "строки";
+    }
+    return Text(count) + " " + noun;
+}
+
+const char *const NotAFile =
+    "Это не обычный файл, а канал, устройство или сокет: читать из него нельзя.";
+
+// The type is checked before the open, for a message that names the problem, and again on what
+// was opened: open() of a FIFO would wait for a writer for ever, and a file may be swapped for
+// one in between. Returns the fault, or an empty string with file open.
+std::string OpenRegularFile(const QString &path, QFile &file)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return "Файл не найден.";
+    }
+    if (info.isDir()) {
+        return "Это папка, а нужен файл.";
+    }
+    if (!info.isFile()) {
+        return NotAFile;
+    }
+    if (!info.isReadable()) {
+        return "Нет прав на чтение файла.";
+    }
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return "Файл не удаётся открыть: " + std::generic_category().message(errno) + ".";
+    }
+    struct stat opened = {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return NotAFile;
+    }
+    // A regular file never blocks, so the flag changes nothing from here on.
+    const bool isOpen = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    // Pipes and devices live outside the file system's folders: a path checked as a file stays one.
+    file.setFileName(path);
+    const bool isOpen = file.open(QIODevice::ReadOnly);
+#endif
+    if (!isOpen) {
+        return "Файл не удаётся открыть: " + file.errorString().toStdString() + ".";
+    }
+    return {};
 }
 
 std::vector<std::string> SplitLines(const std::string &bytes)
@@ -136,7 +234,7 @@ std::string Described(const std::vector<TFault> &faults)
     std::string text;
     for (const TFault &fault : faults) {
         text += (text.empty() ? "" : "\n") +
-                (fault.Line > 0 ? "строка " + Text(fault.Line) + ": " : std::string()) +
+                (fault.Line > 0 ? "Строка " + Text(fault.Line) + ": " : std::string()) +
                 fault.Message;
     }
     return text;
@@ -147,44 +245,48 @@ TStatementFile ParseStatements(const std::string &bytes)
     TStatementFile file;
     file.Statements = SplitLines(bytes);
     const int count = static_cast<int>(file.Statements.size());
-    std::map<std::string, int> firstLine;
+    // Lines that read alike are the same statement, whatever invisible difference they hide.
+    std::map<QString, int> firstLine;
     std::u32string decoded;
 
     for (int n = 1; n <= count; ++n) {
         const std::string &line = file.Statements[static_cast<std::size_t>(n - 1)];
-        if (!DecodeUtf8(line, decoded)) {
-            file.Faults.push_back({n, "текст не в кодировке UTF-8"});
+        if (line.empty()) {
+            file.Faults.push_back({n, "пустая строка."});
             continue;
         }
-        bool control = false;
-        for (char32_t cp : decoded) {
-            control = control || IsControl(cp);
+        if (!DecodeUtf8(line, decoded)) {
+            file.Faults.push_back({n, "текст не в кодировке UTF-8."});
+            continue;
         }
-        if (control) {
-            file.Faults.push_back({n, "управляющий символ в тексте"});
+        if (std::any_of(decoded.begin(), decoded.end(), IsControl)) {
+            file.Faults.push_back({n, "в тексте есть служебный символ, который не виден на экране "
+                                      "(табуляция, разрыв строки или подобный); уберите его."});
         }
-        const int length = static_cast<int>(decoded.size());
+        const QString visible = Visible(decoded);
+        if (!HasLetter(visible)) {
+            file.Faults.push_back({n, "нет ни одной буквы, только пробелы или невидимые знаки."});
+            continue;
+        }
+        const int length = static_cast<int>(visible.toUcs4().size());
         if (length < MinStatementLength) {
             file.Faults.push_back({n, "слишком короткое утверждение: " + Text(length) +
-                                          " симв., нужно не меньше " + Text(MinStatementLength)});
+                                          " симв., нужно не меньше " + Text(MinStatementLength) +
+                                          "."});
         } else if (length > MaxStatementLength) {
             file.Faults.push_back({n, "слишком длинное утверждение: " + Text(length) +
-                                          " симв., нужно не больше " + Text(MaxStatementLength)});
+                                          " симв., нужно не больше " + Text(MaxStatementLength) +
+                                          "."});
         }
-        const auto [it, fresh] = firstLine.emplace(line, n);
+        const auto [it, fresh] = firstLine.emplace(visible, n);
         if (!fresh) {
-            file.Faults.push_back({n, "повторяет строку " + Text(it->second)});
+            file.Faults.push_back({n, "повторяет строку " + Text(it->second) + "."});
         }
     }
 
-    if (count < StatementCount) {
-        file.Faults.push_back({count + 1, "файл кончается после строки " + Text(count) +
-                                              ", а утверждений должно быть " +
-                                              Text(StatementCount)});
-    } else if (count > StatementCount) {
-        file.Faults.push_back({StatementCount + 1, "лишние строки: в файле " + Text(count) +
-                                                       ", а утверждений должно быть " +
-                                                       Text(StatementCount)});
+    if (count != StatementCount) {
+        file.Faults.push_back(
+            {0, "В файле " + Lines(count) + ", а должно быть " + Text(StatementCount) + "."});
     }
     if (!file.Faults.empty()) {
         file.Statements.clear();
@@ -194,16 +296,21 @@ TStatementFile ParseStatements(const std::string &bytes)
 
 TStatementFile LoadStatements(const std::string &path)
 {
-    QFile qfile(QString::fromStdString(path));
-    if (!qfile.open(QIODevice::ReadOnly)) {
-        return {{}, {{0, "не удалось открыть файл: " + qfile.errorString().toStdString()}}};
+    QFile qfile;
+    const std::string unopened = OpenRegularFile(QString::fromStdString(path), qfile);
+    if (!unopened.empty()) {
+        return {{}, {{0, unopened}}};
     }
     const QByteArray bytes = qfile.read(MaxFileBytes + 1);
-    if (bytes.size() > MaxFileBytes) {
-        return {{}, {{0, "файл слишком велик для файла утверждений"}}};
-    }
     if (qfile.error() != QFileDevice::NoError) {
-        return {{}, {{0, "не удалось прочитать файл: " + qfile.errorString().toStdString()}}};
+        return {{}, {{0, "Файл не удаётся прочитать: " + qfile.errorString().toStdString() + "."}}};
+    }
+    if (bytes.size() > MaxFileBytes) {
+        const qint64 size = std::max(qfile.size(), qint64(bytes.size()));
+        return {{},
+                {{0, "Файл слишком большой: " + Text(size >> 10) +
+                         " КБ, а файл утверждений занимает не больше " + Text(MaxFileBytes >> 10) +
+                         " КБ."}}};
     }
     return ParseStatements(bytes.toStdString());
 }

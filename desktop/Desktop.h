@@ -49,4 +49,10 @@ public:
     // nothing of the desktop shell shows.
     virtual void HideTaskbar(QWidget &window) = 0;
     virtual void ShowTaskbar(QWidget &window) = 0;
+
+    // While the subject works, the window keeps the keyboard, so that no shortcut of the desktop
+    // acts, and stays full screen on top of everything else; a box of the program's own still
+    // gets the keys it needs. Where the desktop measures above already do this, nothing.
+    virtual void HoldKeyboard(QWidget &window) = 0;
+    virtual void ReleaseKeyboard(QWidget &window) = 0;
 };

@@ -105,6 +105,10 @@ public:
         }
     }
 
+    // The taskbar hidden and the work area expanded are this platform's whole lock.
+    void HoldKeyboard(QWidget &) override {}
+    void ReleaseKeyboard(QWidget &) override {}
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {

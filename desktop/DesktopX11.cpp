@@ -1,15 +1,20 @@
 #include "Desktop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -65,6 +70,93 @@ std::optional<unsigned> GroupOf(const QByteArray &symbols, const QByteArray &lay
     return std::nullopt;
 }
 
+// How often the lock looks whether it still holds: a grab lost or the window covered is mended
+// within this time.
+constexpr int LockCheckMs = 100;
+
+// The child of the root window that holds `window`: the window manager's frame, or the window
+// itself where there is no window manager.
+Window RootChildOf(Display *display, Window window)
+{
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
+            return window;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == root || parent == 0) {
+            return window;
+        }
+        window = parent;
+    }
+}
+
+// True when what shows in front of `window` is the program's own: windows that cannot be seen
+// (input only, or off its area, as a window manager's helpers are) do not count.
+bool OwnWindowOnTop(Display *display, Window window)
+{
+    std::set<Window> own;
+    for (const QWindow *topLevel : QGuiApplication::topLevelWindows()) {
+        if (topLevel->isVisible() && topLevel->handle()) {
+            own.insert(RootChildOf(display, static_cast<Window>(topLevel->winId())));
+        }
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, RootChildOf(display, window), &attributes)) {
+        return true;
+    }
+    const QRect area(attributes.x, attributes.y, attributes.width, attributes.height);
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        return true;
+    }
+    // Bottom to top: the last that shows over the area is in front.
+    bool onTop = true;
+    for (unsigned i = count; i-- > 0;) {
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && attributes.c_class == InputOutput &&
+            area.intersects(
+                QRect(attributes.x, attributes.y, attributes.width, attributes.height))) {
+            onTop = own.count(children[i]) > 0;
+            break;
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return onTop;
+}
+
+bool Viewable(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// Asks the window manager to show the window on every virtual desktop, so that switching
+// desktops never takes it away.
+void ShowOnAllDesktops(Display *display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_DESKTOP", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0xFFFFFFFF;
+    // From an ordinary application.
+    event.xclient.data.l[1] = 1;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 // Without a system menu to extend, the entry goes into the window's context menu. Where there is
 // no X server (Wayland, offscreen), every measure but the sounds and that entry does nothing.
 class TDesktopX11 : public QObject, public TDesktop
@@ -72,6 +164,8 @@ class TDesktopX11 : public QObject, public TDesktop
 public:
     TDesktopX11()
     {
+        LockCheck.setInterval(LockCheckMs);
+        QObject::connect(&LockCheck, &QTimer::timeout, this, [this] { KeepLock(); });
         // Loaded now so that they start at once when asked for.
         for (const char *name : {"ID_START", "ID_FINISH"}) {
             auto *sound = new QSoundEffect(this);
@@ -137,6 +231,28 @@ public:
 
     void ShowTaskbar(QWidget &) override { Held = nullptr; }
 
+    // An active grab on the window: the keys go to the program alone, and a window manager's
+    // own shortcuts, which are passive grabs, never fire. The program's own windows still get
+    // their keys (owner events). What takes it away is mended by a regular look.
+    void HoldKeyboard(QWidget &window) override
+    {
+        Display *display = OnX11() ? XDisplay() : nullptr;
+        if (!display) {
+            return;
+        }
+        Locked = &window;
+        ShowOnAllDesktops(display, static_cast<Window>(window.winId()));
+        KeepLock();
+        LockCheck.start();
+    }
+
+    void ReleaseKeyboard(QWidget &) override
+    {
+        LockCheck.stop();
+        Locked = nullptr;
+        Ungrab();
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -166,9 +282,57 @@ private:
         }
     }
 
+    void KeepLock()
+    {
+        Display *display = XDisplay();
+        if (!Locked || !display) {
+            return;
+        }
+        // A popup of the program's own takes a grab of its own, which ends ours; a modal box
+        // gets the keyboard to itself until it closes.
+        if (QApplication::activePopupWidget()) {
+            Grabbed = false;
+            return;
+        }
+        if (QApplication::activeModalWidget()) {
+            Ungrab();
+            return;
+        }
+        QWidget &window = *Locked;
+        const auto id = static_cast<Window>(window.winId());
+        if (window.windowState().testFlag(Qt::WindowMinimized)) {
+            window.setWindowState(Qt::WindowFullScreen);
+        }
+        // Unmapped by some other program, or left behind on another desktop.
+        if (!Viewable(display, id)) {
+            XMapRaised(display, id);
+            ShowOnAllDesktops(display, id);
+        }
+        if (!OwnWindowOnTop(display, id)) {
+            window.raise();
+            window.activateWindow();
+        }
+        Grabbed = XGrabKeyboard(display, id, True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                  GrabSuccess;
+    }
+
+    void Ungrab()
+    {
+        Display *display = XDisplay();
+        if (Grabbed && display) {
+            XUngrabKeyboard(display, CurrentTime);
+            // Done once this returns, before anything else asks for the keyboard.
+            XSync(display, False);
+        }
+        Grabbed = false;
+    }
+
     std::map<QString, QSoundEffect *> Sounds;
     std::vector<std::pair<QAction *, std::function<bool()>>> MenuEntries;
     QWidget *Held = nullptr; // kept over the whole screen
+    QTimer LockCheck;
+    QPointer<QWidget> Locked;
+    bool Grabbed = false;
 };
 
 } // namespace

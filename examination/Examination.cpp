@@ -266,15 +266,14 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
     }
 }
 
-void TExamination::FormClose()
+bool TExamination::FormClose()
 {
     StoreRecord();
-    if (Recorder) {
-        const std::string untold = Recorder->Close();
-        if (!untold.empty()) {
-            Screen.ShowError(untold);
-        }
+    if (!Recorder) {
+        return true;
     }
+    const std::string untold = Recorder->Close();
+    return untold.empty() || Screen.AskToClose(untold);
 }
 
 void TExamination::ReleaseAnswerButtons(bool attachClick)

@@ -49,8 +49,9 @@ public:
     void FormKeyDown(std::uint16_t Key, unsigned Shift);
 
     // The window is closing: a record not yet handed over is, the recorder finishes its writing
-    // and a final record that could not be written is tried once more.
-    void FormClose();
+    // and a version that could not be written is tried once more. False when the operator keeps
+    // the window open, having been told what is not on disk.
+    bool FormClose();
 
 private:
     void CompleteRegistration();

@@ -23,8 +23,8 @@ public:
     virtual void Advance(const TExamModel &model) = 0;
     // Called once all statements are left.
     virtual void Finish(const TExamModel &model) = 0;
-    // The window is closing: waits until all that was handed over is written, tries a finished
-    // record that failed once more, and returns what the operator must still be told (empty
+    // The window is closing: waits until all that was handed over is written, tries the newest
+    // version once more when it failed, and returns what the operator must still be told (empty
     // when every answer is on disk and nothing is left untold).
     virtual std::string Close() = 0;
     // What the operator must know of the record: every failure, whether any answer is at risk,

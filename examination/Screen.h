@@ -110,9 +110,10 @@ public:
     virtual void ActivateKeyboardLayout(const std::string &layoutId) = 0;
     virtual void CloseWindow() = 0;
 
-    // Tells the operator something went wrong and waits until it is read: only for a window
-    // that is closing, when a notice would not be seen.
-    virtual void ShowError(const std::string &message) = 0;
+    // The window is about to close while message tells of answers not on disk, or of where the
+    // record went: asks the operator and waits. True when the window is to close all the same;
+    // the answer offered first keeps it open.
+    virtual bool AskToClose(const std::string &message) = 0;
     // Puts a notice for the operator on screen, in place of any other, and returns at once. It
     // stays until the operator removes it with the mouse, or the examination does with
     // HideNotice: no key takes it away, so a subject pressing keys cannot dismiss it unread.

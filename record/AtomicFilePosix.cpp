@@ -96,7 +96,11 @@ int MakeFolderIn(const QString &folder, bool asked)
         const bool folderNow = ::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode);
         return error == EEXIST && folderNow ? 0 : error;
     }
-    return !asked || ::chmod(native.constData(), OwnerFolderMode) == 0 ? 0 : errno;
+    if (asked && ::chmod(native.constData(), OwnerFolderMode) != 0) {
+        return errno;
+    }
+    // The new folder's own name is on the disk only once the folder above it is flushed.
+    return SyncFolder(parent);
 }
 
 } // namespace

@@ -52,12 +52,10 @@ void TRecordWriter::Run()
         guard.lock();
         Results.push_back(std::move(done));
         guard.unlock();
+        // Told before Wait() returns, so that a result is never waiting untold.
         Ready();
-        // Only now is the write over for Wait: its result has been announced.
         guard.lock();
         Writing = false;
-        guard.unlock();
         Changed.notify_all();
-        guard.lock();
     }
 }

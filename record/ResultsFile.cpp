@@ -318,14 +318,16 @@ void TResultsFile::Wait()
 std::string TResultsFile::Close()
 {
     Wait();
-    if (Final == TFinal::Failed) {
-        Writer.Post({Csv, CsvRows, true, Finished});
+    if (!LastWritten) {
+        const bool final = Final != TFinal::NotYet;
+        Writer.Post({Csv, CsvRows, final, final ? Finished : nullptr});
         Wait();
     } else if (Final == TFinal::Written && !CopyFailure.isEmpty()) {
         // The writer is idle: the copy is tried once more here, and the record left as it is.
         TStoreResult result;
         WriteCopy(*Finished, result);
         CopyFailure = result.CopyFailure;
+        CopyRetried = true;
     }
     return Final == TFinal::Written && LastWritten && CopyFailure.isEmpty() ? std::string()
                                                                             : Report();
@@ -380,9 +382,12 @@ std::string TResultsFile::Report() const
     }
     if (copyFailed) {
         parts << QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n"
-                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал; "
-                                "закройте окно, и программа попробует записать копию ещё раз.")
-                     .arg(Native(CopyPath), CopyFailure);
+                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал. %3")
+                     .arg(Native(CopyPath), CopyFailure,
+                          CopyRetried ? QStringLiteral("Для работы в электронной таблице "
+                                                       "откройте его.")
+                                      : QStringLiteral("При закрытии окна программа попробует "
+                                                       "записать копию ещё раз."));
     }
     parts << Status();
     if (Failures > 0) {

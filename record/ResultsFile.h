@@ -96,6 +96,7 @@ private:
     std::shared_ptr<const TExamModel> Finished; // the examination in the final version
     QString CopyPath;
     QString CopyFailure; // why the copy is not written, empty when it is
+    bool CopyRetried = false;
 
     // Outcomes are posted to this object, which lives on the caller's thread.
     QObject Receiver;

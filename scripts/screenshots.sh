@@ -2,14 +2,39 @@
 # Renders the real program at each stage of an examination on an X server of its own and writes
 # the pictures to docs/screenshots/: the empty start screen, the About box, the sex chosen with
 # code and name typed, the instruction, statement 1 answered and the closing screen.
-# Usage: scripts/screenshots.sh [BUILD_DIR]        (default: build)
+# Usage: scripts/screenshots.sh [BUILD_DIR [SCREEN]]   (defaults: build, 1280x1024)
+# On a screen other than 1280x1024 the pictures go to docs/screenshots/SCREEN/.
 # Needs Xvfb, xdotool, xwd and ImageMagick: scripts/install-deps.sh test
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 program=$build/shell/tirvane
+screen=${2:-1280x1024}
 out=$root/docs/screenshots
+[ "$screen" = 1280x1024 ] || out=$out/$screen
+width=${screen%x*}
+height=${screen#*x}
+case "$width$height" in
+*[!0-9]* | "")
+    echo "SCREEN is WIDTHxHEIGHT, such as 1920x1080: $screen" >&2
+    exit 64
+    ;;
+esac
+# The program's own rule: on a screen at least 1.5 times its 1021 x 703 design both ways, the
+# window is scaled by the largest quarter step that fits. Places below are the design's.
+scale=$(awk -v w="$width" -v h="$height" 'BEGIN {
+    f = w / 1021 < h / 703 ? w / 1021 : h / 703
+    f = int(f * 4) / 4
+    print (f >= 1.5 ? f : 1)
+}')
+scaled() {
+    awk -v v="$1" -v f="$scale" 'BEGIN { printf "%d", v * f }'
+}
+# click X Y BUTTON: a click at a place of the window's design, wherever the scale puts it.
+click() {
+    xdotool mousemove "$(scaled "$1")" "$(scaled "$2")" click "$3"
+}
 
 [ -x "$program" ] || {
     echo "$program is missing: build the program first" >&2
@@ -33,7 +58,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 # -noreset keeps the server as it is when its last client leaves; it tells us its display number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 tries=0
 until [ -s "$work/display" ]; do
@@ -73,23 +98,23 @@ mkdir -p "$out"
 shot 01-start
 
 # The About entry is in the window's context menu where there is no system menu to extend.
-xdotool mousemove 900 900 click 3
+click 700 520 3
 settle
 xdotool key Down Return
 about=$(window "О программе")
 xdotool windowfocus --sync "$about"
-xdotool mousemove 1270 1010
+xdotool mousemove $((width - 10)) $((height - 14))
 shot 02-about
 xdotool key Return
 xdotool windowfocus --sync "$main"
 
 # cbSex's drop-down button, then "Женский", the second of its two items.
-xdotool mousemove 457 164 click 1
+click 457 164 1
 settle
-xdotool mousemove 380 200 click 1
+click 380 200 1
 settle
 xdotool type --delay 30 "A-17"
-xdotool mousemove 339 338 click 1
+click 339 338 1
 xdotool type --delay 30 "Петрова А.Б."
 shot 03-registration
 

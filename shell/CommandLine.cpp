@@ -3,59 +3,117 @@
 #include "Provenance.h"
 #include "Resource.h"
 
-#include <QCommandLineParser>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <optional>
 
-TCommandLine::TCommandLine(const QStringList &arguments)
+namespace {
+
+const QString StatementsOption = QStringLiteral("--statements");
+const QString ResultsOption = QStringLiteral("--results-dir");
+const QString ResumeOption = QStringLiteral("--resume");
+
+// The value of an option that takes one, as "--name VALUE" or "--name=VALUE", taking the
+// separate value from the arguments. Empty when the argument is not that option.
+std::optional<QString> OptionValue(const QString &name, const QStringList &arguments,
+                                   qsizetype &index, QString &missing)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Administers the inventory on a locked-down test station."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption statements(
-        QStringLiteral("statements"),
-        QStringLiteral("Licensed statements instead of the built-in ones: UTF-8, one a line."),
-        QStringLiteral("FILE"));
-    parser.addOption(statements);
-    const QCommandLineOption results(
-        QStringLiteral("results-dir"),
-        QStringLiteral("Folder for the examination records (default: results/ in the user's "
-                       "application data folder)."),
-        QStringLiteral("DIR"));
-    parser.addOption(results);
-    const QCommandLineOption resume(
-        QStringLiteral("resume"),
-        QStringLiteral("Goes on with the unfinished examination record FILE (*.csv.partial) "
-                       "from the statement after its last, instead of registering a subject."),
-        QStringLiteral("FILE"));
-    parser.addOption(resume);
+    const QString &argument = arguments.at(index);
+    if (argument.startsWith(name + QLatin1Char('='))) {
+        return argument.mid(name.size() + 1);
+    }
+    if (argument != name) {
+        return std::nullopt;
+    }
+    if (index + 1 >= arguments.size()) {
+        missing = name;
+        return QString();
+    }
+    return arguments.at(++index);
+}
 
-    if (!parser.parse(arguments)) {
-        Why = parser.errorText();
-        return;
-    }
-    if (parser.isSet(help)) {
-        parser.showHelp();
-    }
-    if (parser.isSet(version)) {
-        parser.showVersion();
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        Why = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-        return;
-    }
-    Results = parser.isSet(results)
-                  ? parser.value(results)
-                  : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                        QStringLiteral("/results");
-    Resume = parser.value(resume);
-    if (!parser.isSet(statements)) {
-        return;
-    }
+} // namespace
 
-    const QString path = parser.value(statements);
+TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultResults)
+    : Results(defaultResults)
+{
+    std::optional<QString> statements;
+    bool optionsEnd = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QString missing;
+        if (optionsEnd || !argument.startsWith(QLatin1Char('-')) || argument == u"-") {
+            Misused(QStringLiteral("лишний аргумент «%1»").arg(argument));
+            return;
+        }
+        if (argument == u"--") {
+            optionsEnd = true;
+        } else if (argument == u"--help" || argument == u"-h") {
+            What = TAction::ShowHelp;
+            return;
+        } else if (argument == u"--version") {
+            What = TAction::ShowVersion;
+            return;
+        } else if (argument == u"--station") {
+            AtStation = true;
+        } else if (const auto file = OptionValue(StatementsOption, arguments, i, missing)) {
+            statements = file;
+        } else if (const auto folder = OptionValue(ResultsOption, arguments, i, missing)) {
+            Results = *folder;
+        } else if (const auto record = OptionValue(ResumeOption, arguments, i, missing)) {
+            if (record->isEmpty() && missing.isEmpty()) {
+                Misused(QStringLiteral("пустое имя файла после %1").arg(ResumeOption));
+                return;
+            }
+            Resume = *record;
+        } else {
+            Misused(QStringLiteral("неизвестный параметр «%1»").arg(argument));
+            return;
+        }
+        if (!missing.isEmpty()) {
+            Misused(QStringLiteral("после %1 нужно значение").arg(missing));
+            return;
+        }
+    }
+    if (Results.isEmpty()) {
+        Misused(QStringLiteral("пустое имя папки после %1").arg(ResultsOption));
+        return;
+    }
+    if (statements) {
+        LoadStatements(*statements);
+    }
+}
+
+QString TCommandLine::HelpText(const QString &defaultResults)
+{
+    return QStringLiteral(
+               "Использование: tirvane [ПАРАМЕТР]...\n"
+               "Проводит обследование опросником из 434 утверждений на рабочем месте,\n"
+               "закрытом для всего остального, и записывает каждый ответ и время ответа.\n"
+               "\n"
+               "  --statements ФАЙЛ    утверждения лицензированного опросника вместо\n"
+               "                       встроенных: UTF-8, по одному в строке, 434 строки\n"
+               "  --results-dir ПАПКА  папка для записей обследований\n"
+               "                       (по умолчанию %1)\n"
+               "  --resume ФАЙЛ        продолжить прерванное обследование по его\n"
+               "                       незаконченной записи (*.csv.partial)\n"
+               "  --station            для рабочего места без оконного менеджера: Esc на\n"
+               "                       заключительном экране закрывает программу\n"
+               "  -h, --help           показать эту справку и выйти\n"
+               "      --version        показать версию программы и выйти\n"
+               "\n"
+               "Код выхода: 0 — программа закрыта как обычно, 2 — неверные параметры,\n"
+               "файл утверждений или запись для --resume не приняты.\n")
+        .arg(defaultResults);
+}
+
+void TCommandLine::Misused(const QString &why)
+{
+    What = TAction::Misuse;
+    Why = why;
+}
+
+void TCommandLine::LoadStatements(const QString &path)
+{
     Resource::TStatementFile file = Resource::LoadStatements(path.toStdString());
     if (file.Faults.empty()) {
         FromFile = true;
@@ -63,7 +121,9 @@ TCommandLine::TCommandLine(const QStringList &arguments)
         Licensed = std::move(file.Statements);
         return;
     }
-    Why = QStringLiteral("Файл утверждений не принят: %1\n%2")
+    What = TAction::Refuse;
+    Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
+                         "программу снова.")
               .arg(path, QString::fromStdString(Resource::Described(file.Faults)));
 }
 

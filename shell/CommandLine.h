@@ -5,15 +5,29 @@
 #include <string>
 #include <vector>
 
-// The program's options: --help, --version, --statements FILE, --results-dir DIR and
-// --resume FILE.
+// The program's options: --help, --version, --statements FILE, --results-dir DIR, --resume FILE
+// and --station.
+// Read before any window system is started, so that a script on a machine without a display gets
+// its answer.
 class TCommandLine
 {
 public:
-    // --help and --version are answered here, and the process ends.
-    explicit TCommandLine(const QStringList &arguments);
+    enum class TAction
+    {
+        Run,
+        ShowHelp,
+        ShowVersion,
+        // The options themselves are wrong; Refusal() says how.
+        Misuse,
+        // The options are right, but the program cannot run with them; Refusal() says why.
+        Refuse,
+    };
 
-    // Why the program must not start, for the operator; empty when it may.
+    // arguments as the process got them, the program's name first. defaultResults: where the
+    // records go without --results-dir.
+    TCommandLine(const QStringList &arguments, const QString &defaultResults);
+
+    TAction Action() const { return What; }
     const QString &Refusal() const { return Why; }
     // The statements to administer: the licensed file's, or else the built-in ones.
     const std::vector<std::string> &Statements() const;
@@ -23,10 +37,19 @@ public:
     const QString &ResultsDir() const { return Results; }
     // The unfinished record to go on with; empty for a new examination.
     const QString &ResumePath() const { return Resume; }
+    // Run by the station's session, with no window manager.
+    bool Station() const { return AtStation; }
+
+    static QString HelpText(const QString &defaultResults);
 
 private:
+    void Misused(const QString &why);
+    void LoadStatements(const QString &path);
+
+    TAction What = TAction::Run;
     QString Why;
     bool FromFile = false;
+    bool AtStation = false;
     QString Source;
     QString Results;
     QString Resume;

@@ -30,6 +30,15 @@ QString OneDigitDayAndMonth(QString format)
     return format;
 }
 
+// The format as a Russian form writes it: "dd.MM.yyyy" is "ДД.ММ.ГГГГ".
+QString FormatInLetters(QString format)
+{
+    format.replace(QLatin1Char('d'), QChar(0x0414));
+    format.replace(QLatin1Char('M'), QChar(0x041C));
+    format.replace(QLatin1Char('y'), QChar(0x0413));
+    return format;
+}
+
 } // namespace
 
 QLocale TDateEdit::SystemLocale()
@@ -57,6 +66,8 @@ QCalendarWidget *TDateEdit::MakeCalendar()
     auto *calendar = new QCalendarWidget(this);
     calendar->setObjectName(QStringLiteral("Calendar"));
     calendar->setWindowFlags(Qt::Popup);
+    // Month and day names in the field's language, not the system's.
+    calendar->setLocale(Locale);
     const auto pick = [this, calendar](QDate date) {
         calendar->hide();
         SetDate(date);
@@ -123,9 +134,11 @@ void TDateEdit::resizeEvent(QResizeEvent *event)
 
 void TDateEdit::ReportInvalidDate()
 {
-    QMessageBox::critical(window(), QGuiApplication::applicationDisplayName(),
-                          QStringLiteral("«%1» — неправильная дата. Введите дату в виде %2.")
-                              .arg(text(), Locale.toString(ExampleDate, DisplayFormat)));
+    QMessageBox::critical(
+        window(), window()->windowTitle(),
+        QStringLiteral("«%1» — неправильная дата. Введите дату в виде %2, например %3.")
+            .arg(text(), FormatInLetters(DisplayFormat),
+                 Locale.toString(ExampleDate, DisplayFormat)));
     // The keyboard comes back to the window, and into this field.
     window()->activateWindow();
     setFocus(Qt::OtherFocusReason);

@@ -12,6 +12,7 @@
 #include "ResumeDialog.h"
 #include "StatusBar.h"
 #include "VirtualKey.h"
+#include "WindowScale.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -29,9 +30,6 @@
 #include <QWindow>
 
 namespace {
-
-constexpr int DesignClientWidth = 1021;
-constexpr int DesignClientHeight = 703;
 
 const QColor Maroon(0x80, 0x00, 0x00);
 
@@ -182,7 +180,7 @@ TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> 
     icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
     setWindowIcon(icon);
     setFont(DesignFont(SansSerif, 11));
-    resize(DesignClientWidth, DesignClientHeight);
+    resize(WindowScale::DesignClientSize);
 
     // Controls are made in their tab order.
     BuildRegistrationPanel();
@@ -307,16 +305,18 @@ void TForm1::BuildTestPanel()
 
 void TForm1::BuildNotice()
 {
-    gbNotice = CaptionedBox(paTest, "gbNotice", QRect(28, 400, 860, 272),
+    gbNotice = CaptionedBox(paTest, "gbNotice", QRect(28, 432, 968, 244),
                             QStringLiteral(" Сообщение для оператора "), DesignFont(Arial, 19));
-    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 832, 200), DesignFont(SansSerif, 15), {});
+    // It covers what lies below it whole.
+    gbNotice->setAutoFillBackground(true);
+    mNotice = Memo(gbNotice, "mNotice", QRect(14, 28, 940, 170), DesignFont(SansSerif, 15), {});
     mNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mNotice->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mNotice->document()->setDocumentMargin(NoticeMargin);
     // Neither takes the focus, so no key can reach them: the subject's Enter, Space or Esc
     // leave the notice where it is. The text can still be selected and copied with the mouse.
     mNotice->setFocusPolicy(Qt::NoFocus);
-    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(646, 236, 200, 28),
+    BtnHideNotice = Place<QPushButton>(gbNotice, "BtnHideNotice", QRect(754, 206, 200, 28),
                                        QStringLiteral("Скрыть сообщение"));
     BtnHideNotice->setFont(DesignFont(SansSerif, 15));
     BtnHideNotice->setFocusPolicy(Qt::NoFocus);
@@ -351,10 +351,14 @@ void TForm1::FormCreate()
     Desktop.HideTaskbar(*this);
 }
 
-void TForm1::FormClose()
+bool TForm1::FormClose()
 {
-    Exam.FormClose();
+    if (!Exam.FormClose()) {
+        return false;
+    }
+    Desktop.ReleaseKeyboard(*this);
     Desktop.ShowTaskbar(*this);
+    return true;
 }
 
 void TForm1::SetAboutBox(TAboutBox *aboutBox)
@@ -394,9 +398,11 @@ void TForm1::ChooseRecordToResume()
     std::string error;
     if (Results->Continue(dialog.Path(), restored, error)) {
         Exam.Resume(restored);
-    } else {
-        ShowError(error);
+        return;
     }
+    // The operator's, at the start screen: no subject is at work yet.
+    QMessageBox::critical(this, windowTitle(), QString::fromStdString(error));
+    activateWindow();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -465,7 +471,10 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -531,6 +540,13 @@ void TForm1::SetVisible(TControl control, bool visible)
     }
     if (control == TControl::PaPassword) {
         paTest->setVisible(!visible);
+    }
+    // Registration completes by hiding PaPassword, the closing screen by hiding gbQuestions:
+    // the subject's time at the station, when nothing else may take the keyboard.
+    if (control == TControl::PaPassword && !visible) {
+        Desktop.HoldKeyboard(*this);
+    } else if (control == TControl::gbQuestions && !visible) {
+        Desktop.ReleaseKeyboard(*this);
     }
 }
 
@@ -701,10 +717,18 @@ void TForm1::CloseWindow()
     close();
 }
 
-void TForm1::ShowError(const std::string &message)
+bool TForm1::AskToClose(const std::string &message)
 {
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(message));
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    QString::fromStdString(message) + QStringLiteral("\n\nЗакрыть программу?"),
+                    QMessageBox::NoButton, this);
+    QPushButton *keep = box.addButton(QStringLiteral("Не закрывать"), QMessageBox::RejectRole);
+    QPushButton *close = box.addButton(QStringLiteral("Закрыть"), QMessageBox::AcceptRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
     activateWindow();
+    return box.clickedButton() == close;
 }
 
 void TForm1::ShowNotice(const std::string &message)

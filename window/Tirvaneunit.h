@@ -77,7 +77,7 @@ public:
     void PlaySound(const std::string &name) override;
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void CloseWindow() override;
-    void ShowError(const std::string &message) override;
+    bool AskToClose(const std::string &message) override;
     void ShowNotice(const std::string &message) override;
     void HideNotice() override;
     void RunWhenShown(std::function<void()> task) override;
@@ -95,7 +95,8 @@ private:
     void BuildNotice();
     void ConnectClick(TGlyphButton *button, void (TExamination::*handler)());
     void FormCreate();
-    void FormClose();
+    // False when the window stays open.
+    bool FormClose();
     void FormKeyDown(const QKeyEvent &event);
     void ChooseRecordToResume();
     // Enter on a focused push button clicks it; an arrow on it moves the focus on.

@@ -1,10 +1,17 @@
 #include "Resource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -59,7 +66,8 @@ private slots:
     void sample_isThreeLinesAndNotAnInventoryStatement();
     void loader_reportsEveryFaultWithItsLine_data();
     void loader_reportsEveryFaultWithItsLine();
-    void loader_missingOrHugeFileIsAFault();
+    void loader_refusesWhatIsNoReadableFile_data();
+    void loader_refusesWhatIsNoReadableFile();
 };
 
 void TestResource::shippedStatements_meetTheContentRules()
@@ -144,12 +152,21 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
         << "\xEF\xBB\xBF" + valid.join("\r\n") + "\r\n"
         << QStringList();
 
-    QTest::newRow("one line short") << Joined(valid.mid(0, 433))
-                                    << QStringList{"434: файл кончается после строки 433, а "
-                                                   "утверждений должно быть 434"};
-    QTest::newRow("one line too many")
-        << Joined(QList<QByteArray>(valid) << "An extra statement, line 435.")
-        << QStringList{"435: лишние строки: в файле 435, а утверждений должно быть 434"};
+    // The count of lines is the file's fault, with the noun in its Russian form.
+    const std::pair<int, const char *> counts[] = {
+        {0, "строк"},    {1, "строка"},   {411, "строк"}, {412, "строк"}, {421, "строка"},
+        {422, "строки"}, {433, "строки"}, {435, "строк"}, {440, "строк"}};
+    for (const auto &[count, noun] : counts) {
+        QList<QByteArray> lines = valid.mid(0, count);
+        while (lines.size() < count) {
+            lines << "An extra statement, line " + QByteArray::number(lines.size() + 1) + ".";
+        }
+        QTest::addRow("%d lines", count)
+            << (count == 0 ? QByteArray() : Joined(lines))
+            << QStringList{QStringLiteral("0: В файле %1 %2, а должно быть 434.")
+                               .arg(count)
+                               .arg(QString::fromUtf8(noun))};
+    }
 
     QList<QByteArray> broken = valid;
     broken[2] = "Tab\there is a control character.";
@@ -159,10 +176,11 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
     broken[99] = valid[1];
     QTest::newRow("several faults at once")
         << Joined(broken)
-        << QStringList{"3: управляющий символ в тексте",
-                       "7: слишком короткое утверждение: 10 симв., нужно не меньше 15",
-                       "9: слишком длинное утверждение: 151 симв., нужно не больше 150",
-                       "50: текст не в кодировке UTF-8", "100: повторяет строку 2"};
+        << QStringList{"3: в тексте есть служебный символ, который не виден на экране (табуляция, "
+                       "разрыв строки или подобный); уберите его.",
+                       "7: слишком короткое утверждение: 10 симв., нужно не меньше 15.",
+                       "9: слишком длинное утверждение: 151 симв., нужно не больше 150.",
+                       "50: текст не в кодировке UTF-8.", "100: повторяет строку 2."};
 
     QList<QByteArray> cyrillic = valid;
     // 150 letters of two bytes each: the length is in characters, not bytes.
@@ -170,19 +188,57 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
     cyrillic[1] = QString(151, QChar(0x0436)).toUtf8();
     QTest::newRow("length counts characters")
         << Joined(cyrillic)
-        << QStringList{"2: слишком длинное утверждение: 151 симв., нужно не больше 150"};
+        << QStringList{"2: слишком длинное утверждение: 151 симв., нужно не больше 150."};
 
     QList<QByteArray> blank = valid;
     blank[9] = "";
-    QTest::newRow("an empty line is a statement too")
-        << Joined(blank)
-        << QStringList{"10: слишком короткое утверждение: 0 симв., нужно не меньше 15"};
+    blank[10] = "\r";
+    QTest::newRow("an empty line is called one")
+        << Joined(blank) << QStringList{"10: пустая строка.", "11: пустая строка."};
+
+    // Lines that look empty: spaces, no-break spaces, zero-width spaces, lone accents.
+    QList<QByteArray> empty = valid;
+    empty[0] = QByteArray(20, ' ');
+    empty[1] = QString(20, QChar(0x00A0)).toUtf8();
+    empty[2] = QString(20, QChar(0x200B)).toUtf8();
+    empty[3] = QString(20, QChar(0x0301)).toUtf8();
+    empty[4] = QString(20, QChar(0x3164)).toUtf8();
+    empty[5] = "1234567890, 0987654321.";
+    const QString noLetter =
+        QStringLiteral(": нет ни одной буквы, только пробелы или невидимые знаки.");
+    QStringList noLetters;
+    for (int line = 1; line <= 6; ++line) {
+        noLetters << QString::number(line) + noLetter;
+    }
+    QTest::newRow("no visible letter") << Joined(empty) << noLetters;
+
+    // Lines that read alike are one statement shown twice.
+    QList<QByteArray> alike = valid;
+    alike[10] = valid[0] + " ";
+    alike[11] = QString::fromUtf8(valid[1]).insert(4, QChar(0x200B)).toUtf8();
+    alike[12] = QString::fromUtf8(valid[2]).replace(QLatin1Char(' '), QChar(0x00A0)).toUtf8();
+    alike[13] = "  Statement   number 4 is fine.";
+    alike[20] = QStringLiteral("Утверждение номер пять: й.").toUtf8();
+    alike[21] = QStringLiteral("Утверждение номер пять: и\u0306.").toUtf8();
+    alike[30] = "Soft\xC2\xAD hyphen in it, line 31.";
+    alike[31] = "Soft hyphen in it, line 31.";
+    QTest::newRow("duplicates after trimming, NFC and without invisible characters")
+        << Joined(alike) << QStringList{"11: повторяет строку 1.",  "12: повторяет строку 2.",
+                                        "13: повторяет строку 3.",  "14: повторяет строку 4.",
+                                        "22: повторяет строку 21.", "32: повторяет строку 31."};
+
+    QList<QByteArray> padded = valid;
+    padded[0] = QString::fromUtf8("Too short.").append(QString(10, QChar(0x200B))).toUtf8();
+    QTest::newRow("length counts what is seen")
+        << Joined(padded)
+        << QStringList{"1: слишком короткое утверждение: 10 симв., нужно не меньше 15."};
+
     QTest::newRow("overlong encoding is not UTF-8")
         << Joined(QList<QByteArray>{"Overlong slash \xC0\xAF is invalid."} + valid.mid(1))
-        << QStringList{"1: текст не в кодировке UTF-8"};
+        << QStringList{"1: текст не в кодировке UTF-8."};
     QTest::newRow("truncated sequence at the end of a line")
         << Joined(QList<QByteArray>{"Cut off at the end \xD0"} + valid.mid(1))
-        << QStringList{"1: текст не в кодировке UTF-8"};
+        << QStringList{"1: текст не в кодировке UTF-8."};
 }
 
 void TestResource::loader_reportsEveryFaultWithItsLine()
@@ -206,26 +262,73 @@ void TestResource::loader_reportsEveryFaultWithItsLine()
     }
 }
 
-void TestResource::loader_missingOrHugeFileIsAFault()
+void TestResource::loader_refusesWhatIsNoReadableFile_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("missing") << "missing"
+                             << "Файл не найден.";
+    QTest::newRow("folder") << "folder"
+                            << "Это папка, а нужен файл.";
+    QTest::newRow("too large") << "huge"
+                               << "Файл слишком большой: 3072 КБ, а файл утверждений занимает не "
+                                  "больше 1024 КБ.";
+    QTest::newRow("FIFO") << "fifo"
+                          << "Это не обычный файл, а канал, устройство или сокет: читать из него "
+                             "нельзя.";
+    QTest::newRow("no read permission") << "unreadable"
+                                        << "Нет прав на чтение файла.";
+}
+
+void TestResource::loader_refusesWhatIsNoReadableFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fault);
+
     QTemporaryDir dir;
-    const auto missing = Resource::LoadStatements(dir.filePath("absent.txt").toStdString());
-    QCOMPARE(missing.Faults.size(), std::size_t(1));
-    QCOMPARE(missing.Faults[0].Line, 0);
-    QVERIFY(missing.Statements.empty());
-
-    const QString hugePath = dir.filePath(QStringLiteral("huge.txt"));
-    QFile huge(hugePath);
-    QVERIFY(huge.open(QIODevice::WriteOnly));
-    huge.write(QByteArray(3 << 20, 'a'));
-    huge.close();
-    const auto tooBig = Resource::LoadStatements(hugePath.toStdString());
-    QCOMPARE(tooBig.Faults.size(), std::size_t(1));
-    QCOMPARE(tooBig.Faults[0].Line, 0);
-
-    // A folder is not a statements file either.
-    const auto folder = Resource::LoadStatements(dir.path().toStdString());
-    QVERIFY(!folder.Faults.empty());
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("statements.txt"));
+    if (kind == QLatin1String("folder")) {
+        path = dir.path();
+    } else if (kind == QLatin1String("huge") || kind == QLatin1String("unreadable")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kind == QLatin1String("huge") ? QByteArray(3 << 20, 'a') : Joined(ValidLines()));
+        file.close();
+        if (kind == QLatin1String("unreadable")) {
+            QVERIFY(file.setPermissions(QFile::WriteOwner));
+            if (QFileInfo(path).isReadable()) {
+                QSKIP("root reads every file: run as a normal user to see the missing permission");
+            }
+        }
+    }
+    // Should the loader wait in open() for a writer, this writer comes after a while and lets it
+    // go on, so a hang shows as a wrong answer instead of a stuck test.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread writer;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        writer = std::thread([&] {
+            std::unique_lock lock(mutex);
+            if (!finished.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
+                ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+            }
+        });
+    }
+    const Resource::TStatementFile loaded = Resource::LoadStatements(path.toStdString());
+    if (writer.joinable()) {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        writer.join();
+    }
+    QCOMPARE(Faults(loaded), QStringList{"0: " + fault});
+    QVERIFY(loaded.Statements.empty());
 }
 
 QTEST_GUILESS_MAIN(TestResource)

@@ -1,35 +1,85 @@
 #!/usr/bin/env bash
-# The command line: --help, --version, an unknown option, and --statements with a broken and a
-# valid file.
+# The command line: --help, --version and misuse with no display, and --statements with a broken
+# and a valid file.
 # shellcheck disable=SC2086,SC2119
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-step "--help and --version"
-"$TIRVANE" --help >"$WORK/help"
-grep -q -- "--statements <FILE>" "$WORK/help" || fail "--help does not list --statements"
-grep -q -- "--resume <FILE>" "$WORK/help" || fail "--help does not list --resume"
-[ "$("$TIRVANE" --version)" = "Tirvane.Demo 2.01" ] || fail "--version: $("$TIRVANE" --version)"
+# no_display COMMAND...: COMMAND with no window system at all, within a time limit.
+no_display() {
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"
+}
 
-step "an unknown option: exit status 2"
+# misused ARGS...: refused at once, with no display needed: exit status 2, the fault and the
+# hint on standard error, nothing on standard output.
+misused() {
+    local status=0
+    no_display "$TIRVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+    [ "$status" -eq 2 ] || fail "$*: exit status $status, expected 2"
+    [ ! -s "$WORK/stdout" ] || fail "$*: standard output: $(cat "$WORK/stdout")"
+    [ "$(tail -n 1 "$WORK/stderr")" = "Try 'tirvane --help'." ] ||
+        fail "$*: standard error ends otherwise: $(cat "$WORK/stderr")"
+}
+
+step "--help and --version with no display"
+no_display "$TIRVANE" --help >"$WORK/help" || fail "--help failed"
+grep -q -- "--statements ФАЙЛ" "$WORK/help" || fail "--help does not list --statements"
+grep -q -- "--resume ФАЙЛ" "$WORK/help" || fail "--help does not list --resume"
+grep -q "^Использование: tirvane" "$WORK/help" || fail "--help has no usage line"
+[ "$(no_display "$TIRVANE" --version)" = "tirvane 2.01" ] ||
+    fail "--version: $(no_display "$TIRVANE" --version)"
+
+step "an unknown option, a stray argument, a missing value: exit status 2, no box"
+misused --bogus
+expect_stderr "tirvane: неизвестный параметр «--bogus»"
+misused stray
+expect_stderr "tirvane: лишний аргумент «stray»"
+misused --statements
+expect_stderr "tirvane: после --statements нужно значение"
+misused --resume
+expect_stderr "tirvane: после --resume нужно значение"
+misused --resume=
+expect_stderr "tirvane: пустое имя файла после --resume"
+# With a display there, still no box.
 start_program --bogus
-refused 1-unknown-option
-expect_stderr "Unknown option 'bogus'."
+expect_exit 2
+window_shown Tirvane && fail "a box opened for an unknown option"
+
+step "a broken statements file with no display: its faults on standard error, exit status 2"
+printf '%s\n' "Коротко." >"$WORK/short.txt"
+status=0
+no_display "$TIRVANE" --statements "$WORK/short.txt" 2>"$WORK/stderr" || status=$?
+[ "$status" -eq 2 ] || fail "exit status $status, expected 2"
+expect_stderr "Строка 1: слишком короткое утверждение"
+# A display named but not there: the same, never waiting for one.
+status=0
+timeout 20 env DISPLAY=:1000 "$TIRVANE" --statements "$WORK/short.txt" 2>"$WORK/stderr" ||
+    status=$?
+[ "$status" -eq 2 ] || fail "exit status $status with a display that is not there, expected 2"
+expect_stderr "Строка 1: слишком короткое утверждение"
 
 step "a broken statements file: its faults with their lines, exit status 2"
 printf '%s\n' "Коротко." "Это утверждение написано для проверки." \
     "Это утверждение написано для проверки." >"$WORK/broken.txt"
 start_program --statements "$WORK/broken.txt"
 refused 2-broken-file
-expect_stderr "строка 1: слишком короткое утверждение"
-expect_stderr "строка 3: повторяет строку 2"
-expect_stderr "строка 4: файл кончается после строки 3"
+expect_stderr "Строка 1: слишком короткое утверждение"
+expect_stderr "Строка 3: повторяет строку 2."
+expect_stderr "В файле 3 строки, а должно быть 434."
+expect_stderr "Исправьте файл и запустите программу снова."
 
 step "a file with very many faults: the message box still fits on the screen"
 for ((n = 0; n < 2000; n++)); do echo "?"; done >"$WORK/many.txt"
 start_program --statements "$WORK/many.txt"
 refused 3-many-faults
-expect_stderr "строка 2000: слишком короткое утверждение"
+expect_stderr "Строка 2000: нет ни одной буквы"
+
+step "a FIFO as the statements file: refused at once, not waited on"
+rm -f "$WORK/statements.fifo"
+mkfifo "$WORK/statements.fifo"
+start_program --statements "$WORK/statements.fifo"
+refused 4-fifo
+expect_stderr "Это не обычный файл"
 
 step "a valid file: its statement 1 after F1"
 for ((n = 1; n <= 434; n++)); do
@@ -39,6 +89,6 @@ start_main_window --statements "$WORK/valid.txt"
 register 7
 start_test
 statement_shown "Проверочное утверждение из файла, номер 1."
-screenshot 4-file-statement-1
+screenshot 5-file-statement-1
 close_window
 expect_exit 0

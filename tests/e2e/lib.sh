@@ -187,8 +187,10 @@ statement_shown() {
 # refused: the program refused to start: a message box and no main window; OK ends it with 2.
 refused() {
     local box
-    box=$(window_id Tirvane.Demo) || fail "no message box"
-    window_shown Tirvane && fail "a main window opened"
+    box=$(window_id Tirvane) || fail "no message box"
+    # The box has the main window's title: one window of that title, and it is the box.
+    [ "$(xdotool search --onlyvisible --name '^Tirvane$' | wc -l)" -eq 1 ] ||
+        fail "a main window opened"
     screenshot "$1"
     read -r _ _ _ height < <(geometry_of "$box")
     [ "$height" -lt 1024 ] || fail "the message box is taller than the screen"

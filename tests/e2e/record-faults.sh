@@ -54,11 +54,27 @@ partial_holds() {
     [ "$(rows_in "${files[0]}")" = "$1" ]
 }
 
-step "the results folder deleted at statement 10: made again, every answer on disk"
+# The operator's notice, below the instruction or the closing lines, left of the F1 button.
+readonly NOTICE="40 440 800 150"
+
+step "the results folder cannot be made at F1: a notice, keys leave it, F1 again starts"
 rm -rf "$WORK/results" "$WORK/data"
+touch "$WORK/results"
 start_main_window
 register R-7
-start_test
+eventually 5 busy $INSTRUCTION || fail "no instruction in view"
+leave_pointer_away
+xdotool key F1
+eventually 10 busy $NOTICE || fail "no notice for the operator"
+screenshot start-failure-notice
+xdotool key Return space Escape 1 0
+sleep 0.5
+busy $NOTICE || fail "a key took the notice away"
+rm "$WORK/results"
+xdotool key F1
+eventually 5 pointer_at 0 0 || fail "F1 again did not start the test"
+
+step "the results folder deleted at statement 10: made again, every answer on disk"
 answer 1 9
 eventually 10 partial_holds 9 || fail "statements 1-9 not on disk"
 rm -rf "$WORK/results"
@@ -86,7 +102,7 @@ register R-8
 start_test
 answer 1 434
 # The closing screen, and the operator's notice below its lines.
-eventually 20 busy 40 440 800 150 || fail "no notice for the operator after the last statement"
+eventually 20 busy $NOTICE || fail "no notice for the operator after the last statement"
 screenshot full-disk-notice
 partials=("$FULL"/results/*.csv.partial)
 [ -f "${partials[0]}" ] || fail "the unfinished record is gone"

@@ -33,6 +33,12 @@ void TestDesktop::measures_doNothingWithoutX11()
     desktop->MovePointer(0, 0);
     QCOMPARE(QCursor::pos(), QPoint(100, 100));
 
+    desktop->HoldKeyboard(window);
+    window.setWindowState(Qt::WindowMinimized);
+    QTest::qWait(300);
+    QCOMPARE(window.windowState(), Qt::WindowMinimized);
+    desktop->ReleaseKeyboard(window);
+
     desktop->ActivateKeyboardLayout(QStringLiteral("00000419"));
     desktop->PlaySound(QStringLiteral("ID_START"));
     desktop->PlaySound(QStringLiteral("no such sound"));

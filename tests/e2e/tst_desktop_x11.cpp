@@ -3,6 +3,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -61,6 +62,78 @@ QPoint ServerPointer()
     return {x, y};
 }
 
+// Another program on the same X server, with a connection of its own.
+class TOtherClient
+{
+public:
+    TOtherClient() : Display_(XOpenDisplay(nullptr)) {}
+    ~TOtherClient()
+    {
+        if (Cover) {
+            XDestroyWindow(Display_, Cover);
+        }
+        XCloseDisplay(Display_);
+    }
+    TOtherClient(const TOtherClient &) = delete;
+    TOtherClient &operator=(const TOtherClient &) = delete;
+
+    // True when this client could take the keyboard, as a window manager's shortcut would.
+    bool KeyboardFree()
+    {
+        const int result = XGrabKeyboard(Display_, DefaultRootWindow(Display_), False,
+                                         GrabModeAsync, GrabModeAsync, CurrentTime);
+        XUngrabKeyboard(Display_, CurrentTime);
+        XSync(Display_, False);
+        return result == GrabSuccess;
+    }
+
+    // A window of this client over the whole screen.
+    void CoverScreen()
+    {
+        Cover =
+            XCreateSimpleWindow(Display_, DefaultRootWindow(Display_), 0, 0, 1280, 1024, 0, 0, 0);
+        XMapRaised(Display_, Cover);
+        XSync(Display_, False);
+    }
+
+    void Unmap(const QWidget &window)
+    {
+        XUnmapWindow(Display_, static_cast<Window>(window.winId()));
+        XSync(Display_, False);
+    }
+
+    // The topmost window that shows.
+    Window Top()
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(Display_, DefaultRootWindow(Display_), &root, &parent, &children, &count);
+        Window top = 0;
+        for (unsigned i = count; i-- > 0 && !top;) {
+            XWindowAttributes attributes;
+            XGetWindowAttributes(Display_, children[i], &attributes);
+            if (attributes.map_state == IsViewable) {
+                top = children[i];
+            }
+        }
+        XFree(children);
+        return top;
+    }
+
+    bool Viewable(const QWidget &window)
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(Display_, static_cast<Window>(window.winId()), &attributes);
+        return attributes.map_state == IsViewable;
+    }
+
+private:
+    Display *Display_;
+    Window Cover = 0;
+};
+
 } // namespace
 
 class TestDesktopX11 : public QObject
@@ -74,6 +147,10 @@ private slots:
     void fullScreen_coversTheScreenAndIsHeldUntilClose();
     void pointer_goesWhereAsked_data();
     void pointer_goesWhereAsked();
+    void keyboard_heldUntilReleased();
+    void keyboard_takenAgainWhenLost();
+    void keyboard_leftToAModalBoxOfItsOwn();
+    void heldWindow_comesBackOnTop();
 
 private:
     std::unique_ptr<TDesktop> Desktop;
@@ -182,6 +259,98 @@ void TestDesktopX11::pointer_goesWhereAsked()
     QTRY_COMPARE(ServerPointer(), from);
     Desktop->MovePointer(static_cast<quint16>(to.x()), static_cast<quint16>(to.y()));
     QTRY_COMPARE(ServerPointer(), to);
+}
+
+// A full-screen window as the main window has it, shown.
+#define SHOW_FULL_SCREEN(window)                                                                   \
+    Desktop->HideTaskbar(window);                                                                  \
+    (window).show();                                                                               \
+    QVERIFY(QTest::qWaitForWindowExposed(&(window)))
+
+void TestDesktopX11::keyboard_heldUntilReleased()
+{
+    QWidget window;
+    SHOW_FULL_SCREEN(window);
+    TOtherClient other;
+    QVERIFY(other.KeyboardFree());
+
+    Desktop->HoldKeyboard(window);
+    QVERIFY(!other.KeyboardFree());
+    QTest::qWait(300);
+    QVERIFY(!other.KeyboardFree());
+
+    Desktop->ReleaseKeyboard(window);
+    QVERIFY(other.KeyboardFree());
+    // Released for good: no later look takes it again.
+    QTest::qWait(300);
+    QVERIFY(other.KeyboardFree());
+    Desktop->ShowTaskbar(window);
+}
+
+void TestDesktopX11::keyboard_takenAgainWhenLost()
+{
+    QWidget window;
+    SHOW_FULL_SCREEN(window);
+    TOtherClient other;
+    Desktop->HoldKeyboard(window);
+    QVERIFY(!other.KeyboardFree());
+
+    // As when a popup of the program's own closes and ends its grab.
+    XUngrabKeyboard(XDisplay(), CurrentTime);
+    XSync(XDisplay(), False);
+    QTRY_VERIFY(!other.KeyboardFree());
+    Desktop->ReleaseKeyboard(window);
+    Desktop->ShowTaskbar(window);
+}
+
+void TestDesktopX11::keyboard_leftToAModalBoxOfItsOwn()
+{
+    QWidget window;
+    SHOW_FULL_SCREEN(window);
+    TOtherClient other;
+    Desktop->HoldKeyboard(window);
+    QVERIFY(!other.KeyboardFree());
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tirvane"), QStringLiteral("Сбой"),
+                    QMessageBox::Ok, &window);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTRY_VERIFY(other.KeyboardFree());
+    // Meanwhile the box stays in front of the held window.
+    QTest::qWait(300);
+    QVERIFY(box.isVisible());
+    QCOMPARE(other.Top(), static_cast<Window>(box.winId()));
+
+    box.close();
+    QTRY_VERIFY(!other.KeyboardFree());
+    Desktop->ReleaseKeyboard(window);
+    Desktop->ShowTaskbar(window);
+}
+
+void TestDesktopX11::heldWindow_comesBackOnTop()
+{
+    QWidget window;
+    SHOW_FULL_SCREEN(window);
+    TOtherClient other;
+    Desktop->HoldKeyboard(window);
+    const auto id = static_cast<Window>(window.winId());
+    QTRY_COMPARE(other.Top(), id);
+
+    other.CoverScreen();
+    QTRY_COMPARE(other.Top(), id);
+
+    other.Unmap(window);
+    QTRY_VERIFY(other.Viewable(window));
+    QTRY_COMPARE(other.Top(), id);
+    QVERIFY(!other.KeyboardFree());
+
+    // Released, it no longer fights to stay in front.
+    Desktop->ReleaseKeyboard(window);
+    other.CoverScreen();
+    QTest::qWait(300);
+    QVERIFY(other.Top() != id);
+    Desktop->ShowTaskbar(window);
 }
 
 QTEST_MAIN(TestDesktopX11)

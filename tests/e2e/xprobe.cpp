@@ -8,6 +8,7 @@
 //        xprobe title WINDOW           _NET_WM_NAME and WM_NAME, a line each
 //        xprobe popup                  x y width height of the topmost override-redirect window
 //        xprobe close WINDOW           WM_DELETE_WINDOW, as from the window's close box
+//        xprobe ontop WINDOW           succeeds when WINDOW shows and nothing lies above it
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -26,7 +27,7 @@ Display *TheDisplay = nullptr;
 int Usage()
 {
     std::fprintf(stderr, "usage: xprobe group | keys KEYCODE... | selection PRIMARY|CLIPBOARD |"
-                         " title WINDOW | popup | close WINDOW\n");
+                         " title WINDOW | popup | close WINDOW | ontop WINDOW\n");
     return 64;
 }
 
@@ -109,6 +110,16 @@ int Title(Window window)
     return 0;
 }
 
+// Mapped and drawn on the screen: a window manager's helpers are often mapped off it, or input
+// only.
+bool Shows(const XWindowAttributes &attributes)
+{
+    const Screen *screen = DefaultScreenOfDisplay(TheDisplay);
+    return attributes.map_state == IsViewable && attributes.c_class == InputOutput &&
+           attributes.x < WidthOfScreen(screen) && attributes.x + attributes.width > 0 &&
+           attributes.y < HeightOfScreen(screen) && attributes.y + attributes.height > 0;
+}
+
 int Popup()
 {
     Window root = 0;
@@ -119,8 +130,8 @@ int Popup()
     // Children come bottom to top.
     for (unsigned i = count; i-- > 0;) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(TheDisplay, children[i], &attributes) &&
-            attributes.map_state == IsViewable && attributes.override_redirect) {
+        if (XGetWindowAttributes(TheDisplay, children[i], &attributes) && Shows(attributes) &&
+            attributes.override_redirect) {
             std::printf("%d %d %d %d\n", attributes.x, attributes.y, attributes.width,
                         attributes.height);
             XFree(children);
@@ -130,6 +141,61 @@ int Popup()
     XFree(children);
     std::fprintf(stderr, "xprobe: no popup is showing\n");
     return 1;
+}
+
+// The child of the root window that holds window: a window manager's frame, or the window.
+Window RootChildOf(Window window)
+{
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(TheDisplay, window, &root, &parent, &children, &count)) {
+            return window;
+        }
+        XFree(children);
+        if (parent == root) {
+            return window;
+        }
+        window = parent;
+    }
+}
+
+// Only a window that shows over WINDOW's area counts as lying above it.
+int OnTop(Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(TheDisplay, window, &attributes) ||
+        attributes.map_state != IsViewable) {
+        std::fprintf(stderr, "xprobe: 0x%lx does not show\n", window);
+        return 1;
+    }
+    const Window own = RootChildOf(window);
+    XGetWindowAttributes(TheDisplay, own, &attributes);
+    const int left = attributes.x;
+    const int top = attributes.y;
+    const int right = left + attributes.width;
+    const int bottom = top + attributes.height;
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(TheDisplay, DefaultRootWindow(TheDisplay), &root, &parent, &children, &count);
+    Window front = None;
+    for (unsigned i = count; i-- > 0 && front == None;) {
+        if (XGetWindowAttributes(TheDisplay, children[i], &attributes) && Shows(attributes) &&
+            attributes.x < right && attributes.x + attributes.width > left &&
+            attributes.y < bottom && attributes.y + attributes.height > top) {
+            front = children[i];
+        }
+    }
+    XFree(children);
+    if (front != own) {
+        std::fprintf(stderr, "xprobe: 0x%lx lies above 0x%lx\n", front, window);
+        return 1;
+    }
+    return 0;
 }
 
 int Close(Window window)
@@ -176,6 +242,9 @@ int main(int argc, char *argv[])
     }
     if (command == "close" && argc == 3) {
         return Close(WindowArgument(argv[2]));
+    }
+    if (command == "ontop" && argc == 3) {
+        return OnTop(WindowArgument(argv[2]));
     }
     return Usage();
 }

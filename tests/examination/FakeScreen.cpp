@@ -244,10 +244,11 @@ void FakeScreen::CloseWindow()
     Log.push_back("close");
 }
 
-void FakeScreen::ShowError(const std::string &message)
+bool FakeScreen::AskToClose(const std::string &message)
 {
     Errors.push_back(message);
-    Log.push_back("error");
+    Log.push_back("ask to close");
+    return CloseAnyway;
 }
 
 void FakeScreen::ShowNotice(const std::string &message)

@@ -44,7 +44,8 @@ public:
     void PlaySound(const std::string &name) override;
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void CloseWindow() override;
-    void ShowError(const std::string &message) override;
+    // Notes the message in Errors and answers CloseAnyway.
+    bool AskToClose(const std::string &message) override;
     void ShowNotice(const std::string &message) override;
     void HideNotice() override;
     // Runs the task at once, unless HoldShown keeps it for RunShown.
@@ -93,6 +94,7 @@ public:
 
     std::vector<std::string> Log;
     std::vector<std::string> Errors;
+    bool CloseAnyway = true;
     std::vector<std::string> Notices;
     bool NoticeShown = false;
     int PointerMoves = 0;

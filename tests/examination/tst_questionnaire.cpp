@@ -399,13 +399,16 @@ void TestQuestionnaire::finalRecordFailure_reportedAndRetriedOnClose()
     QCOMPARE(rig.Screen.Log.back(), std::string("notice"));
     QCOMPARE(recorder.LeftAtCall.back(), 434);
 
-    // Closing tries once more; what still failed is told as the window goes.
-    rig.Exam.FormClose();
+    // Closing tries once more; what still failed is told, and the window stays unless the
+    // operator closes it all the same.
+    rig.Screen.CloseAnyway = false;
+    QVERIFY(!rig.Exam.FormClose());
     QCOMPARE(recorder.Calls.back(), std::string("finish"));
     QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
+    QCOMPARE(rig.Screen.Log.back(), std::string("ask to close"));
 
     recorder.FailFinish = false;
-    rig.Exam.FormClose();
+    QVERIFY(rig.Exam.FormClose());
     QCOMPARE(rig.Screen.Errors.size(), std::size_t(1));
     QCOMPARE(std::count(recorder.Calls.begin(), recorder.Calls.end(), "finish"), 3);
     rig.Exam.FormClose();

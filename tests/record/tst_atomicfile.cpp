@@ -1,4 +1,5 @@
 #include "AtomicFile.h"
+#include "FileProbe.h"
 #include "WriteFaults.h"
 
 #include <QDir>
@@ -14,22 +15,10 @@
 
 namespace {
 
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList Entries(const QString &folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
-}
-
-mode_t Mode(const QString &path)
-{
-    struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 // Text that differs at every byte from the one before, and holds Cyrillic, which a cut may split.
@@ -102,7 +91,7 @@ void TestAtomicFile::replace_fullDisk_keepsTheOldFile()
     faults.Stop();
 
     QCOMPARE(error, ENOSPC);
-    QCOMPARE(Read(path), good);
+    QCOMPARE(Contents(path), good);
     QCOMPARE(Entries(dir.path()), QStringList{"record.csv"});
     QCOMPARE(TAtomicFile::Reason(error), QStringLiteral("на диске нет свободного места"));
 }
@@ -118,7 +107,7 @@ void TestAtomicFile::replace_shortAndInterruptedWrites_writeEverything()
     const int error = TAtomicFile::Replace(path, text);
     faults.Stop();
     QCOMPARE(error, 0);
-    QCOMPARE(Read(path), text);
+    QCOMPARE(Contents(path), text);
     QCOMPARE(Entries(dir.path()), QStringList{"record.csv"});
 }
 
@@ -151,10 +140,10 @@ void TestAtomicFile::create_refusesAnyExistingName()
     const int error = TAtomicFile::Create(path, "new");
     QVERIFY2(TAtomicFile::NameTaken(error), qPrintable(TAtomicFile::Reason(error)));
     if (kind == QLatin1String("file")) {
-        QCOMPARE(Read(path), QByteArray("old"));
+        QCOMPARE(Contents(path), QByteArray("old"));
     }
     if (kind == QLatin1String("link")) {
-        QCOMPARE(Read(target), QByteArray("victim"));
+        QCOMPARE(Contents(target), QByteArray("victim"));
     }
     if (kind == QLatin1String("dangling")) {
         QVERIFY(!QFileInfo::exists(target));
@@ -189,7 +178,7 @@ void TestAtomicFile::create_oneOfManyAtOnceGetsTheName()
         }
     }
     QVERIFY(winner >= 0);
-    QCOMPARE(Read(path), QByteArray::number(winner));
+    QCOMPARE(Contents(path), QByteArray::number(winner));
 }
 
 void TestAtomicFile::permissions_exactlyAsAsked_data()

@@ -1,3 +1,4 @@
+#include "FileProbe.h"
 #include "RecordFixture.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
@@ -14,16 +15,11 @@
 
 namespace {
 
-QByteArray Bytes(const QString &path)
+// The test started with nothing left yet; true when the file was made.
+bool Begin(TResultsFile &results)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-mode_t Mode(const QString &path)
-{
-    struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+    std::string error;
+    return results.Begin(RecordAfter(0), error);
 }
 
 // Hands the record over as it stands after `left` statements and waits for its outcome.
@@ -103,6 +99,7 @@ private slots:
     void startFailure_nameFollowsTheF1ThatStarted();
     void fullDisk_keepsTheLastGoodFileAndIsReported();
     void finalFailure_partialStaysAndCloseTriesAgain();
+    void closeDuringTest_triesTheFailedVersionAgain();
     void deletedFolder_madeAgainAndEveryAnswerOnDisk();
     void unusableFolderDuringTest_recordGoesOnInTheFallback();
     void continue_keepsTheRowsReadAndEndsAsTheFinishedRecord_data();
@@ -143,7 +140,8 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
     QVERIFY(rows[434].contains(QStringLiteral(",434,1,0.434000,")));
     QVERIFY(error.empty());
     // The spreadsheet copy beside it: a zip archive, as every .xlsx is.
-    QVERIFY(Bytes(folder + QStringLiteral("/20261222-090507_A-17.xlsx")).startsWith("PK\x03\x04"));
+    QVERIFY(
+        Contents(folder + QStringLiteral("/20261222-090507_A-17.xlsx")).startsWith("PK\x03\x04"));
     QCOMPARE(results.Report(), std::string());
     QCOMPARE(results.Close(), std::string());
 }
@@ -393,18 +391,17 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     REQUIRE_WRITE_FAULTS(faults);
     QTemporaryDir dir;
     TResultsFile results(dir.path(), TestProvenance(), QString());
-    std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begin(results));
     QVERIFY(Advance(results, 73));
     const QString partial = results.Path();
-    const QByteArray good = Bytes(partial);
+    const QByteArray good = Contents(partial);
 
     // Room for most of the next version, not for all of it.
     faults.FullAfter(dir.path(), good.size());
     QVERIFY(!Advance(results, 74));
     QVERIFY(!Advance(results, 75));
     faults.Stop();
-    QCOMPARE(Bytes(partial), good);
+    QCOMPARE(Contents(partial), good);
     QCOMPARE(Files(dir.path()), QStringList{QFileInfo(partial).fileName()});
 
     // Space again: the next version holds everything.
@@ -445,12 +442,38 @@ void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
     QCOMPARE(Rows(partial).size(), 434);
     QCOMPARE(results.Path(), partial);
     // Closing while it still fails tells it again.
-    QCOMPARE(results.Close(), results.Report());
+    const std::string untold = results.Close();
+    QCOMPARE(untold, results.Report());
 
     QVERIFY(QDir().rmdir(final));
     QCOMPARE(results.Close(), std::string());
     QCOMPARE(Rows(final).size(), 435);
     QVERIFY(!QFileInfo::exists(partial));
+}
+
+void TestResultsFile::closeDuringTest_triesTheFailedVersionAgain()
+{
+    WriteFaults faults;
+    REQUIRE_WRITE_FAULTS(faults);
+    QTemporaryDir dir;
+    TResultsFile results(dir.path(), TestProvenance(), QString());
+    QVERIFY(Begin(results));
+    faults.FullAfter(dir.path(), 0);
+    QVERIFY(!Advance(results, 8));
+    const QString report = QString::fromStdString(results.Report());
+    QVERIFY2(report.startsWith(QStringLiteral("Ни одного ответа на диске пока нет.\nОтветы на "
+                                              "остальные утверждения на диск не попали.")),
+             qPrintable(report));
+    const std::string untold = results.Close();
+    QCOMPARE(untold, results.Report());
+    faults.Stop();
+
+    // Room again: the answers are on disk, and the operator still learns of the failures.
+    const QString told = QString::fromStdString(results.Close());
+    QVERIFY2(told.startsWith(QStringLiteral("Все ответы, данные до сих пор, сохранены в файле\n") +
+                             QDir::toNativeSeparators(results.Path())),
+             qPrintable(told));
+    QCOMPARE(Rows(results.Path()).size(), 9);
 }
 
 void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
@@ -518,7 +541,7 @@ void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     QFETCH(int, left);
     QTemporaryDir dir;
     const QString partial = Interrupted(dir.filePath(QStringLiteral("station")), left);
-    const QByteArray interrupted = Bytes(partial);
+    const QByteArray interrupted = Contents(partial);
     QVERIFY(!interrupted.isEmpty());
 
     // Another results folder: the record goes on where it is.
@@ -530,7 +553,7 @@ void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     QCOMPARE(m.SubjectCode, std::string("A-17"));
     QCOMPARE(results.Path(), partial);
     QVERIFY(results.Begin(m, error));
-    QCOMPARE(Bytes(partial), interrupted);
+    QCOMPARE(Contents(partial), interrupted);
 
     const TLocalDateTime resumed{{2026, 12, 23}, {7, 0, 0, 0}, 180};
     const TExamModel later = RecordAfter(Resource::StatementCount);
@@ -543,7 +566,7 @@ void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
             results.Advance(m);
             results.Wait();
             QVERIFY(results.UpToDate());
-            QVERIFY(Bytes(partial).startsWith(interrupted));
+            QVERIFY(Contents(partial).startsWith(interrupted));
         }
     }
     results.Finish(m);
@@ -554,7 +577,7 @@ void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
                               .filePath(QStringLiteral("20261222-090507_A-17.csv"));
     QCOMPARE(results.Path(), final);
     QVERIFY(!QFileInfo::exists(partial));
-    const QByteArray finished = Bytes(final);
+    const QByteArray finished = Contents(final);
     QVERIFY(finished.startsWith(interrupted));
     QCOMPARE(finished.count("\r\n"), Resource::StatementCount + 1);
     const QStringList rows = Rows(final);
@@ -578,11 +601,11 @@ void TestResultsFile::continue_refused_data()
         << QStringLiteral("законченная запись этого обследования уже есть");
     QTest::newRow("broken") << QStringLiteral("20261222-090507_A-17.csv.partial")
                             << QByteArray(five).replace(",3,", ",4,") << QString()
-                            << QStringLiteral("строка 4: пропущено утверждение 3");
+                            << QStringLiteral("Строка 4: пропущено утверждение 3");
     QTest::newRow("nothing left yet")
         << QStringLiteral("20261222-090507_A-17.csv.partial")
         << ResultsCsv::Text(RecordAfter(0), TestProvenance()) << QString()
-        << QStringLiteral("строка 2: ни одного утверждения");
+        << QStringLiteral("Строка 2: ни одного утверждения");
     TProvenance other = TestProvenance();
     other.StatementsSource = QStringLiteral("licensed-2024.txt");
     other.StatementsSha256 = QString(64, QLatin1Char('b'));
@@ -616,9 +639,9 @@ void TestResultsFile::continue_refused()
     const QString text = QString::fromStdString(error);
     QVERIFY2(text.contains(message) && text.contains(QDir::toNativeSeparators(path)),
              error.c_str());
-    QCOMPARE(Bytes(path), bytes);
+    QCOMPARE(Contents(path), bytes);
     if (!finished.isEmpty()) {
-        QCOMPARE(Bytes(dir.filePath(finished)), QByteArray("kept"));
+        QCOMPARE(Contents(dir.filePath(finished)), QByteArray("kept"));
     }
 }
 
@@ -678,7 +701,7 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
     QCOMPARE(results.Path(), final);
     QCOMPARE(Rows(final).size(), 435);
     QVERIFY(!QFileInfo::exists(copy));
-    const QByteArray record = Bytes(final);
+    const QByteArray record = Contents(final);
     const QString report = QString::fromStdString(results.Report());
     QVERIFY2(report.startsWith(
                  QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n") +
@@ -691,8 +714,8 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
 
     // Closing tries the copy once more and leaves the record as it is.
     QCOMPARE(results.Close(), std::string());
-    QVERIFY(Bytes(copy).startsWith("PK\x03\x04"));
-    QCOMPARE(Bytes(final), record);
+    QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
+    QCOMPARE(Contents(final), record);
     QCOMPARE(results.Report(), std::string());
 }
 

@@ -123,7 +123,7 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     rig.Desktop.Choose(TForm1::cmResumeItem);
     QCOMPARE(hand.Rows,
              QStringList({"B-2|Иванова А.Б.|22.12.2026 09:05:07|3 из 434",
-                          "20261221-100000_C-3.csv.partial|||не прочитать: строка 1: не тот "
+                          "20261221-100000_C-3.csv.partial|||Не прочитать. Строка 1: не тот "
                           "заголовок: нужен «" +
                               ResultsCsv::Columns().join(QLatin1Char(',')) + "»",
                           "A-17|Иванова А.Б.|22.12.2026 09:05:07|200 из 434"}));

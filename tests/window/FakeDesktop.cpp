@@ -56,3 +56,13 @@ void FakeDesktop::ShowTaskbar(QWidget & /*window*/)
 {
     Log << QStringLiteral("show taskbar");
 }
+
+void FakeDesktop::HoldKeyboard(QWidget & /*window*/)
+{
+    Log << QStringLiteral("hold keyboard");
+}
+
+void FakeDesktop::ReleaseKeyboard(QWidget & /*window*/)
+{
+    Log << QStringLiteral("release keyboard");
+}

@@ -16,6 +16,8 @@ public:
     std::optional<unsigned> SysCommand(const QByteArray &eventType, void *message) override;
     void HideTaskbar(QWidget &window) override;
     void ShowTaskbar(QWidget &window) override;
+    void HoldKeyboard(QWidget &window) override;
+    void ReleaseKeyboard(QWidget &window) override;
 
     // The texts of the menu's entries that show now, as the menu would open.
     QStringList Menu() const;

@@ -18,6 +18,7 @@ void ModalCatcher::timerEvent(QTimerEvent * /*event*/)
 {
     if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
         Texts << box->text();
+        Titles << box->windowTitle();
         box->done(QMessageBox::Ok);
     }
 }

@@ -11,6 +11,7 @@ public:
     ModalCatcher();
 
     QStringList Texts;
+    QStringList Titles;
 
 protected:
     void timerEvent(QTimerEvent *event) override;

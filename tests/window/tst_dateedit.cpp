@@ -115,6 +115,7 @@ void TestDateEdit::leaving()
         QVERIFY(errors.Texts.first().contains(typed));
         QVERIFY(errors.Texts.first().contains(
             locale.toString(QDate(1951, 12, 31), QLocale::ShortFormat).left(5)));
+        QVERIFY(errors.Texts.first().contains(locale == Russian ? "ДД.ММ.ГГГГ" : "М/Д/ГГГГ"));
     } else {
         QTest::qWait(20);
         QCOMPARE(errors.Texts, QStringList());
@@ -157,6 +158,8 @@ void TestDateEdit::calendar_picksTheDate()
     auto *calendar = form.Date->findChild<QCalendarWidget *>("Calendar");
     QVERIFY(calendar->isVisible());
     QCOMPARE(calendar->selectedDate(), QDate(1960, 2, 1));
+    // The field's language, though the system has none.
+    QCOMPARE(calendar->findChild<QToolButton *>("qt_calendar_monthbutton")->text(), "февраль");
     // Below the field.
     QCOMPARE(calendar->geometry().top(),
              form.Date->mapToGlobal(QPoint(0, form.Date->height())).y());

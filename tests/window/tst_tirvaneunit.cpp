@@ -88,7 +88,7 @@ public:
         Stored(false);
     }
     void Finish(const TExamModel & /*model*/) override { Stored(true); }
-    std::string Close() override { return {}; }
+    std::string Close() override { return CloseMessage; }
     std::string Report() const override
     {
         return Failed ? "Во время теста записать результаты не удалось" : "";
@@ -106,6 +106,7 @@ public:
     bool Fail = false;
     bool FailBegin = false;
     bool Failed = false;
+    std::string CloseMessage;
     QList<bool> PaintedAtAdvance;
 };
 
@@ -153,6 +154,7 @@ private slots:
     void record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves();
     void record_failureAtStart_noticeUntilF1Succeeds();
     void closing_showsTheTaskbarAgain();
+    void closing_withAnswersNotOnDisk_keepsTheWindowUnlessConfirmed();
 
 private:
     // Enter on the empty screen, then "Женский" from the list: the code field has the focus.
@@ -164,6 +166,8 @@ private:
     void CheckAnswered(int n, bool yes);
     void CheckFinished();
     void CheckResponses();
+    // The desktop's keyboard lock, taken and given back, in order.
+    QStringList KeyboardLock() const;
 
     std::unique_ptr<PaintWatchingRecorder> Recorder;
     std::unique_ptr<WindowRig> Rig;
@@ -209,6 +213,7 @@ void TestForm1::CheckRegistrationScreen()
     QCOMPARE(Rig->Find<QLineEdit>("ceDateBurn")->text(), "11.11.1951");
     QCOMPARE(Rig->Focus(), "EditUser");
     QVERIFY(Rig->Desktop.Log.contains("layout 00000419"));
+    QCOMPARE(KeyboardLock(), QStringList());
 }
 
 void TestForm1::CheckInstructionScreen()
@@ -230,6 +235,7 @@ void TestForm1::CheckInstructionScreen()
     }
     // Hiding the registration panel took the focus from the name field to the window.
     QCOMPARE(Rig->Focus(), QString());
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
     QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
 }
 
@@ -242,6 +248,7 @@ void TestForm1::CheckWaiting(int n)
     QCOMPARE(Rig->StatusText(0), QString("%1-е утверждение из 434").arg(n));
     QCOMPARE(Rig->StatusText(1), "Ответ:");
     QCOMPARE(Rig->StatusText(2), HowToAnswer);
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
     QVERIFY(!Rig->Find("sbEnterTask")->isEnabled());
     for (const char *name : {"AnswerButtons0", "AnswerButtons1"}) {
         auto *button = Rig->Find<QToolButton>(name);
@@ -277,6 +284,7 @@ void TestForm1::CheckFinished()
     QVERIFY(PixelsOfColour(memo, Blue) > 0);
     QVERIFY(Rig->Desktop.Log.contains("sound ID_FINISH"));
     QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
 }
 
 void TestForm1::CheckResponses()
@@ -287,6 +295,11 @@ void TestForm1::CheckResponses()
         QCOMPARE(model.Responses[n].ResponseTime,
                  std::chrono::duration<double>(ThinkingTime(n)).count());
     }
+}
+
+QStringList TestForm1::KeyboardLock() const
+{
+    return Rig->Desktop.Log.filter(QStringLiteral(" keyboard"));
 }
 
 void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
@@ -620,7 +633,9 @@ void TestForm1::dateField_invalidTextKeepsTheFocusValidTextIsReformatted()
     Rig->Key(Qt::Key_Tab);
     QCOMPARE(Rig->Focus(), "ceDateBurn");
     QTRY_COMPARE(errors.Texts.size(), 1);
-    QVERIFY(errors.Texts.first().contains("31.02.1951"));
+    QCOMPARE(errors.Texts.first(), "«31.02.1951» — неправильная дата. Введите дату в виде "
+                                   "ДД.ММ.ГГГГ, например 31.12.1951.");
+    QCOMPARE(errors.Titles.first(), "Tirvane");
     QTRY_COMPARE(Rig->Focus(), "ceDateBurn");
 
     Rig->Key(Qt::Key_A, Qt::ControlModifier);
@@ -835,6 +850,29 @@ void TestForm1::closing_showsTheTaskbarAgain()
     CHECKED(ReachInstruction());
     Rig->Key(Qt::Key_Escape);
     QVERIFY(Rig->Form.isVisible());
+    Rig->Form.close();
+    QVERIFY(!Rig->Form.isVisible());
+    QCOMPARE(Rig->Desktop.Log.mid(Rig->Desktop.Log.size() - 2),
+             QStringList({"release keyboard", "show taskbar"}));
+}
+
+void TestForm1::closing_withAnswersNotOnDisk_keepsTheWindowUnlessConfirmed()
+{
+    Recorder->CloseMessage = "Ответы на остальные утверждения на диск не попали.";
+    CHECKED(ReachInstruction());
+    Rig->Key(Qt::Key_F1);
+    {
+        // Dismissed as Esc or the close box would: the answer offered first.
+        ModalCatcher boxes;
+        Rig->Form.close();
+        QCOMPARE(boxes.Texts, QStringList({"Ответы на остальные утверждения на диск не попали."
+                                           "\n\nЗакрыть программу?"}));
+        QCOMPARE(boxes.Titles, QStringList({"Tirvane"}));
+    }
+    QVERIFY(Rig->Form.isVisible());
+    QVERIFY(!Rig->Desktop.Log.contains("show taskbar"));
+
+    Recorder->CloseMessage.clear();
     Rig->Form.close();
     QVERIFY(!Rig->Form.isVisible());
     QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");

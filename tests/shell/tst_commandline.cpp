@@ -1,0 +1,123 @@
+#include "CommandLine.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using TAction = TCommandLine::TAction;
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void options_data();
+    void options();
+    void statementsFile_data();
+    void statementsFile();
+};
+
+void TestCommandLine::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<TAction>("action");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("station");
+
+    const QString none;
+    QTest::newRow("none") << QStringList{} << TAction::Run << "/default" << none << false;
+    QTest::newRow("help") << QStringList{"--help"} << TAction::ShowHelp << "/default" << none
+                          << false;
+    QTest::newRow("short help") << QStringList{"-h"} << TAction::ShowHelp << "/default" << none
+                                << false;
+    // As GNU tools do, the first of --help and --version wins over what follows.
+    QTest::newRow("version first") << QStringList{"--version", "--bogus"} << TAction::ShowVersion
+                                   << "/default" << none << false;
+    QTest::newRow("results, separate")
+        << QStringList{"--results-dir", "/r"} << TAction::Run << "/r" << none << false;
+    QTest::newRow("results, joined")
+        << QStringList{"--results-dir=/r=s"} << TAction::Run << "/r=s" << none << false;
+    QTest::newRow("the last results wins")
+        << QStringList{"--results-dir", "/a", "--results-dir", "/b"} << TAction::Run << "/b" << none
+        << false;
+    QTest::newRow("a folder that looks like an option")
+        << QStringList{"--results-dir", "--help"} << TAction::Run << "--help" << none << false;
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << TAction::Misuse << "/default"
+                                    << "неизвестный параметр «--bogus»" << false;
+    QTest::newRow("a prefix is not the option")
+        << QStringList{"--results", "/r"} << TAction::Misuse << "/default"
+        << "неизвестный параметр «--results»" << false;
+    QTest::newRow("stray argument")
+        << QStringList{"--results-dir", "/r", "stray"} << TAction::Misuse << "/r"
+        << "лишний аргумент «stray»" << false;
+    QTest::newRow("after --, an option is a stray argument")
+        << QStringList{"--", "--help"} << TAction::Misuse << "/default"
+        << "лишний аргумент «--help»" << false;
+    QTest::newRow("station") << QStringList{"--station", "--results-dir", "/r"} << TAction::Run
+                             << "/r" << none << true;
+    QTest::newRow("missing value") << QStringList{"--statements"} << TAction::Misuse << "/default"
+                                   << "после --statements нужно значение" << false;
+    QTest::newRow("empty folder") << QStringList{"--results-dir="} << TAction::Misuse << ""
+                                  << "пустое имя папки после --results-dir" << false;
+}
+
+void TestCommandLine::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(TAction, action);
+    QFETCH(QString, results);
+    QFETCH(QString, refusal);
+    QFETCH(bool, station);
+
+    arguments.prepend(QStringLiteral("tirvane"));
+    const TCommandLine commandLine(arguments, QStringLiteral("/default"));
+    QCOMPARE(commandLine.Action(), action);
+    QCOMPARE(commandLine.Refusal(), refusal);
+    if (action == TAction::Run) {
+        QCOMPARE(commandLine.ResultsDir(), results);
+        QCOMPARE(commandLine.Station(), station);
+    }
+}
+
+void TestCommandLine::statementsFile_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("joined");
+    QTest::addColumn<TAction>("action");
+
+    QTest::newRow("valid") << 434 << false << TAction::Run;
+    QTest::newRow("valid, joined") << 434 << true << TAction::Run;
+    QTest::newRow("a line short") << 433 << false << TAction::Refuse;
+}
+
+void TestCommandLine::statementsFile()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, joined);
+    QFETCH(TAction, action);
+
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("statements.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int n = 1; n <= lines; ++n) {
+        file.write(QStringLiteral("Проверочное утверждение номер %1.\n").arg(n).toUtf8());
+    }
+    file.close();
+
+    const QStringList arguments = joined ? QStringList{"tirvane", "--statements=" + path}
+                                         : QStringList{"tirvane", "--statements", path};
+    const TCommandLine commandLine(arguments, QStringLiteral("/default"));
+    QCOMPARE(commandLine.Action(), action);
+    if (action == TAction::Run) {
+        QCOMPARE(commandLine.Statements().size(), std::size_t{434});
+        QCOMPARE(commandLine.Statements().at(433), "Проверочное утверждение номер 434.");
+    } else {
+        QVERIFY(commandLine.Refusal().startsWith(QStringLiteral("Файл утверждений не принят: ")));
+        QVERIFY(commandLine.Refusal().contains(path));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
