@@ -22,7 +22,7 @@ public:
         int Rows = 0; // statements the version holds
         bool Final = false;
         // With the final version: the examination it holds, for the spreadsheet copy.
-        std::shared_ptr<const TExamModel> Model;
+        std::shared_ptr<const TExamModel> Model = nullptr;
     };
     struct TDone
     {

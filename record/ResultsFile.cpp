@@ -261,9 +261,8 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
     Csv.clear();
     CsvRows = 0;
     ResultsCsv::Append(model, Provenance, Csv, CsvRows);
-    // Nothing is being written yet: the writer starts with the first Advance. Only proves that
-    // the file can be made and written; the copy flushed to disk follows with the first Advance,
-    // once statement 1 is on screen. Until then the file holds no answer.
+    // Here, not on the writer, since the test starts only once this is done; it holds no answer
+    // yet and is not flushed: the first Advance, as soon as statement 1 is on screen, is.
     const TStoreResult result = Store.Begin(base, Csv);
     if (result.Error != 0) {
         error = StartFailure(result).toStdString();
@@ -319,8 +318,7 @@ std::string TResultsFile::Close()
 {
     Wait();
     if (!LastWritten) {
-        const bool final = Final != TFinal::NotYet;
-        Writer.Post({Csv, CsvRows, final, final ? Finished : nullptr});
+        Writer.Post({Csv, CsvRows, Final != TFinal::NotYet, Finished});
         Wait();
     } else if (Final == TFinal::Written && !CopyFailure.isEmpty()) {
         // The writer is idle: the copy is tried once more here, and the record left as it is.
@@ -382,12 +380,9 @@ std::string TResultsFile::Report() const
     }
     if (copyFailed) {
         parts << QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n"
-                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал. %3")
-                     .arg(Native(CopyPath), CopyFailure,
-                          CopyRetried ? QStringLiteral("Для работы в электронной таблице "
-                                                       "откройте его.")
-                                      : QStringLiteral("При закрытии окна программа попробует "
-                                                       "записать копию ещё раз."));
+                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал; "
+                                "закрытие окна пробует записать копию ещё раз.")
+                     .arg(Native(CopyPath), CopyFailure);
     }
     parts << Status();
     if (Failures > 0) {

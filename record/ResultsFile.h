@@ -71,7 +71,7 @@ private:
     void Deliver();
     QString Status() const;
 
-    QString Folder;
+    QString Folder; // the results folder chosen, where unfinished records are looked for
     QString FallbackFolder;
     const TProvenance Provenance;
     bool Continued = false; // an unfinished record read back

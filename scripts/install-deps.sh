@@ -7,7 +7,8 @@ run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l1
     fonts-liberation2 libxlsxwriter-dev zlib1g-dev"
 test_packages="$run_packages xvfb xdotool libxtst-dev x11-apps x11-xkb-utils xkb-data imagemagick
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libbenchmark-dev python3
-    python3-openpyxl python3-pandas locales dpkg-dev lintian desktop-file-utils appstream openbox"
+    dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas
+    locales"
 
 case "${1:-}" in
 run) wanted=$run_packages ;;

@@ -21,7 +21,7 @@ statement_shown "$(head -n 1 "$STATEMENTS")"
 screenshot 3-statement-1
 
 step "433 statements answered with the keys"
-answer 1 433
+answer_alternately 433
 statement_shown "$(sed -n 434p "$STATEMENTS")"
 screenshot 4-statement-434
 

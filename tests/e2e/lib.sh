@@ -169,6 +169,16 @@ register() {
     eventually 5 pointer_at 0 0 || fail "the pointer is not at (0, 0) after registration"
 }
 
+# answer_alternately LAST [FIRST]: statements FIRST (1 unless given) to LAST answered with the
+# keys, "Да" for the odd ones and "Нет" for the even ones, each left with Enter.
+answer_alternately() {
+    local keys=()
+    for ((n = ${2:-1}; n <= $1; n++)); do
+        keys+=($((n % 2)) Return)
+    done
+    xdotool key --delay 2 "${keys[@]}"
+}
+
 # start_test: F1 from the instruction; the pointer goes to the corner.
 start_test() {
     eventually 5 busy $INSTRUCTION || fail "no instruction in view"
@@ -213,15 +223,6 @@ rows_are() {
     [ "$(partial_rows)" = "$1" ]
 }
 
-# answer FROM TO: statements FROM..TO answered with the keys, n % 2 for statement n.
-answer() {
-    local keys=()
-    for ((n = $1; n <= $2; n++)); do
-        keys+=($((n % 2)) Return)
-    done
-    xdotool key --delay 2 "${keys[@]}"
-}
-
 # to_statement_after LEFT: a new examination of subject R-5, driven until statement LEFT + 1 is on
 # screen with an answer chosen and statements 1..LEFT are in the partial file.
 to_statement_after() {
@@ -229,7 +230,7 @@ to_statement_after() {
     start_main_window
     register R-5
     start_test
-    answer 1 "$1"
+    answer_alternately "$1"
     xdotool key 1
     eventually 10 rows_are "$1" || fail "the partial file holds $(partial_rows) statements"
 }

@@ -93,10 +93,10 @@ fi
 
 step "a tmpfs that runs full during the test"
 mkdir -p "$FULL"
-# 20 KiB free runs full early; without the filler there is room for the finished record (some
-# 110 KiB), the copy it replaces, and its spreadsheet copy.
+# Room for a few dozen statements while the filler is there; without it, for the finished record
+# (about 120 KiB with its provenance columns) beside the unfinished one, and its spreadsheet copy.
 mount -t tmpfs -o size=384k,mode=0700 tmpfs "$FULL"
-head -c $((364 * 1024)) /dev/zero >"$FULL/filler"
+head -c $((360 * 1024)) /dev/zero >"$FULL/filler"
 start_main_window --results-dir "$FULL/results"
 register R-8
 start_test

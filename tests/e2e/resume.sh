@@ -26,7 +26,7 @@ finish_from_the_instruction() {
     start_test
     statement_shown "$(sed -n 30p "$STATEMENTS")"
     screenshot "$1"
-    answer 30 434
+    answer_alternately 434 30
     eventually 20 plain $GB_ANSWER || fail "the closing screen did not come"
     close_window
     expect_exit 0

@@ -46,11 +46,7 @@ step "a whole examination of subject =1+2, statements from a file, in a Russian 
 start_main_window --statements "$LICENSED"
 register "=1+2"
 start_test
-keys=()
-for ((n = 1; n <= 434; n++)); do
-    keys+=($((n % 2)) Return)
-done
-xdotool key --delay 2 "${keys[@]}"
+answer_alternately 434
 eventually 20 copy_written || fail "no spreadsheet copy: $(ls "$WORK/results")"
 close_window
 expect_exit 0
@@ -183,3 +179,38 @@ assert frame["examination_id"].nunique() == 1
 assert set(frame["subject_code"]) == {"'=1+2"}, set(frame["subject_code"])
 assert frame["time_zone"].eq("Europe/Moscow").all()
 PYTHON
+
+step "the copy cannot be written: the operator is told, the CSV is whole, closing writes the copy"
+COPY_FAILURE="$WORK/copy-failure"
+rm -rf "$COPY_FAILURE"
+start_main_window --results-dir "$COPY_FAILURE"
+register C-3
+start_test
+partial=$(compgen -G "$COPY_FAILURE/*_C-3.csv.partial") || fail "no unfinished record"
+stem=${partial%.csv.partial}
+# A folder where the copy should go.
+mkdir "$stem.xlsx"
+answer_alternately 434
+# The finished record is written once the closing screen is up; the operator's notice below the
+# closing lines follows the copy's failure. Each look selects the notice's text with the mouse.
+eventually 20 test -f "$stem.csv" || fail "the finished record was not written"
+readonly NOTICE="40 440 800 150"
+notice_tells() {
+    local x y width height
+    read -r x y width height <<<"$NOTICE"
+    xdotool mousemove $((x + 10)) $((y + 30)) mousedown 1 mousemove $((x + width - 5)) \
+        $((y + height - 5)) mouseup 1
+    selection PRIMARY 2>/dev/null |
+        grep -qF "Не удалось записать копию результатов для электронных таблиц:"
+}
+eventually 10 notice_tells || fail "the notice does not tell of the copy: '$(selection PRIMARY)'"
+screenshot copy-failure-notice
+selection PRIMARY | grep -qF "Все ответы сохранены в файле" ||
+    fail "the notice does not say where the record is"
+[ -f "$stem.csv" ] && [ ! -e "$partial" ] || fail "the finished record is not in place"
+record=$(sha256sum <"$stem.csv")
+rmdir "$stem.xlsx"
+close_window
+expect_exit 0
+[ -f "$stem.xlsx" ] || fail "closing the window did not write the copy"
+[ "$(sha256sum <"$stem.csv")" = "$record" ] || fail "the record changed when the copy was written"

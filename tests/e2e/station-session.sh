@@ -52,11 +52,7 @@ fresh_program "$PID"
 step "a whole examination, then Esc on the closing screen: a fresh program"
 register 52
 start_test
-keys=()
-for ((n = 1; n <= 434; n++)); do
-    keys+=($((n % 2)) Return)
-done
-xdotool key --delay 2 "${keys[@]}"
+answer_alternately 434
 eventually 20 finished_record || fail "no finished record"
 screenshot 1-closing
 xdotool key Escape

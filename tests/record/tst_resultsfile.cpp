@@ -693,14 +693,9 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
     }
     // The record itself is written whole; only the copy is missing.
     QVERIFY(Finish(results));
-    if (noScratchFolder) {
-        qputenv("TMPDIR", temporary);
-    } else {
-        QVERIFY(QDir().rmdir(copy));
-    }
     QCOMPARE(results.Path(), final);
     QCOMPARE(Rows(final).size(), 435);
-    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!QFileInfo(copy).isFile());
     const QByteArray record = Contents(final);
     const QString report = QString::fromStdString(results.Report());
     QVERIFY2(report.startsWith(
@@ -712,7 +707,15 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
                              QDir::toNativeSeparators(final)),
              qPrintable(report));
 
-    // Closing tries the copy once more and leaves the record as it is.
+    // Closing tries the copy once more; while the fault lasts, it is told again.
+    QCOMPARE(results.Close(), report.toStdString());
+    QCOMPARE(Contents(final), record);
+
+    if (noScratchFolder) {
+        qputenv("TMPDIR", temporary);
+    } else {
+        QVERIFY(QDir().rmdir(copy));
+    }
     QCOMPARE(results.Close(), std::string());
     QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
     QCOMPARE(Contents(final), record);

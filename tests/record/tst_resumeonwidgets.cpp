@@ -62,7 +62,14 @@ struct DialogHand
             return;
         }
         records->setCurrentItem(records->topLevelItem(Pick));
-        WindowRig::Click(dialog->findChild<QPushButton *>(QStringLiteral("ResumeButton")));
+        auto *resume = dialog->findChild<QPushButton *>(QStringLiteral("ResumeButton"));
+        // A record that cannot be picked leaves the button disabled: the list is left.
+        if (!resume->isEnabled()) {
+            qWarning() << "cannot pick" << Rows.value(Pick);
+            dialog->reject();
+            return;
+        }
+        WindowRig::Click(resume);
     }
 
     int Pick;
