@@ -378,14 +378,18 @@ void TForm1::WMSysCommand(unsigned command)
         AboutBox->raise();
         AboutBox->activateWindow();
     }
-    // The system menu keeps its entries on Windows: the command may come later than it should.
-    if (command == cmResumeItem && Results && Exam.Model().Stage == stStart) {
-        ChooseRecordToResume();
+    // Once the menu and its message are done with, not inside them: the list is a modal dialog.
+    if (command == cmResumeItem) {
+        QMetaObject::invokeMethod(this, &TForm1::ChooseRecordToResume, Qt::QueuedConnection);
     }
 }
 
 void TForm1::ChooseRecordToResume()
 {
+    // The system menu keeps its entries on Windows: the command may come later than it should.
+    if (!Results || Exam.Model().Stage != stStart) {
+        return;
+    }
     TResumeDialog dialog(Results->ResultsFolder(),
                          TResultsFile::Unfinished(Results->ResultsFolder()), this);
     const bool picked = dialog.exec() == QDialog::Accepted;

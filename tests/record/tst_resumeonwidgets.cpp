@@ -57,6 +57,7 @@ struct DialogHand
             Rows << row.join(QLatin1Char('|'));
             Enabled << bool(records->topLevelItem(i)->flags() & Qt::ItemIsEnabled);
         }
+        Done = true;
         if (Pick < 0) {
             WindowRig::Click(dialog->findChild<QPushButton *>(QStringLiteral("CancelButton")));
             return;
@@ -73,6 +74,7 @@ struct DialogHand
     }
 
     int Pick;
+    bool Done = false;
     QStringList Rows;
     QList<bool> Enabled;
 };
@@ -106,6 +108,7 @@ void TestResumeOnWidgets::resumeEntry_onTheStartScreenOnly()
     QCOMPARE(rig.Desktop.Menu(), QStringList{About});
     // The command itself, as a system menu that kept the entry would send it, does nothing.
     rig.Form.WMSysCommand(TForm1::cmResumeItem);
+    QCoreApplication::processEvents();
     QCOMPARE(rig.Stage(), stRegistration);
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -128,6 +131,8 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QVERIFY(rig.Show());
     DialogHand hand(2);
     rig.Desktop.Choose(TForm1::cmResumeItem);
+    QTRY_VERIFY(hand.Done);
+    QTRY_COMPARE(rig.Stage(), stInstruction);
     QCOMPARE(hand.Rows,
              QStringList({"B-2|Иванова А.Б.|22.12.2026 09:05:07|3 из 434",
                           "20261221-100000_C-3.csv.partial|||Не прочитать. Строка 1: не тот "
@@ -181,6 +186,8 @@ void TestResumeOnWidgets::menu_cancelOrRefusalLeavesTheStartScreen()
     {
         DialogHand hand(-1);
         rig.Desktop.Choose(TForm1::cmResumeItem);
+        QTRY_VERIFY(hand.Done);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(hand.Rows.size(), 1);
     }
     QCOMPARE(rig.Stage(), stStart);
