@@ -8,7 +8,6 @@
 #include <xlsxwriter.h>
 
 #ifndef _WIN32
-#include <clocale>
 #include <locale.h>
 #endif
 
@@ -260,7 +259,8 @@ QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString
     // user can read, removed with everything in it on return.
     const QTemporaryDir scratch;
     if (!scratch.isValid()) {
-        error = scratch.errorString();
+        error = QStringLiteral("не удалось создать временную папку в %1")
+                    .arg(QDir::toNativeSeparators(QDir::tempPath()));
         return {};
     }
     const QString path = scratch.filePath(QStringLiteral("record.xlsx"));
@@ -295,18 +295,19 @@ QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString
         status = closed;
     }
     if (status != LXW_NO_ERROR) {
-        error = QString::fromUtf8(lxw_strerror(status));
+        // The library's own words, in English, for whoever looks into it.
+        error = QStringLiteral("сбой при составлении таблицы (%1)")
+                    .arg(QString::fromUtf8(lxw_strerror(status)));
         return {};
     }
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return {};
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() != file.size()) {
-        error = file.errorString();
+    if (bytes.isEmpty() || file.error() != QFileDevice::NoError || bytes.size() != file.size()) {
+        error = QStringLiteral("не удалось прочитать составленную таблицу из временной папки");
         return {};
     }
     return bytes;
