@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <windows.h>
@@ -27,11 +29,39 @@ HWND Taskbar()
     return FindWindowW(L"Shell_TrayWnd", nullptr);
 }
 
-// The whole primary screen becomes work area, so the maximized window covers the taskbar's place.
-void ExpandWorkArea()
+RECT Screen()
 {
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, SPIF_SENDCHANGE);
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+bool Covers(const RECT &outer, const RECT &inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+// A maximized window that does not cover the whole screen gets the place it would have were the
+// screen all work area: its side and bottom borders beyond the screen's edges, as maximizing puts
+// them. The system may size it for the old work area when it maximizes the window before the new
+// one is known everywhere (Wine does), or never resize it at all.
+void CoverScreen(HWND window)
+{
+    RECT frame{};
+    RECT client{};
+    if (!IsZoomed(window) || !GetWindowRect(window, &frame) || !GetClientRect(window, &client)) {
+        return;
+    }
+    const RECT screen = Screen();
+    if (Covers(frame, screen)) {
+        return;
+    }
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const LONG side = origin.x - frame.left;
+    const LONG bottom = frame.bottom - (origin.y + client.bottom);
+    SetWindowPos(window, nullptr, screen.left - side, screen.top - bottom,
+                 screen.right - screen.left + 2 * side, screen.bottom - screen.top + 2 * bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 // mouse_event's absolute coordinates run from 0 to 65535 across the screen.
@@ -90,16 +120,32 @@ public:
         return static_cast<unsigned>(msg.wParam);
     }
 
-    void HideTaskbar(QWidget &) override
+    // The whole screen becomes work area, so that the maximized window covers the taskbar's
+    // place; the work area as it was is given back with the taskbar, or maximized windows of
+    // other programs would cover the taskbar after the program has gone.
+    void HideTaskbar(QWidget &window) override
     {
-        if (const HWND taskbar = Taskbar()) {
-            ShowWindow(taskbar, SW_HIDE);
-            ExpandWorkArea();
+        const HWND taskbar = Taskbar();
+        if (!taskbar || Covering) {
+            return;
         }
+        ShowWindow(taskbar, SW_HIDE);
+        if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &SavedWorkArea, 0)) {
+            return; // nothing to give back later: the work area stays as it is
+        }
+        RECT screen = Screen();
+        SystemParametersInfoW(SPI_SETWORKAREA, 0, &screen, SPIF_SENDCHANGE);
+        Covering = &window;
+        window.installEventFilter(this);
+        ScheduleCover();
     }
 
-    void ShowTaskbar(QWidget &) override
+    void ShowTaskbar(QWidget &window) override
     {
+        if (Covering == &window) {
+            Covering = nullptr;
+            SystemParametersInfoW(SPI_SETWORKAREA, 0, &SavedWorkArea, SPIF_SENDCHANGE);
+        }
         if (const HWND taskbar = Taskbar()) {
             ShowWindow(taskbar, SW_SHOWNORMAL);
         }
@@ -113,8 +159,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const auto *window = static_cast<const QWidget *>(watched);
-        if (event->type() == QEvent::WinIdChange && window->internalWinId()) {
-            AppendMenuEntries(*window);
+        switch (event->type()) {
+        case QEvent::WinIdChange:
+            if (window->internalWinId()) {
+                AppendMenuEntries(*window);
+            }
+            ScheduleCover();
+            break;
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+        case QEvent::Move:
+        case QEvent::Resize:
+            ScheduleCover();
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -146,7 +205,24 @@ private:
         }
     }
 
+    // After the event that may have changed the window's place has been handled.
+    void ScheduleCover()
+    {
+        if (Covering && !CoverScheduled) {
+            CoverScheduled = true;
+            QTimer::singleShot(0, this, [this] {
+                CoverScheduled = false;
+                if (Covering && Covering->internalWinId()) {
+                    CoverScreen(reinterpret_cast<HWND>(Covering->internalWinId()));
+                }
+            });
+        }
+    }
+
     std::vector<TMenuEntry> MenuEntries;
+    QPointer<QWidget> Covering;
+    bool CoverScheduled = false;
+    RECT SavedWorkArea{};
 };
 
 } // namespace

@@ -6,9 +6,11 @@ set -eu
 run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev
     fonts-liberation2 libxlsxwriter-dev zlib1g-dev"
 test_packages="$run_packages xvfb xdotool libxtst-dev x11-apps x11-xkb-utils xkb-data imagemagick
-    g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libbenchmark-dev python3
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libbenchmark-dev python3
     dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas
-    locales"
+    locales ninja-build qt6-base-dev-tools xz-utils wine64 nsis"
+# What these recommend (a second architecture, sound and graphics drivers) a test run does not use.
+bare_packages="wine64"
 
 case "${1:-}" in
 run) wanted=$run_packages ;;
@@ -29,5 +31,14 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing:$missing"
 $sudo apt-get update -qq
+full="" bare=""
+for p in $missing; do
+    case " $bare_packages " in
+    *" $p "*) bare="$bare $p" ;;
+    *) full="$full $p" ;;
+    esac
+done
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+[ -z "$full" ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $full
+# shellcheck disable=SC2086
+[ -z "$bare" ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $bare

@@ -48,22 +48,29 @@ QStringList Arguments(int argc, char *argv[])
     return arguments;
 }
 
+// Every Windows session has its desktop, and a program there has no terminal to write to.
 bool MayHaveDisplay()
 {
+#ifdef Q_OS_WIN
+    return true;
+#else
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#endif
 }
 
 // Where no window system can be reached, a platform that shows nothing takes its place, so
-// that the refusal ends instead of aborting.
+// that the refusal ends instead of aborting. Windows has the one platform, always there.
 void FallBackToNoDisplay()
 {
+#ifndef Q_OS_WIN
     QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
     if (platforms.isEmpty()) {
         platforms = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "wayland;xcb";
     }
     qputenv("QT_QPA_PLATFORM", platforms + ";offscreen");
+#endif
 }
 
 bool ShowsWindows()

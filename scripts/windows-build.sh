@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Windows installer and portable zip on Debian 12: the program, warnings as errors,
+# against the libraries scripts/windows-libraries.sh cross-builds (once per machine, cached).
+# usage: scripts/windows-build.sh [BUILD_DIR]      (default: build-windows in the checkout)
+# Leaves BUILD_DIR/Tirvane-<version>-win64.exe and .zip. JOBS: parallel compile jobs (default:
+# every core); TIRVANE_CACHE: see windows-libraries.sh.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build-windows}")
+jobs=${JOBS:-$(nproc)}
+
+prefix=$("$root/scripts/windows-libraries.sh")
+# Paths found in another prefix stay in CMake's cache: a new prefix starts a new configuration.
+if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
+    rm -f "$build/CMakeCache.txt"
+fi
+mkdir -p "$build"
+echo "$prefix" >"$build/libraries"
+
+echo "windows-build: building the program in $build"
+cmake -S "$root" -B "$build" -G Ninja -Wno-dev "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64.cmake" \
+    "-DCMAKE_PREFIX_PATH=$prefix" -DQT_HOST_PATH=/usr \
+    "-DQT_HOST_PATH_CMAKE_DIR=$(qtpaths6 --query QT_INSTALL_LIBS)/cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTIRVANE_BUILD_TESTS=OFF \
+    "-DTIRVANE_QT_TRANSLATIONS=$(qtpaths6 --query QT_INSTALL_TRANSLATIONS)" >/dev/null
+cmake --build "$build" --parallel "$jobs"
+(cd "$build" && cpack)

@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, in Wine's own desktop with a taskbar: installed silently, then
+# the installed program met as an operator and a subject meet it, with what Windows programs see of
+# the desktop read through winprobe.exe. Runs on an X server of its own (with-xvfb.sh).
+# The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE) and a
+# folder for the run (WORK): the Wine prefix, the records and a screenshot of each stage.
+# Places on the screen are words to split; PROGRAM_PID is lib.sh's:
+# shellcheck disable=SC2086,SC2046,SC2034
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
+
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
+# Nothing to fetch Mono or Gecko from, and nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+# Debian's, which has openpyxl, whatever else is first on the PATH.
+python=/usr/bin/python3
+[ -x "$wine" ] || fail "no $wine: run scripts/install-deps.sh test"
+# Every process of the prefix ends with the test, however it ends.
+trap 'timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+rm -rf "$WORK/prefix" "$WORK/results" "$WORK"/*.png
+mkdir -p "$WORK/results"
+results=$WORK/results
+program='C:\Program Files\Tirvane\tirvane.exe'
+installed="$WINEPREFIX/drive_c/Program Files/Tirvane"
+
+probe() {
+    timeout 30 "$wine" "$WINPROBE" "$@" | tr -d '\r'
+}
+
+# window TITLE: "maximized|normal L T R B X Y" of the visible window of exactly that title.
+window() {
+    local state left top right bottom x y title
+    while read -r state left top right bottom x y title; do
+        if [ "$title" = "$1" ]; then
+            echo "$state $left $top $right $bottom $x $y"
+            return
+        fi
+    done < <(probe windows)
+}
+
+shown() {
+    [ -n "$(window "$1")" ]
+}
+
+gone() {
+    ! shown "$1"
+}
+
+taskbar_is() {
+    [ "$(probe taskbar)" = "$1" ]
+}
+
+work_area_is() {
+    [ "$(probe workarea)" = "$1" ]
+}
+
+# covering TITLE: the window of that title is maximized and covers the whole screen.
+covering() {
+    local state left top right bottom x y
+    read -r state left top right bottom x y < <(window "$1") || return 1
+    [ "$state" = maximized ] && [ "$left" -le 0 ] && [ "$top" -le 0 ] &&
+        [ "$right" -ge "$screen_width" ] && [ "$bottom" -ge "$screen_height" ]
+}
+
+# start_installed ARGS...: the installed program in the background; Wine's exit status is its.
+start_installed() {
+    timeout 600 "$wine" "$program" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
+    PROGRAM_PID=$!
+}
+
+# start_main: the installed program once its window covers the screen and is drawn, the
+# origin of its client area in $ORIGIN_X and $ORIGIN_Y.
+start_main() {
+    start_installed --results-dir "Z:$results"
+    eventually 30 covering Tirvane || fail "the window does not cover the screen: $(window Tirvane)"
+    local rest
+    read -r _ _ _ _ _ ORIGIN_X ORIGIN_Y rest < <(window Tirvane)
+    # The client area is drawn once it is not all one colour.
+    eventually 10 busy $ORIGIN_X $ORIGIN_Y 1000 600 || fail "the window is not drawn"
+}
+
+start_menu_entry() {
+    find "$WINEPREFIX/drive_c" -path "*Start Menu/Programs/Tirvane/*" -name "Tirvane.lnk" | grep -q .
+}
+
+no_start_menu_entry() {
+    ! start_menu_entry
+}
+
+# client X Y [WIDTH HEIGHT]: a place in the main window's client area, on the screen.
+client() {
+    echo $(($1 + ORIGIN_X)) $(($2 + ORIGIN_Y)) "${@:3}"
+}
+
+step "Wine's desktop with a taskbar, kept open by a window of the probe's"
+# Wine's keyboard follows the X layout it finds at start: with Russian alone, xdotool types
+# Cyrillic as keys Wine reads; digits, Enter, F1 and Esc stay where they are.
+setxkbmap -layout ru
+timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null
+timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d 1280x1024 /f >/dev/null
+"$wine" "$WINPROBE" hold &
+eventually 30 taskbar_is shown || fail "no taskbar: $(probe taskbar)"
+read -r screen_width screen_height < <(probe screen)
+work_area=$(probe workarea)
+[ "$work_area" != "0 0 $screen_width $screen_height" ] ||
+    fail "the taskbar takes no room from the work area: $work_area"
+
+step "the installer, run silently: the program, Qt's Russian texts, a Start-menu entry, an uninstaller"
+timeout 120 "$wine" "$INSTALLER" /S || fail "the installer failed"
+for file in tirvane.exe translations/qtbase_ru.qm Uninstall.exe; do
+    [ -f "$installed/$file" ] || fail "not installed: $file"
+done
+start_menu_entry || fail "no Start-menu entry"
+"$python" -m zipfile -l "$ZIP" | grep -q "/translations/qtbase_ru.qm" || fail "the zip lacks the texts"
+"$python" -m zipfile -l "$ZIP" | grep -q "/tirvane.exe" || fail "the zip lacks the program"
+
+step "start: maximized over the whole screen, the taskbar hidden, the work area the whole screen"
+start_main
+eventually 10 taskbar_is hidden || fail "the taskbar is $(probe taskbar)"
+eventually 10 work_area_is "0 0 $screen_width $screen_height" ||
+    fail "the work area is $(probe workarea)"
+screenshot 1-start
+eventually 5 plain $(client 20 20 980 660) || fail "the start screen is not empty"
+
+step "Esc: exit status 0, the taskbar and the work area as they were"
+xdotool key Escape
+expect_exit 0
+eventually 10 taskbar_is shown || fail "the taskbar is $(probe taskbar) after the program"
+eventually 10 work_area_is "$work_area" ||
+    fail "the work area is $(probe workarea) after the program, not $work_area"
+screenshot 2-after-exit
+
+step "the system menu's last entry opens the About box, whose OK reveals the sex choice"
+start_main
+eventually 5 plain $(client $GB_SEX) || fail "the sex choice shows before OK"
+# A window just shown may not take the keys yet: Alt+Space again until the menu is drawn over the
+# empty screen.
+system_menu_opens() {
+    xdotool key alt+space
+    eventually 2 busy $(client 0 0 200 200)
+}
+eventually 20 system_menu_opens || fail "Alt+Space opened no system menu"
+screenshot 3-system-menu
+xdotool key Up Return
+eventually 10 shown "О программе" || fail "the About box did not open"
+screenshot 4-about
+xdotool key Return
+eventually 10 gone "О программе" || fail "OK did not close the About box"
+eventually 5 busy $(client $GB_SEX) || fail "OK did not reveal the sex choice"
+screenshot 5-sex-choice
+
+step "a whole examination by keys"
+# The sex from the list, which OK left the focus on: opened, the second item.
+xdotool key alt+Down Down Down Return
+eventually 5 busy $(client $GB_NAME) || fail "the name field did not appear"
+xdotool type --delay 50 4217
+xdotool key Return
+xdotool type --delay 50 "Йорданова И.И."
+screenshot 6-registration
+xdotool key Return
+eventually 5 busy $(client $INSTRUCTION) || fail "no instruction in view"
+screenshot 7-instruction
+xdotool key F1
+eventually 10 busy $(client $GB_ANSWER) || fail "no answer buttons after F1"
+screenshot 8-statement-1
+keys=()
+for ((n = 1; n <= 434; n++)); do
+    keys+=($((n % 2)) Return)
+done
+xdotool key --delay 10 "${keys[@]}"
+finished() {
+    compgen -G "$results/*_4217.csv" >/dev/null
+}
+eventually 60 finished || fail "no finished record: $(ls "$results")"
+eventually 10 plain $(client $GB_ANSWER) || fail "the answer buttons are still in view"
+screenshot 9-closing
+xdotool key alt+F4
+expect_exit 0
+
+step "the record: 434 answers, the name and the sex"
+"$python" - "$results"/*_4217.csv <<'EOF' || fail "the record is not the examination's"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
+assert len(rows) == 434, len(rows)
+assert [int(r["statement"]) for r in rows] == list(range(1, 435))
+assert [r["answer"] for r in rows] == [str(n % 2) for n in range(1, 435)]
+assert {(r["subject_code"], r["subject_name"], r["sex"]) for r in rows} == {
+    ("4217", "Йорданова И.И.", "female")}, rows[0]
+EOF
+
+step "the spreadsheet copy beside the record: a row for each statement"
+"$python" - "$results"/*_4217.xlsx <<'EOF' || fail "no spreadsheet copy of the record: $(ls "$results")"
+import openpyxl, sys
+sheet = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]
+assert sheet.max_row == 435, sheet.max_row
+EOF
+
+step "closed during the test: the record so far stays"
+start_main
+# Enter on the start screen leaves the focus to the operator: Tab to the list.
+xdotool key Return Tab alt+Down Down Down Return
+eventually 5 busy $(client $GB_NAME) || fail "the name field did not appear"
+xdotool type --delay 50 4218
+xdotool key Return
+xdotool type --delay 50 "Йорданова И.И."
+xdotool key Return
+eventually 5 busy $(client $INSTRUCTION) || fail "no instruction in view"
+xdotool key F1
+eventually 10 busy $(client $GB_ANSWER) || fail "no answer buttons after F1"
+xdotool key --delay 10 1 Return 0 Return 1 Return
+sleep 1
+screenshot 10-mid-test
+xdotool key alt+F4
+expect_exit 0
+# Unfinished records are named so that a glob of *.csv passes them by.
+partial=$(find "$results" -name "*_4218*" ! -name "*_4218.csv")
+[ "$(wc -w <<<"$partial")" = 1 ] || fail "not one unfinished record: $(ls "$results")"
+"$python" - "$partial" <<'EOF' || fail "the unfinished record is not the examination's so far"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
+assert [r["answer"] for r in rows][:3] == ["1", "0", "1"] and len(rows) < 434, rows
+assert rows[0]["subject_name"] == "Йорданова И.И." and rows[0]["sex"] == "female", rows[0]
+EOF
+
+step "a broken statements file: refused with exit status 2"
+printf 'Первое утверждение файла.\nВторое.\n' >"$WORK/broken.txt"
+start_installed --statements "Z:$WORK/broken.txt"
+# Nothing else is titled so while no main window is open.
+eventually 30 shown Tirvane || fail "no message box: $(probe windows)"
+screenshot 11-refused
+xdotool key Return
+expect_exit 2
+grep -q "^Строка 2: " "$WORK/stderr" || fail "the faults are not listed on standard error"
+
+step "the uninstaller, run silently, removes the program and its Start-menu entry"
+timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
+# It runs on from a copy of itself, so that it can remove its own file.
+eventually 30 test ! -e "$installed" || fail "still installed: $(ls -R "$installed")"
+eventually 10 no_start_menu_entry || fail "the Start-menu entry stays"

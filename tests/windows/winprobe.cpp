@@ -1,0 +1,103 @@
+// What the Windows desktop looks like to a program, for the Wine test's script to check. Reads
+// only: it changes nothing of the program under test or of the desktop.
+//   winprobe windows   every visible top-level window: "maximized|normal L T R B X Y title", its
+//                      frame's edges and its client area's origin on the screen
+//   winprobe screen    the primary screen: "W H"
+//   winprobe workarea  the work area: "L T R B"
+//   winprobe taskbar   "shown", "hidden" or "none"
+//   winprobe hold      keeps a window of its own open until killed, so that the desktop stays
+//
+// Text goes out in UTF-8.
+#include <cstdio>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+void Print(const std::wstring &text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+std::wstring Rect(const RECT &rect)
+{
+    return std::to_wstring(rect.left) + L' ' + std::to_wstring(rect.top) + L' ' +
+           std::to_wstring(rect.right) + L' ' + std::to_wstring(rect.bottom);
+}
+
+BOOL CALLBACK PrintWindow(HWND window, LPARAM)
+{
+    if (!IsWindowVisible(window)) {
+        return TRUE;
+    }
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    Print(std::wstring(IsZoomed(window) ? L"maximized " : L"normal ") + Rect(rect) + L' ' +
+          std::to_wstring(origin.x) + L' ' + std::to_wstring(origin.y) + L' ' + title + L'\n');
+    return TRUE;
+}
+
+LRESULT CALLBACK HoldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int Hold()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = HoldProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"winprobe";
+    RegisterClassW(&windowClass);
+    // Small, in a corner the program under test covers, and never active.
+    const HWND window =
+        CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"winprobe", L"winprobe", WS_POPUP, 0,
+                        0, 1, 1, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t *argv[])
+{
+    // A process whose very first call into user32 is FindWindowW gets no taskbar from Wine.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const std::wstring command = argc == 2 ? argv[1] : L"";
+    if (command == L"windows") {
+        EnumWindows(PrintWindow, 0);
+    } else if (command == L"screen") {
+        Print(std::to_wstring(width) + L' ' + std::to_wstring(height) + L'\n');
+    } else if (command == L"workarea") {
+        RECT area{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        Print(Rect(area) + L'\n');
+    } else if (command == L"taskbar") {
+        const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+        Print(!taskbar ? L"none\n" : IsWindowVisible(taskbar) ? L"shown\n" : L"hidden\n");
+    } else if (command == L"hold") {
+        return Hold();
+    } else {
+        std::fputs("usage: winprobe windows|screen|workarea|taskbar|hold\n", stderr);
+        return 64;
+    }
+    return 0;
+}
