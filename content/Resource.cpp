@@ -229,6 +229,17 @@ const std::string &SampleStatement()
     return text;
 }
 
+std::string Described(const std::vector<TFault> &faults)
+{
+    std::string text;
+    for (const TFault &fault : faults) {
+        text += (text.empty() ? "" : "\n") +
+                (fault.Line > 0 ? "Строка " + Text(fault.Line) + ": " : std::string()) +
+                fault.Message;
+    }
+    return text;
+}
+
 TStatementFile ParseStatements(const std::string &bytes)
 {
     TStatementFile file;

@@ -30,6 +30,9 @@ struct TStatementFile
     std::vector<TFault> Faults; // empty when Statements may be used
 };
 
+// One fault a line, each after its line number: for the operator.
+std::string Described(const std::vector<TFault> &faults);
+
 // A statements file: UTF-8, one statement per line, line N is statement N. Lines are compared as
 // they read: composed (NFC), without invisible characters, spaces trimmed and runs of them as one.
 // Only a regular file is read; a FIFO or a device is refused without waiting on it.

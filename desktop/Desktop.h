@@ -1,13 +1,25 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QByteArray;
-class QString;
 class QWidget;
+
+// An entry of the main window's menu.
+struct TMenuEntry
+{
+    unsigned Command = 0;
+    QString Text;
+    // Asked each time the menu opens: the entry is in it only while this holds.
+    std::function<bool()> Shown;
+    // Runs when the entry is chosen outside the system menu.
+    std::function<void()> Chosen;
+};
 
 // The desktop services of a locked-down test station. Each platform has its own implementation,
 // chosen when the program is built; where a platform offers no such service, it does nothing.
@@ -28,11 +40,12 @@ public:
     virtual void ActivateKeyboardLayout(const QString &layoutId) = 0;
     virtual void MovePointer(quint16 x, quint16 y) = 0;
 
-    // Puts a separator and "О программе" at the end of the window's system menu (or, where
-    // there is none to extend, of its context menu); onAbout runs when the entry is chosen
-    // outside the system menu.
-    virtual void AddAboutEntry(QWidget &window, std::function<void()> onAbout) = 0;
-    // The window's system-command message, if eventType and message are one.
+    // Puts a separator and the entries, the first one's command on the separator too, at the end
+    // of the window's system menu (or, where there is none to extend, of its context menu).
+    // Chosen from the system menu, an entry comes back as a system command.
+    virtual void AddMenuEntries(QWidget &window, std::vector<TMenuEntry> entries) = 0;
+    // The window's system-command message, if eventType and message are one. Every native message
+    // of the window passes here, so that the system menu shows the entries that are shown now.
     virtual std::optional<unsigned> SysCommand(const QByteArray &eventType, void *message) = 0;
 
     // From the main window's creation to its close the window covers the whole screen and

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr UINT_PTR cmAboutItem = 1025;
 // Past the last entry, so InsertMenu appends.
 constexpr UINT MenuEnd = 0xFFFF;
 
@@ -71,13 +70,6 @@ DWORD Absolute(quint16 pixel, int screenPixels)
     return static_cast<DWORD>(std::lround(65535.0 / screenPixels * pixel));
 }
 
-void AppendAboutEntry(const QWidget &window)
-{
-    const HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window.internalWinId()), FALSE);
-    InsertMenuW(menu, MenuEnd, MF_SEPARATOR, cmAboutItem, L"");
-    InsertMenuW(menu, MenuEnd, MF_BYPOSITION, cmAboutItem, Wide(QStringLiteral("О программе")));
-}
-
 class TDesktopWindows : public QObject, public TDesktop
 {
 public:
@@ -106,12 +98,13 @@ public:
     }
 
     // The native window exists only once the window is shown, and one that Qt recreates comes
-    // with a fresh system menu: the entry goes into every native window the widget gets.
-    void AddAboutEntry(QWidget &window, std::function<void()>) override
+    // with a fresh system menu: the entries go into every native window the widget gets.
+    void AddMenuEntries(QWidget &window, std::vector<TMenuEntry> entries) override
     {
+        MenuEntries = std::move(entries);
         window.installEventFilter(this);
         if (window.internalWinId()) {
-            AppendAboutEntry(window);
+            AppendMenuEntries(window);
         }
     }
 
@@ -121,6 +114,9 @@ public:
             return std::nullopt;
         }
         const MSG &msg = *static_cast<const MSG *>(message);
+        if (msg.message == WM_INITMENUPOPUP && HIWORD(msg.lParam)) {
+            ShowMenuEntries(reinterpret_cast<HMENU>(msg.wParam));
+        }
         if (msg.message != WM_SYSCOMMAND) {
             return std::nullopt;
         }
@@ -169,7 +165,7 @@ protected:
         switch (event->type()) {
         case QEvent::WinIdChange:
             if (window->internalWinId()) {
-                AppendAboutEntry(*window);
+                AppendMenuEntries(*window);
             }
             ScheduleCover();
             break;
@@ -186,6 +182,32 @@ protected:
     }
 
 private:
+    void AppendMenuEntries(const QWidget &window) const
+    {
+        if (MenuEntries.empty()) {
+            return;
+        }
+        const HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window.internalWinId()), FALSE);
+        InsertMenuW(menu, MenuEnd, MF_SEPARATOR, MenuEntries.front().Command, L"");
+        for (const TMenuEntry &entry : MenuEntries) {
+            InsertMenuW(menu, MenuEnd, MF_BYPOSITION, entry.Command, Wide(entry.Text));
+        }
+    }
+
+    // A Windows menu has no hidden entries: one not shown now is taken out, and put back at the
+    // end once it is to show again.
+    void ShowMenuEntries(HMENU menu) const
+    {
+        for (const TMenuEntry &entry : MenuEntries) {
+            const bool present = GetMenuState(menu, entry.Command, MF_BYCOMMAND) != UINT(-1);
+            if (entry.Shown() && !present) {
+                InsertMenuW(menu, MenuEnd, MF_BYPOSITION, entry.Command, Wide(entry.Text));
+            } else if (!entry.Shown() && present) {
+                RemoveMenu(menu, entry.Command, MF_BYCOMMAND);
+            }
+        }
+    }
+
     // After the event that may have changed the window's place has been handled.
     void ScheduleCover()
     {
@@ -200,6 +222,7 @@ private:
         }
     }
 
+    std::vector<TMenuEntry> MenuEntries;
     QPointer<QWidget> Covering;
     bool CoverScheduled = false;
     RECT SavedWorkArea{};

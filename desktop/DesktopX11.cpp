@@ -217,14 +217,18 @@ public:
         }
     }
 
-    void AddAboutEntry(QWidget &window, std::function<void()> onAbout) override
+    void AddMenuEntries(QWidget &window, std::vector<TMenuEntry> entries) override
     {
         auto *separator = new QAction(&window);
         separator->setSeparator(true);
         window.addAction(separator);
-        QObject::connect(window.addAction(QStringLiteral("О программе")), &QAction::triggered,
-                         &window, std::move(onAbout));
+        for (TMenuEntry &entry : entries) {
+            QAction *action = window.addAction(entry.Text);
+            QObject::connect(action, &QAction::triggered, &window, std::move(entry.Chosen));
+            MenuEntries.emplace_back(action, std::move(entry.Shown));
+        }
         window.setContextMenuPolicy(Qt::ActionsContextMenu);
+        window.installEventFilter(this);
     }
 
     std::optional<unsigned> SysCommand(const QByteArray &, void *) override { return std::nullopt; }
@@ -235,11 +239,12 @@ public:
     {
         if (OnX11()) {
             window.installEventFilter(this);
+            Held = &window;
             HoldFullScreen(window);
         }
     }
 
-    void ShowTaskbar(QWidget &window) override { window.removeEventFilter(this); }
+    void ShowTaskbar(QWidget &) override { Held = nullptr; }
 
     // An active grab on the window: the keys go to the program alone, and a window manager's
     // own shortcuts, which are passive grabs, never fire. The program's own windows still get
@@ -266,8 +271,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) {
-            HoldFullScreen(*static_cast<QWidget *>(watched));
+        if (watched == Held &&
+            (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)) {
+            HoldFullScreen(*Held);
+        }
+        // Seen before the window builds its menu from its actions.
+        if (event->type() == QEvent::ContextMenu) {
+            for (const auto &[action, shown] : MenuEntries) {
+                action->setVisible(shown());
+            }
         }
         return false;
     }
@@ -333,6 +345,8 @@ private:
     std::map<QString, QSoundEffect *> Sounds;
     // Asked for before the sounds were loaded.
     QStringList Waiting;
+    std::vector<std::pair<QAction *, std::function<bool()>>> MenuEntries;
+    QWidget *Held = nullptr; // kept over the whole screen
     QTimer LockCheck;
     QPointer<QWidget> Locked;
     bool Grabbed = false;

@@ -82,6 +82,10 @@ struct TExamModel
     TLocalDateTime FinishedAt;
     // The monotonic reading the current statement's response time runs from.
     std::chrono::steady_clock::time_point ShownAtSteady;
+    // When an interrupted examination was taken up again, by statement: empty for those left
+    // before the first interruption. Resumed is this run's time, while it continues one.
+    std::array<std::optional<TLocalDateTime>, Resource::StatementCount> ResumedAt{};
+    std::optional<TLocalDateTime> Resumed;
 
     // The statements left so far: their answers and response times are final.
     int StatementsLeft() const { return CurrentStatement > 1 ? CurrentStatement - 1 : 0; }

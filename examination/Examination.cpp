@@ -2,6 +2,7 @@
 
 #include "ExaminationId.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -68,10 +69,7 @@ void TExamination::BtnEnterClick()
         M.SubjectCode = Screen.EditText(TEditField::EditUser);
         M.SubjectName = Screen.EditText(TEditField::EditPassword);
         M.BirthDate = Screen.BirthDate();
-        CreateAnswerButtons();
-        Screen.SetVisible(TControl::PaPassword, false);
-        M.Stage = stInstruction;
-        Screen.MovePointer(PointerCornerX, PointerCornerY);
+        CompleteRegistration();
     } else if (M.SubjectEntryMode) {
         Screen.FocusEdit(TEditField::EditPassword);
     } else {
@@ -86,6 +84,36 @@ void TExamination::BtnEnterClick()
         Screen.SetGroupCaption(TEditField::EditUser, CaptionSubjectCode);
         Screen.SetGroupCaption(TEditField::EditPassword, CaptionSubjectName);
     }
+}
+
+void TExamination::Resume(const TExamModel &restored)
+{
+    if (M.Stage != stStart) {
+        return;
+    }
+    const int left = std::min(restored.StatementsLeft(), Resource::StatementCount - 1);
+    M = restored;
+    M.SubjectEntryMode = true;
+    // What follows the statements left was never final: it starts afresh.
+    M.CurrentStatement = left + 1;
+    M.Resumed.reset();
+    for (int n = left + 1; n <= Resource::StatementCount; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        M.Responses[n] = {};
+        M.ShownAt[i] = {};
+        M.ResumedAt[i].reset();
+    }
+    FirstStatement = left + 1;
+    Resuming = true;
+    CompleteRegistration();
+}
+
+void TExamination::CompleteRegistration()
+{
+    CreateAnswerButtons();
+    Screen.SetVisible(TControl::PaPassword, false);
+    M.Stage = stInstruction;
+    Screen.MovePointer(PointerCornerX, PointerCornerY);
 }
 
 void TExamination::cbSexChange()
@@ -124,7 +152,13 @@ void TExamination::CreateAnswerButtons()
 void TExamination::bbTestClick()
 {
     const TClockReading start = Clock.Read();
-    M.StartedAt = start.Wall;
+    // A resumed examination keeps the start and the id it had; this run's start marks its own
+    // statements.
+    if (Resuming) {
+        M.Resumed = start.Wall;
+    } else {
+        M.StartedAt = start.Wall;
+    }
     if (M.ExaminationId.empty()) {
         M.ExaminationId = NewExaminationId();
     }
@@ -141,11 +175,11 @@ void TExamination::bbTestClick()
     ReleaseAnswerButtons(true);
     Screen.SetEnterTaskEnabled(false);
     Screen.MovePointer(PointerCornerX, PointerCornerY);
-    M.CurrentStatement = 1;
+    M.CurrentStatement = FirstStatement;
     ShowStatement();
     Screen.SetVisible(TControl::bbTest, false);
     M.Stage = stTesting;
-    Screen.SetStatusText(0, StatementNumberText(1));
+    Screen.SetStatusText(0, StatementNumberText(FirstStatement));
     ShowWaitingStatus();
     MarkShown(Clock.Read());
     StoreRecordWhenShown(TPendingRecord::Progress);
@@ -266,6 +300,7 @@ void TExamination::MarkShown(const TClockReading &reading)
     M.StatementShownAt = reading.Wall.Time;
     M.ShownAtSteady = reading.Steady;
     M.ShownAt[static_cast<std::size_t>(M.CurrentStatement - 1)] = reading.Wall;
+    M.ResumedAt[static_cast<std::size_t>(M.CurrentStatement - 1)] = M.Resumed;
 }
 
 void TExamination::ShowStatement()

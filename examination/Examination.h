@@ -28,6 +28,12 @@ public:
     TExamModel &Model() { return M; }
     const TExamModel &Model() const { return M; }
 
+    // Takes up an interrupted examination on the start screen instead of registering: restored
+    // holds the subject and the statements left before the interruption (fewer than all of them),
+    // which stay as they are. The instruction stage follows as after registration; F1 goes on at
+    // the statement after them, timed from its new onset.
+    void Resume(const TExamModel &restored);
+
     // Registration.
     void BtnEnterClick();
     void cbSexChange();
@@ -48,6 +54,7 @@ public:
     bool FormClose();
 
 private:
+    void CompleteRegistration();
     // Both buttons up and black; from the start of the test on, clicks run sbAnswerSelectClick.
     void ReleaseAnswerButtons(bool attachClick);
     void ShowWaitingStatus();
@@ -70,4 +77,7 @@ private:
     TRecorder *Recorder;
     TExamModel M;
     TPendingRecord PendingRecord = TPendingRecord::None;
+    // The statement F1 starts at, and whether it continues an interrupted examination.
+    int FirstStatement = 1;
+    bool Resuming = false;
 };

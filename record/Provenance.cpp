@@ -5,6 +5,8 @@
 #include <QSysInfo>
 #include <QTimeZone>
 
+const QString TProvenance::BuiltInSource = QStringLiteral("built-in");
+
 TProvenance TProvenance::OfThisRun(const QString &programVersion, const QString &statementsSource,
                                    const std::vector<std::string> &statements)
 {

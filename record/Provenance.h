@@ -8,9 +8,10 @@
 struct TProvenance
 {
     QString ProgramVersion;
-    // "built-in", or the name (without its folder) of the statements file given on the command
+    // BuiltInSource, or the name (without its folder) of the statements file given on the command
     // line.
     QString StatementsSource;
+    static const QString BuiltInSource;
     // StatementsChecksum of the statements administered.
     QString StatementsSha256;
     // The IANA name of the station's time zone; empty where the system names none.

@@ -16,6 +16,9 @@ bool NameExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+// Not *.csv: a glob for finished records never picks it up.
+const QString PartialSuffix = QStringLiteral(".csv.partial");
+
 } // namespace
 
 TRecordStore::TRecordStore(const QString &folder, const QString &fallback)
@@ -35,8 +38,21 @@ QString TRecordStore::CopyName(const QString &stem)
 
 QString TRecordStore::PartialName(const QString &stem)
 {
-    // Not *.csv: a glob for finished records never picks it up.
-    return stem + QStringLiteral(".csv.partial");
+    return stem + PartialSuffix;
+}
+
+QString TRecordStore::PartialStem(const QString &fileName)
+{
+    return fileName.endsWith(PartialSuffix) ? fileName.chopped(PartialSuffix.size()) : QString();
+}
+
+void TRecordStore::Continue(const QString &path)
+{
+    const QFileInfo info(path);
+    Chosen = info.absolutePath();
+    UseFolder(Chosen);
+    Base = Stem = PartialStem(info.fileName());
+    Taken = true;
 }
 
 void TRecordStore::UseFolder(const QString &folder)

@@ -41,9 +41,15 @@ public:
     int WriteCopy(const QByteArray &bytes);
     QString CopyPath() const;
 
+    // Goes on with the unfinished record at path, in its folder and under its name, which count
+    // as chosen and taken; the fallback folder stays as it was.
+    void Continue(const QString &path);
+
     static QString FinalName(const QString &stem);
     static QString PartialName(const QString &stem);
     static QString CopyName(const QString &stem);
+    // The stem of an unfinished record's file name; empty when it is not one.
+    static QString PartialStem(const QString &fileName);
 
 private:
     // Writes in the folder in use, making it and taking the name again when it went away.

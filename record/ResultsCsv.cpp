@@ -1,10 +1,37 @@
 #include "ResultsCsv.h"
 
+#include <QDate>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
 namespace ResultsCsv {
 
 namespace {
 
+// The columns, in the order of Columns().
+enum TColumn
+{
+    SubjectCode,
+    SubjectName,
+    SexColumn,
+    BirthDate,
+    StartedAt,
+    Statement,
+    Answer,
+    ResponseTime,
+    ShownAt,
+    ExaminationId,
+    ProgramVersion,
+    StatementsSource,
+    StatementsSha256,
+    TimeZone,
+    ResumedAt,
+    ColumnCount
+};
 const char *const LineEnd = "\r\n";
+// A field starting with one of these gets an apostrophe in front, so no spreadsheet runs it; one
+// that starts with an apostrophe gets another, so that the guard can always be undone.
+const QString GuardedStarts = QStringLiteral("=+-@'");
 
 QString TwoDigits(int value)
 {
@@ -30,6 +57,7 @@ const QStringList &Columns()
         QStringLiteral("statements_source"),
         QStringLiteral("statements_sha256"),
         QStringLiteral("time_zone"),
+        QStringLiteral("resumed_at"),
     };
     return columns;
 }
@@ -74,8 +102,7 @@ QString IsoDateTime(const TLocalDateTime &at, bool milliseconds)
 QString Field(const QString &text)
 {
     QString field = text;
-    // A leading apostrophe is guarded too, so that one apostrophe less is always the text typed.
-    if (!field.isEmpty() && QStringLiteral("=+-@'").contains(field.front())) {
+    if (!field.isEmpty() && GuardedStarts.contains(field.front())) {
         field.prepend(QLatin1Char('\''));
     }
     if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
@@ -111,11 +138,13 @@ void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &
     QString added;
     for (int n = rows + 1; n <= left; ++n) {
         const TResponse &response = model.Responses[n];
+        const auto i = static_cast<std::size_t>(n - 1);
         added += subject + QString::number(n) + QLatin1Char(',') +
                  QLatin1Char(response.Answer ? '1' : '0') + QLatin1Char(',') +
                  QString::number(response.ResponseTime, 'f', 6) + QLatin1Char(',') +
-                 IsoDateTime(model.ShownAt[static_cast<std::size_t>(n - 1)], true) +
-                 provenanceFields + QLatin1String(LineEnd);
+                 IsoDateTime(model.ShownAt[i], true) + provenanceFields + QLatin1Char(',') +
+                 (model.ResumedAt[i] ? IsoDateTime(*model.ResumedAt[i], false) : QString()) +
+                 QLatin1String(LineEnd);
     }
     text += added.toUtf8();
     rows = left;
@@ -127,6 +156,303 @@ QByteArray Text(const TExamModel &model, const TProvenance &provenance)
     int rows = 0;
     Append(model, provenance, text, rows);
     return text;
+}
+
+namespace {
+
+// Field's guard undone.
+QString Unguarded(const QString &field)
+{
+    return field.startsWith(QLatin1Char('\'')) ? field.mid(1) : field;
+}
+
+std::optional<std::int8_t> SexOf(const QString &text)
+{
+    for (const std::int8_t sex : {std::int8_t(-1), std::int8_t(0), std::int8_t(1)}) {
+        if (Sex(sex) == text) {
+            return sex;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TDate> DateOf(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const TDate date{match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt()};
+    if (!QDate(date.Year, date.Month, date.Day).isValid()) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+// As IsoDateTime writes it, with or without the milliseconds.
+std::optional<TLocalDateTime> DateTimeOf(const QString &text, bool milliseconds)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(.{10})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{3}))?([+-])(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch() || match.hasCaptured(5) != milliseconds) {
+        return std::nullopt;
+    }
+    const std::optional<TDate> date = DateOf(match.captured(1));
+    const int hour = match.captured(2).toInt();
+    const int minute = match.captured(3).toInt();
+    const int second = match.captured(4).toInt();
+    const int offsetHours = match.captured(7).toInt();
+    const int offsetMinutes = match.captured(8).toInt();
+    if (!date || hour > 23 || minute > 59 || second > 59 || offsetHours > 23 ||
+        offsetMinutes > 59) {
+        return std::nullopt;
+    }
+    const int offset = offsetHours * 60 + offsetMinutes;
+    return TLocalDateTime{*date,
+                          {static_cast<std::uint16_t>(hour), static_cast<std::uint16_t>(minute),
+                           static_cast<std::uint16_t>(second),
+                           static_cast<std::uint16_t>(match.captured(5).toInt())},
+                          match.captured(6) == QLatin1String("-") ? -offset : offset};
+}
+
+// One row of the text as the writer made it: its fields unquoted, and where it starts.
+struct TRow
+{
+    int Line = 0;
+    QStringList Fields;
+    bool Ended = false; // by the writer's line end
+    QString Fault;
+};
+
+// Splits text into rows, quoting undone. Line numbers count the lines of the file, so a field
+// holding a line break moves the next row's number on.
+std::vector<TRow> Rows(const QString &text)
+{
+    std::vector<TRow> rows;
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    int line = 1;
+    const auto next = [&](qsizetype i) { return i < size ? text[i] : QChar(); };
+    while (at < size) {
+        TRow row;
+        row.Line = line;
+        for (;;) {
+            QString field;
+            if (next(at) == QLatin1Char('"')) {
+                ++at;
+                for (;;) {
+                    if (at >= size) {
+                        break;
+                    }
+                    const QChar c = text[at];
+                    if (c == QLatin1Char('"') && next(at + 1) == QLatin1Char('"')) {
+                        field += c;
+                        at += 2;
+                    } else if (c == QLatin1Char('"')) {
+                        ++at;
+                        break;
+                    } else {
+                        line += c == QLatin1Char('\n') ? 1 : 0;
+                        field += c;
+                        ++at;
+                    }
+                }
+                const QChar after = next(at);
+                if (at < size && after != QLatin1Char(',') && after != QLatin1Char('\r') &&
+                    row.Fault.isEmpty()) {
+                    row.Fault = QStringLiteral("после закрывающей кавычки поля %1 идёт «%2»")
+                                    .arg(row.Fields.size() + 1)
+                                    .arg(after);
+                }
+            }
+            while (at < size && text[at] != QLatin1Char(',') && text[at] != QLatin1Char('\r') &&
+                   text[at] != QLatin1Char('\n')) {
+                if (text[at] == QLatin1Char('"') && row.Fault.isEmpty()) {
+                    row.Fault = QStringLiteral("кавычка внутри поля %1, не взятого в кавычки")
+                                    .arg(row.Fields.size() + 1);
+                }
+                field += text[at++];
+            }
+            row.Fields << field;
+            if (next(at) != QLatin1Char(',')) {
+                break;
+            }
+            ++at;
+        }
+        if (next(at) == QLatin1Char('\r') && next(at + 1) == QLatin1Char('\n')) {
+            row.Ended = true;
+            at += 2;
+        } else if (at < size) {
+            if (row.Fault.isEmpty()) {
+                row.Fault = QStringLiteral("строка кончается не парой символов CR LF");
+            }
+            // The rest of the line is not read: the row is refused in any case.
+            while (at < size && text[at] != QLatin1Char('\n')) {
+                ++at;
+            }
+            row.Ended = at < size;
+            ++at;
+        }
+        ++line;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QString Quoted(const QString &text)
+{
+    return QStringLiteral("«%1»").arg(text);
+}
+
+} // namespace
+
+TRecord Read(const QByteArray &bytes)
+{
+    TRecord record;
+    std::vector<TFault> &faults = record.Faults;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        faults.push_back({0, "текст не в кодировке UTF-8"});
+        return record;
+    }
+    const std::vector<TRow> rows = Rows(text);
+    if (rows.empty()) {
+        faults.push_back({1, "файл пуст: нет даже строки заголовка"});
+        return record;
+    }
+    if (!rows.front().Fault.isEmpty()) {
+        faults.push_back({1, rows.front().Fault.toStdString()});
+        return record;
+    }
+    const QString header = Columns().join(QLatin1Char(','));
+    if (rows.front().Fields.join(QLatin1Char(',')) != header || !rows.front().Ended) {
+        faults.push_back({1, "не тот заголовок: нужен " + Quoted(header).toStdString()});
+        return record;
+    }
+
+    TExamModel &m = record.Model;
+    const auto fault = [&faults](const TRow &row, const QString &message) {
+        faults.push_back({row.Line, message.toStdString()});
+    };
+    const TRow *first = nullptr;
+    const TRow *previous = nullptr;
+    int left = 0;
+    for (auto row = rows.begin() + 1; row != rows.end(); ++row) {
+        const QStringList &f = row->Fields;
+        // A row that does not split as written leaves the rest of the file unreadable.
+        if (!row->Fault.isEmpty()) {
+            fault(*row, row->Fault);
+            break;
+        }
+        if (!row->Ended) {
+            fault(*row, QStringLiteral("строка оборвана: нет конца строки CR LF"));
+            break;
+        }
+        if (f.size() != ColumnCount) {
+            fault(*row, QStringLiteral("полей %1, а нужно %2").arg(f.size()).arg(ColumnCount));
+            break;
+        }
+
+        if (!first) {
+            first = &*row;
+            const std::optional<std::int8_t> sex = SexOf(f[SexColumn]);
+            const std::optional<TDate> birth = DateOf(f[BirthDate]);
+            const std::optional<TLocalDateTime> started = DateTimeOf(f[StartedAt], false);
+            m.SubjectCode = Unguarded(f[SubjectCode]).toStdString();
+            m.SubjectName = Unguarded(f[SubjectName]).toStdString();
+            m.SubjectSex = sex.value_or(-1);
+            m.BirthDate = birth;
+            m.StartedAt = started.value_or(TLocalDateTime{});
+            m.ExaminationId = Unguarded(f[ExaminationId]).toStdString();
+            record.StatementsSource = Unguarded(f[StatementsSource]);
+            record.StatementsSha256 = Unguarded(f[StatementsSha256]);
+            if (!sex) {
+                fault(*row, "пол " + Quoted(f[SexColumn]) + ": нужен male, female или пусто");
+            }
+            if (!birth && !f[BirthDate].isEmpty()) {
+                fault(*row, "дата рождения " + Quoted(f[BirthDate]) + " — не дата");
+            }
+            if (!started) {
+                fault(*row, "начало обследования " + Quoted(f[StartedAt]) + " — не время");
+            }
+        } else if (f.mid(0, Statement) != first->Fields.mid(0, Statement)) {
+            fault(*row, QStringLiteral("другой обследуемый или другое начало обследования, чем "
+                                       "в строке %1")
+                            .arg(first->Line));
+        } else if (f[ExaminationId] != first->Fields[ExaminationId]) {
+            fault(*row, QStringLiteral("другое обследование (examination_id), чем в строке %1")
+                            .arg(first->Line));
+        } else if (f[StatementsSha256] != first->Fields[StatementsSha256]) {
+            fault(*row, QStringLiteral("другие утверждения (statements_sha256), чем в строке %1")
+                            .arg(first->Line));
+        }
+
+        bool isNumber = false;
+        const int n = f[Statement].toInt(&isNumber);
+        if (!isNumber || n < 1 || n > Resource::StatementCount ||
+            f[Statement] != QString::number(n)) {
+            fault(*row, "номер утверждения " + Quoted(f[Statement]) +
+                            QStringLiteral(" — не число от 1 до %1").arg(Resource::StatementCount));
+            break;
+        }
+        if (n <= left) {
+            fault(
+                *row,
+                n == left
+                    ? QStringLiteral("утверждение %1 повторяет строку %2")
+                          .arg(n)
+                          .arg(previous->Line)
+                    : QStringLiteral("утверждение %1 идёт после утверждения %2").arg(n).arg(left));
+            continue;
+        }
+        if (n > left + 1) {
+            fault(*row,
+                  n == left + 2
+                      ? QStringLiteral("пропущено утверждение %1").arg(left + 1)
+                      : QStringLiteral("пропущены утверждения %1–%2").arg(left + 1).arg(n - 1));
+        }
+        left = n;
+        previous = &*row;
+
+        const auto i = static_cast<std::size_t>(n - 1);
+        static const QRegularExpression seconds(QStringLiteral("^\\d+\\.\\d{6}$"));
+        const std::optional<TLocalDateTime> shown = DateTimeOf(f[ShownAt], true);
+        const std::optional<TLocalDateTime> resumed = DateTimeOf(f[ResumedAt], false);
+        if (f[Answer] != QLatin1String("0") && f[Answer] != QLatin1String("1")) {
+            fault(*row, "ответ " + Quoted(f[Answer]) + ": нужен 0 или 1");
+        }
+        if (!seconds.match(f[ResponseTime]).hasMatch()) {
+            fault(*row, "время ответа " + Quoted(f[ResponseTime]) +
+                            " — не число секунд с шестью знаками после точки");
+        }
+        if (!shown) {
+            fault(*row, "время показа " + Quoted(f[ShownAt]) + " — не время");
+        }
+        if (!resumed && !f[ResumedAt].isEmpty()) {
+            fault(*row, "время продолжения " + Quoted(f[ResumedAt]) + " — не время");
+        }
+        m.Responses[n] = {f[Answer] == QLatin1String("1"), f[ResponseTime].toDouble()};
+        m.ShownAt[i] = shown.value_or(TLocalDateTime{});
+        m.ResumedAt[i] = resumed;
+    }
+
+    if (!first && faults.empty()) {
+        faults.push_back({2, "ни одного утверждения ещё не отвечено, и обследуемого по записи не "
+                             "узнать: начните обследование заново"});
+    }
+    if (left == Resource::StatementCount) {
+        fault(*previous, QStringLiteral("обследование уже закончено: отвечены все %1 утверждения")
+                             .arg(Resource::StatementCount));
+    }
+    m.CurrentStatement = left + 1;
+    if (faults.empty()) {
+        record.Text = bytes;
+    }
+    return record;
 }
 
 } // namespace ResultsCsv

@@ -2,10 +2,12 @@
 
 #include "ExamModel.h"
 #include "Provenance.h"
+#include "Resource.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The examination record as CSV: UTF-8, RFC 4180, a header row and one row per statement left.
 namespace ResultsCsv {
@@ -28,5 +30,27 @@ QString IsoDate(const TDate &date);
 QString IsoDateTime(const TLocalDateTime &at, bool milliseconds);
 QString UtcOffset(int minutes);
 QString Sex(std::int8_t sex);
+
+using Resource::TFault;
+
+// An unfinished record read back.
+struct TRecord
+{
+    // The subject, the start, the examination's id and the statements left, CurrentStatement the
+    // one after them.
+    TExamModel Model;
+    // The statements it was made with: their source as first recorded, and their checksum.
+    QString StatementsSource;
+    QString StatementsSha256;
+    // The text as read, so that its rows go on unchanged; empty when there are faults.
+    QByteArray Text;
+    // Every fault found, each with its line; empty when the record may be continued.
+    std::vector<TFault> Faults;
+};
+
+// Reads text as Text writes it, guessing nothing: the header, one subject, one start, one
+// examination and one set of statements on every row, statements 1..N in order with none left
+// out and N below the last, answers 0 or 1, times as written.
+TRecord Read(const QByteArray &text);
 
 } // namespace ResultsCsv

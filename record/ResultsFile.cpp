@@ -7,11 +7,15 @@
 #endif
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
 
 constexpr int MaxCodeLength = 64;
+// A record of all the statements is some hundred kilobytes; one far larger is not a record.
+constexpr qint64 MaxRecordBytes = 16 << 20;
 
 QString Native(const QString &path)
 {
@@ -57,6 +61,51 @@ QString StartFailure(const TStoreResult &result)
         .arg(what, Native(result.Path), TAtomicFile::Reason(result.Error), todo);
 }
 
+QString ContinueFailure(const TStoreResult &result)
+{
+    return QStringLiteral("Не удалось продолжить запись обследования в файл\n%1\nПричина: %2.\n\n"
+                          "Тест не продолжен; ответы, данные до перерыва, остались в этом файле. "
+                          "Освободите место на диске или проверьте права на папку, затем нажмите "
+                          "F1 снова.")
+        .arg(Native(result.Path), TAtomicFile::Reason(result.Error));
+}
+
+// The statements of a record's statements_source, for the operator.
+QString StatementsName(const QString &source)
+{
+    return source == TProvenance::BuiltInSource
+               ? QStringLiteral("встроенные утверждения программы")
+               : QStringLiteral("утверждения из файла «%1»").arg(source);
+}
+
+QString NeededOption(const QString &source)
+{
+    return source == TProvenance::BuiltInSource
+               ? QStringLiteral("без --statements")
+               : QStringLiteral("с --statements и путём к файлу «%1»").arg(source);
+}
+
+ResultsCsv::TRecord ReadRecord(const QString &path)
+{
+    const auto refused = [](const std::string &why) {
+        ResultsCsv::TRecord record;
+        record.Faults.push_back({0, why});
+        return record;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return refused("не удалось открыть файл: " + file.errorString().toStdString());
+    }
+    const QByteArray bytes = file.read(MaxRecordBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return refused("не удалось прочитать файл: " + file.errorString().toStdString());
+    }
+    if (bytes.size() > MaxRecordBytes) {
+        return refused("файл слишком велик для записи обследования");
+    }
+    return ResultsCsv::Read(bytes);
+}
+
 bool IsReservedDeviceName(const QString &name)
 {
     static const QStringList fixed = {QStringLiteral("CON"), QStringLiteral("PRN"),
@@ -75,7 +124,7 @@ bool IsReservedDeviceName(const QString &name)
 
 TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
                            const QString &fallback)
-    : FallbackFolder(fallback), Provenance(provenance), Store(folder, fallback),
+    : Folder(folder), FallbackFolder(fallback), Provenance(provenance), Store(folder, fallback),
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
@@ -89,6 +138,64 @@ TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
                   &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
           })
 {
+}
+
+std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &folder)
+{
+    std::vector<TUnfinished> found;
+    const QDir dir(folder);
+    // The name starts with the time of the start.
+    for (const QString &name :
+         dir.entryList({TRecordStore::PartialName(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        found.push_back({path, ReadRecord(path)});
+    }
+    return found;
+}
+
+bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::string &error)
+{
+    const QFileInfo info(path);
+    const QString refused =
+        QStringLiteral("Нельзя продолжить обследование:\n%1\n").arg(Native(path));
+    const QString stem = TRecordStore::PartialStem(info.fileName());
+    if (stem.isEmpty()) {
+        error = (refused + QStringLiteral("это не незаконченная запись (*%1)")
+                               .arg(TRecordStore::PartialName(QString())))
+                    .toStdString();
+        return false;
+    }
+    const QString final = info.dir().filePath(TRecordStore::FinalName(stem));
+    // A finished record whose unfinished copy could not be removed: going on would overwrite it.
+    if (QFileInfo::exists(final)) {
+        error = (refused + QStringLiteral("законченная запись этого обследования уже есть: %1")
+                               .arg(Native(final)))
+                    .toStdString();
+        return false;
+    }
+    ResultsCsv::TRecord record = ReadRecord(path);
+    if (!record.Faults.empty()) {
+        error = refused.toStdString() + Resource::Described(record.Faults);
+        return false;
+    }
+    if (record.StatementsSha256 != Provenance.StatementsSha256) {
+        error = (refused + QStringLiteral("обследование начато с другими утверждениями, чем "
+                                          "загружены сейчас (%1). Для него нужны %2: запустите "
+                                          "программу %3.")
+                               .arg(StatementsName(Provenance.StatementsSource),
+                                    StatementsName(record.StatementsSource),
+                                    NeededOption(record.StatementsSource)))
+                    .toStdString();
+        return false;
+    }
+    Store.Continue(path);
+    Continued = true;
+    Csv = record.Text;
+    CsvRows = record.Model.StatementsLeft();
+    CurrentPath = SavedPath = info.absoluteFilePath();
+    SavedRows = CsvRows;
+    restored = record.Model;
+    return true;
 }
 
 QString TResultsFile::SafeCode(const QString &code)
@@ -130,6 +237,17 @@ bool TResultsFile::UpToDate() const
 
 bool TResultsFile::Begin(const TExamModel &model, std::string &error)
 {
+    if (Continued) {
+        // The file as read, written again in the same way as every version after it: that it
+        // can be is proved, and what it holds stays.
+        const TStoreResult result = Store.Write(Csv, false);
+        if (result.Error != 0) {
+            error = ContinueFailure(result).toStdString();
+            return false;
+        }
+        CurrentPath = SavedPath = result.Path;
+        return true;
+    }
     // The name follows the F1 that starts the test, not an earlier one that failed.
     const TLocalDateTime &at = model.StartedAt;
     const QString base = QStringLiteral("%1%2%3-%4%5%6_")
@@ -207,6 +325,7 @@ std::string TResultsFile::Close()
         TStoreResult result;
         WriteCopy(*Finished, result);
         CopyFailure = result.CopyFailure;
+        CopyRetried = true;
     }
     return Final == TFinal::Written && LastWritten && CopyFailure.isEmpty() ? std::string()
                                                                             : Report();

@@ -4,9 +4,11 @@
 #include "RecordStore.h"
 #include "RecordWriter.h"
 #include "Recorder.h"
+#include "ResultsCsv.h"
 
 #include <QObject>
 #include <QString>
+#include <vector>
 
 // Keeps the record of one examination in a folder of result files, one file per examination.
 // While the test runs the file is <stem>.csv.partial; from then on each write replaces it whole
@@ -31,6 +33,19 @@ public:
     // Returns once everything handed over is written or has failed, its outcome told.
     void Wait();
 
+    // An unfinished record in the folder, as read.
+    struct TUnfinished
+    {
+        QString Path;
+        ResultsCsv::TRecord Record;
+    };
+    // The unfinished records in folder, oldest first, each read with the faults it has.
+    static std::vector<TUnfinished> Unfinished(const QString &folder);
+    // Reads the unfinished record at path and makes it the file this recorder goes on writing,
+    // in its own folder: Begin then proves it can be written without touching it, and every
+    // write keeps its rows as read. restored gets what it holds; error says why it cannot go on.
+    bool Continue(const QString &path, TExamModel &restored, std::string &error);
+
     // The subject code as a safe part of a file name.
     static QString SafeCode(const QString &code);
     // The user's own folder for records that cannot go where they were meant to.
@@ -38,6 +53,7 @@ public:
     // The record's file as of the last outcome: the partial one during the test, the final one
     // after it.
     QString Path() const;
+    const QString &ResultsFolder() const { return Folder; }
     // The last version handed over is on disk, as far as the outcomes told so far go.
     bool UpToDate() const;
 
@@ -55,8 +71,10 @@ private:
     void Deliver();
     QString Status() const;
 
+    QString Folder; // the results folder chosen, where unfinished records are looked for
     QString FallbackFolder;
     const TProvenance Provenance;
+    bool Continued = false; // an unfinished record read back
     // The file's text so far, so that each version formats only the statements just left.
     QByteArray Csv;
     int CsvRows = 0;
@@ -78,6 +96,7 @@ private:
     std::shared_ptr<const TExamModel> Finished; // the examination in the final version
     QString CopyPath;
     QString CopyFailure; // why the copy is not written, empty when it is
+    bool CopyRetried = false;
 
     // Outcomes are posted to this object, which lives on the caller's thread.
     QObject Receiver;

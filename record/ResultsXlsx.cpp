@@ -166,7 +166,8 @@ void WriteAnswers(TSheetWriter &sheet, const TExamModel &model, const TProvenanc
 {
     QStringList names = ResultsCsv::Columns();
     names << QStringLiteral("started_at") + QLatin1String(OffsetSuffix)
-          << QStringLiteral("shown_at") + QLatin1String(OffsetSuffix);
+          << QStringLiteral("shown_at") + QLatin1String(OffsetSuffix)
+          << QStringLiteral("resumed_at") + QLatin1String(OffsetSuffix);
     Header(sheet, names);
     sheet.Width(0, 1, 20);
     sheet.Width(3, 3, 12);
@@ -174,6 +175,7 @@ void WriteAnswers(TSheetWriter &sheet, const TExamModel &model, const TProvenanc
     sheet.Width(7, 7, 16);
     sheet.Width(8, 8, 24);
     sheet.Width(9, 13, 20);
+    sheet.Width(14, 14, 20);
 
     const QString code = QString::fromStdString(model.SubjectCode);
     const QString name = QString::fromStdString(model.SubjectName);
@@ -183,6 +185,8 @@ void WriteAnswers(TSheetWriter &sheet, const TExamModel &model, const TProvenanc
         const auto row = static_cast<lxw_row_t>(n);
         const TResponse &response = model.Responses[n];
         const TLocalDateTime &shown = model.ShownAt[static_cast<std::size_t>(n - 1)];
+        const std::optional<TLocalDateTime> &resumed =
+            model.ResumedAt[static_cast<std::size_t>(n - 1)];
         sheet.Text(row, 0, code);
         sheet.Text(row, 1, name);
         sheet.Text(row, 2, sex);
@@ -199,8 +203,14 @@ void WriteAnswers(TSheetWriter &sheet, const TExamModel &model, const TProvenanc
         sheet.Text(row, 11, provenance.StatementsSource);
         sheet.Text(row, 12, provenance.StatementsSha256);
         sheet.Text(row, 13, provenance.TimeZone);
-        sheet.Text(row, 14, ResultsCsv::UtcOffset(model.StartedAt.UtcOffsetMinutes));
-        sheet.Text(row, 15, ResultsCsv::UtcOffset(shown.UtcOffsetMinutes));
+        if (resumed) {
+            sheet.DateTime(row, 14, *resumed, false);
+        }
+        sheet.Text(row, 15, ResultsCsv::UtcOffset(model.StartedAt.UtcOffsetMinutes));
+        sheet.Text(row, 16, ResultsCsv::UtcOffset(shown.UtcOffsetMinutes));
+        if (resumed) {
+            sheet.Text(row, 17, ResultsCsv::UtcOffset(resumed->UtcOffsetMinutes));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "Provenance.h"
 #include "Resource.h"
 
 #include <QFileInfo>
@@ -9,6 +10,7 @@ namespace {
 
 const QString StatementsOption = QStringLiteral("--statements");
 const QString ResultsOption = QStringLiteral("--results-dir");
+const QString ResumeOption = QStringLiteral("--resume");
 
 // The value of an option that takes one, as "--name VALUE" or "--name=VALUE", taking the
 // separate value from the arguments. Empty when the argument is not that option.
@@ -57,6 +59,12 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             statements = file;
         } else if (const auto folder = OptionValue(ResultsOption, arguments, i, missing)) {
             Results = *folder;
+        } else if (const auto record = OptionValue(ResumeOption, arguments, i, missing)) {
+            if (record->isEmpty() && missing.isEmpty()) {
+                Misused(QStringLiteral("пустое имя файла после %1").arg(ResumeOption));
+                return;
+            }
+            Resume = *record;
         } else {
             Misused(QStringLiteral("неизвестный параметр «%1»").arg(argument));
             return;
@@ -86,13 +94,15 @@ QString TCommandLine::HelpText(const QString &defaultResults)
                "                       встроенных: UTF-8, по одному в строке, 434 строки\n"
                "  --results-dir ПАПКА  папка для записей обследований\n"
                "                       (по умолчанию %1)\n"
+               "  --resume ФАЙЛ        продолжить прерванное обследование по его\n"
+               "                       незаконченной записи (*.csv.partial)\n"
                "  --station            для рабочего места без оконного менеджера: Esc на\n"
                "                       заключительном экране закрывает программу\n"
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"
-               "Код выхода: 0 — программа закрыта как обычно, 2 — неверные параметры\n"
-               "или файл утверждений не принят.\n")
+               "Код выхода: 0 — программа закрыта как обычно, 2 — неверные параметры,\n"
+               "файл утверждений или запись для --resume не приняты.\n")
         .arg(defaultResults);
 }
 
@@ -112,18 +122,14 @@ void TCommandLine::LoadStatements(const QString &path)
         return;
     }
     What = TAction::Refuse;
-    Why = QStringLiteral("Файл утверждений не принят: %1").arg(path);
-    for (const Resource::TFault &fault : file.Faults) {
-        const QString message = QString::fromStdString(fault.Message);
-        Why += fault.Line > 0 ? QStringLiteral("\nСтрока %1: %2").arg(fault.Line).arg(message)
-                              : QStringLiteral("\n%1").arg(message);
-    }
-    Why += QStringLiteral("\nИсправьте файл и запустите программу снова.");
+    Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
+                         "программу снова.")
+              .arg(path, QString::fromStdString(Resource::Described(file.Faults)));
 }
 
 QString TCommandLine::StatementsSource() const
 {
-    return FromFile ? Source : QStringLiteral("built-in");
+    return FromFile ? Source : TProvenance::BuiltInSource;
 }
 
 const std::vector<std::string> &TCommandLine::Statements() const

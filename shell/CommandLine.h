@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// The program's options: --help, --version, --statements FILE, --results-dir DIR and --station.
+// The program's options: --help, --version, --statements FILE, --results-dir DIR, --resume FILE
+// and --station.
 // Read before any window system is started, so that a script on a machine without a display gets
 // its answer.
 class TCommandLine
@@ -34,6 +35,8 @@ public:
     QString StatementsSource() const;
     // Where the examination records go.
     const QString &ResultsDir() const { return Results; }
+    // The unfinished record to go on with; empty for a new examination.
+    const QString &ResumePath() const { return Resume; }
     // Run by the station's session, with no window manager.
     bool Station() const { return AtStation; }
 
@@ -49,5 +52,6 @@ private:
     bool AtStation = false;
     QString Source;
     QString Results;
+    QString Resume;
     std::vector<std::string> Licensed;
 };

@@ -151,16 +151,28 @@ int main(int argc, char *argv[])
         break;
     }
 
+    TResultsFile results(commandLine.ResultsDir(),
+                         TProvenance::OfThisRun(QCoreApplication::applicationVersion(),
+                                                commandLine.StatementsSource(),
+                                                commandLine.Statements()));
+    // Refused, as the other options are, before any window opens.
+    TExamModel restored;
+    std::string error;
+    if (!commandLine.ResumePath().isEmpty() &&
+        !results.Continue(commandLine.ResumePath(), restored, error)) {
+        return Refuse(argc, argv, QString::fromStdString(error));
+    }
+
     const std::unique_ptr<QApplication> app = WindowScale::MakeApplication(argc, argv);
     QTranslator qtTexts;
     InstallQtTranslation(qtTexts);
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
-    TResultsFile results(commandLine.ResultsDir(),
-                         TProvenance::OfThisRun(QApplication::applicationVersion(),
-                                                commandLine.StatementsSource(),
-                                                commandLine.Statements()));
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
+    Form1.AllowResuming(results);
+    if (!commandLine.ResumePath().isEmpty()) {
+        Form1.Examination().Resume(restored);
+    }
     TStationExit stationExit(Form1);
     if (commandLine.Station()) {
         QApplication::instance()->installEventFilter(&stationExit);

@@ -8,6 +8,8 @@
 #include "OneLineValidator.h"
 #include "Placing.h"
 #include "Resource.h"
+#include "ResultsFile.h"
+#include "ResumeDialog.h"
 #include "StatusBar.h"
 #include "VirtualKey.h"
 #include "WindowScale.h"
@@ -355,7 +357,11 @@ void TForm1::FormCreate()
     Desktop.ActivateKeyboardLayout(QString::fromLatin1(LayoutUsEnglish));
     Exam.Model().SubjectEntryMode = false;
     PaPassword->raise();
-    Desktop.AddAboutEntry(*this, [this] { WMSysCommand(cmAboutItem); });
+    Desktop.AddMenuEntries(*this, {{cmAboutItem, QStringLiteral("О программе"), [] { return true; },
+                                    [this] { WMSysCommand(cmAboutItem); }},
+                                   {cmResumeItem, QStringLiteral("Продолжить обследование…"),
+                                    [this] { return Results && Exam.Model().Stage == stStart; },
+                                    [this] { WMSysCommand(cmResumeItem); }}});
     Desktop.HideTaskbar(*this);
 }
 
@@ -395,6 +401,11 @@ TAboutBox &TForm1::About()
     return *AboutBox;
 }
 
+void TForm1::AllowResuming(TResultsFile &results)
+{
+    Results = &results;
+}
+
 void TForm1::WMSysCommand(unsigned command)
 {
     if (command == cmAboutItem) {
@@ -402,6 +413,35 @@ void TForm1::WMSysCommand(unsigned command)
         AboutBox->raise();
         AboutBox->activateWindow();
     }
+    // Once the menu and its message are done with, not inside them: the list is a modal dialog.
+    if (command == cmResumeItem) {
+        QMetaObject::invokeMethod(this, &TForm1::ChooseRecordToResume, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::ChooseRecordToResume()
+{
+    // The system menu keeps its entries on Windows: the command may come later than it should.
+    if (!Results || Exam.Model().Stage != stStart) {
+        return;
+    }
+    TResumeDialog dialog(Results->ResultsFolder(),
+                         TResultsFile::Unfinished(Results->ResultsFolder()), this);
+    const bool picked = dialog.exec() == QDialog::Accepted;
+    // However it is left, the keyboard goes back to this window.
+    activateWindow();
+    if (!picked) {
+        return;
+    }
+    TExamModel restored;
+    std::string error;
+    if (Results->Continue(dialog.Path(), restored, error)) {
+        Exam.Resume(restored);
+        return;
+    }
+    // The operator's, at the start screen: no subject is at work yet.
+    QMessageBox::critical(this, windowTitle(), QString::fromStdString(error));
+    activateWindow();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

@@ -22,6 +22,7 @@ class TAboutBox;
 class TDateEdit;
 class TDesktop;
 class TGlyphButton;
+class TResultsFile;
 class TStatusBar;
 
 // The window the subject works in. The registration panel PaPassword lies in front of the test
@@ -36,8 +37,9 @@ class TForm1 : public QWidget, public TScreen
     Q_OBJECT
 
 public:
-    // The system-menu command of the About entry.
+    // The system-menu commands of the About entry and of the one that resumes an examination.
     static constexpr unsigned cmAboutItem = 1025;
+    static constexpr unsigned cmResumeItem = 1026;
 
     // Builds the first screen's controls and then runs FormCreate. recorder may be null.
     TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> &statements,
@@ -45,6 +47,9 @@ public:
 
     // The About box, made now if the first screen has not yet been painted.
     TAboutBox &About();
+    // From the start screen the operator may go on with an unfinished record of results' folder,
+    // written on by results from then on.
+    void AllowResuming(TResultsFile &results);
     TExamination &Examination() { return Exam; }
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
@@ -99,6 +104,7 @@ private:
     // False when the window stays open.
     bool FormClose();
     void FormKeyDown(const QKeyEvent &event);
+    void ChooseRecordToResume();
     // Enter on a focused push button clicks it; an arrow on it moves the focus on.
     bool ButtonDialogKey(const QKeyEvent &event);
     QWidget *Control(TControl control) const;
@@ -109,6 +115,7 @@ private:
     TDesktop &Desktop;
     TExamination Exam;
     TAboutBox *AboutBox = nullptr;
+    TResultsFile *Results = nullptr;
 
     QFrame *PaPassword;
     QGroupBox *GroupBoxUser;

@@ -5,24 +5,6 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-# refused: the program refused to start: a message box and no main window; OK ends it with 2.
-refused() {
-    local box
-    box=$(window_id Tirvane) || fail "no message box"
-    # The box has the main window's title: one window of that title, and it is the box.
-    [ "$(xdotool search --onlyvisible --name '^Tirvane$' | wc -l)" -eq 1 ] ||
-        fail "a main window opened"
-    screenshot "$1"
-    read -r _ _ _ height < <(geometry_of "$box")
-    [ "$height" -lt 1024 ] || fail "the message box is taller than the screen"
-    xdotool windowfocus --sync "$box" key Return
-    expect_exit 2
-}
-
-expect_stderr() {
-    grep -qF -- "$1" "$WORK/stderr" || fail "standard error lacks '$1': $(cat "$WORK/stderr")"
-}
-
 # no_display COMMAND...: COMMAND with no window system at all, within a time limit.
 no_display() {
     timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"
@@ -42,6 +24,7 @@ misused() {
 step "--help and --version with no display"
 no_display "$TIRVANE" --help >"$WORK/help" || fail "--help failed"
 grep -q -- "--statements ФАЙЛ" "$WORK/help" || fail "--help does not list --statements"
+grep -q -- "--resume ФАЙЛ" "$WORK/help" || fail "--help does not list --resume"
 grep -q "^Использование: tirvane" "$WORK/help" || fail "--help has no usage line"
 [ "$(no_display "$TIRVANE" --version)" = "tirvane 2.01" ] ||
     fail "--version: $(no_display "$TIRVANE" --version)"
@@ -53,6 +36,10 @@ misused stray
 expect_stderr "tirvane: лишний аргумент «stray»"
 misused --statements
 expect_stderr "tirvane: после --statements нужно значение"
+misused --resume
+expect_stderr "tirvane: после --resume нужно значение"
+misused --resume=
+expect_stderr "tirvane: пустое имя файла после --resume"
 # With a display there, still no box.
 start_program --bogus
 expect_exit 2

@@ -169,11 +169,11 @@ register() {
     eventually 5 pointer_at 0 0 || fail "the pointer is not at (0, 0) after registration"
 }
 
-# answer_alternately COUNT: the first COUNT statements answered with the keys, "Да" for the odd
-# ones and "Нет" for the even ones, each left with Enter.
+# answer_alternately LAST [FIRST]: statements FIRST (1 unless given) to LAST answered with the
+# keys, "Да" for the odd ones and "Нет" for the even ones, each left with Enter.
 answer_alternately() {
     local keys=()
-    for ((n = 1; n <= $1; n++)); do
+    for ((n = ${2:-1}; n <= $1; n++)); do
         keys+=($((n % 2)) Return)
     done
     xdotool key --delay 2 "${keys[@]}"
@@ -192,6 +192,47 @@ statement_shown() {
     xdotool mousemove $QUESTION click --repeat 3 --delay 60 1
     eventually 5 selection_is PRIMARY "$1" ||
         fail "the statement shown is '$(selection PRIMARY)', not '$1'"
+}
+
+# refused: the program refused to start: a message box and no main window; OK ends it with 2.
+refused() {
+    local box
+    box=$(window_id Tirvane) || fail "no message box"
+    # The box has the main window's title: one window of that title, and it is the box.
+    [ "$(xdotool search --onlyvisible --name '^Tirvane$' | wc -l)" -eq 1 ] ||
+        fail "a main window opened"
+    screenshot "$1"
+    read -r _ _ _ height < <(geometry_of "$box")
+    [ "$height" -lt 1024 ] || fail "the message box is taller than the screen"
+    xdotool windowfocus --sync "$box" key Return
+    expect_exit 2
+}
+
+expect_stderr() {
+    grep -qF -- "$1" "$WORK/stderr" || fail "standard error lacks '$1': $(cat "$WORK/stderr")"
+}
+
+# partial_rows: the number of statements in the one partial file, once there is one.
+partial_rows() {
+    local files=("$WORK"/results/*.csv.partial)
+    [ -f "${files[0]}" ] || { echo 0; return; }
+    python3 -c 'import csv, sys; print(len(list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))))' "${files[0]}"
+}
+
+rows_are() {
+    [ "$(partial_rows)" = "$1" ]
+}
+
+# to_statement_after LEFT: a new examination of subject R-5, driven until statement LEFT + 1 is on
+# screen with an answer chosen and statements 1..LEFT are in the partial file.
+to_statement_after() {
+    rm -rf "$WORK/results"
+    start_main_window
+    register R-5
+    start_test
+    answer_alternately "$1"
+    xdotool key 1
+    eventually 10 rows_are "$1" || fail "the partial file holds $(partial_rows) statements"
 }
 
 # close_window: the close request of a window manager's close box.

@@ -6,17 +6,6 @@ source "$(dirname "$0")/lib.sh"
 
 LEFT=7
 
-# partial_rows: the number of statements in the one partial file, once there is one.
-partial_rows() {
-    local files=("$WORK"/results/*.csv.partial)
-    [ -f "${files[0]}" ] || { echo 0; return; }
-    python3 -c 'import csv, sys; print(len(list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))))' "${files[0]}"
-}
-
-rows_are() {
-    [ "$(partial_rows)" = "$1" ]
-}
-
 # check_partial: the file reads with Python's csv module and holds statements 1..LEFT, the
 # answers alternating from "Да", each with a response time and the moment it was shown.
 check_partial() {
@@ -36,31 +25,16 @@ for n, r in enumerate(rows, 1):
 PYTHON
 }
 
-# to_statement_after_left: a new examination, driven until statement LEFT + 1 is on screen with
-# an answer chosen.
-to_statement_after_left() {
-    rm -rf "$WORK/results"
-    start_main_window
-    register R-5
-    start_test
-    local keys=()
-    for ((n = 1; n <= LEFT; n++)); do
-        keys+=($((n % 2)) Return)
-    done
-    xdotool key --delay 20 "${keys[@]}" 1
-    eventually 10 rows_are "$LEFT" || fail "the partial file holds $(partial_rows) statements"
-}
-
 export LEFT
 step "killed at statement $((LEFT + 1)): the partial file holds statements 1 to $LEFT"
-to_statement_after_left
+to_statement_after "$LEFT"
 kill -KILL "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null || true
 PROGRAM_PID=""
 check_partial
 
 step "the window closed at statement $((LEFT + 1)): the same, and exit status 0"
-to_statement_after_left
+to_statement_after "$LEFT"
 close_window
 expect_exit 0
 check_partial

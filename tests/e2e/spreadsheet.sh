@@ -60,7 +60,7 @@ with open(sys.argv[1], newline="", encoding="utf-8") as f:
 assert reader.fieldnames == [
     "subject_code", "subject_name", "sex", "birth_date", "started_at", "statement", "answer",
     "response_time_s", "shown_at", "examination_id", "program_version", "statements_source",
-    "statements_sha256", "time_zone"], reader.fieldnames
+    "statements_sha256", "time_zone", "resumed_at"], reader.fieldnames
 assert len(rows) == 434, len(rows)
 with open(os.environ["STATEMENTS"], encoding="utf-8") as f:
     canonical = "".join(line.rstrip("\r\n") + "\n" for line in f)
@@ -98,7 +98,8 @@ book = openpyxl.load_workbook(xlsx_path)
 assert book.sheetnames == ["answers", "examination"], book.sheetnames
 sheet = book["answers"]
 header = [c.value for c in sheet[1]]
-assert header == columns + ["started_at_utc_offset", "shown_at_utc_offset"], header
+assert header == columns + ["started_at_utc_offset", "shown_at_utc_offset",
+                            "resumed_at_utc_offset"], header
 rows = list(sheet.iter_rows(min_row=2))
 assert len(rows) == 434, len(rows)
 
@@ -113,6 +114,7 @@ for record, row in zip(records, rows):
     assert cell["subject_code"].value == "=1+2", cell["subject_code"].value
     assert cell["subject_name"].value == "Йорданов И.И.", cell["subject_name"].value
     assert cell["sex"].value == "female"
+    assert cell["resumed_at"].value is None and cell["resumed_at_utc_offset"].value is None
     for name in ["examination_id", "program_version", "statements_source", "statements_sha256",
                  "time_zone"]:
         assert cell[name].value == record[name], (name, cell[name].value, record[name])
@@ -171,8 +173,8 @@ folder = sys.argv[1]
 assert len(glob.glob(os.path.join(folder, "*.csv.partial"))) == 1, os.listdir(folder)
 frame = pandas.concat(pandas.read_csv(path) for path in glob.glob(os.path.join(folder, "*.csv")))
 assert len(frame) == 434, len(frame)
-assert list(frame.columns[-5:]) == ["examination_id", "program_version", "statements_source",
-                                    "statements_sha256", "time_zone"], list(frame.columns)
+assert list(frame.columns[-6:]) == ["examination_id", "program_version", "statements_source",
+                                    "statements_sha256", "time_zone", "resumed_at"], list(frame.columns)
 assert frame["examination_id"].nunique() == 1
 assert set(frame["subject_code"]) == {"'=1+2"}, set(frame["subject_code"])
 assert frame["time_zone"].eq("Europe/Moscow").all()

@@ -16,8 +16,9 @@ open_about() {
     local x y width height
     read -r x y width height < <(popup_geometry)
     screenshot "$1"
-    # The leading separator is not drawn, so the one entry fills the menu.
-    xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
+    # The leading separator is not drawn: "О программе" fills the upper half of the menu, above
+    # "Продолжить обследование…".
+    xdotool mousemove $((x + width / 2)) $((y + height / 4)) click 1
     ABOUT=$(window_id "О программе") || fail "the About box did not open"
 }
 

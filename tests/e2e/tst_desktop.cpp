@@ -1,12 +1,32 @@
 // The desktop off X11 (here offscreen, as on Wayland): the measures do nothing, the sounds are
-// there to play.
+// there to play, the menu entries go into the context menu.
 #include "Desktop.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFile>
 #include <QTest>
 #include <QWidget>
 #include <QtEndian>
+
+namespace {
+
+// Takes the context-menu request after the desktop has seen it, so that no menu opens.
+class TMenuRequests : public QObject
+{
+public:
+    int Seen = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Seen += event->type() == QEvent::ContextMenu ? 1 : 0;
+        return event->type() == QEvent::ContextMenu;
+    }
+};
+
+} // namespace
 
 class TestDesktop : public QObject
 {
@@ -14,6 +34,7 @@ class TestDesktop : public QObject
 
 private slots:
     void measures_doNothingWithoutX11();
+    void menuEntries_inTheContextMenuWhileTheyApply();
     void sounds_arePlainPcmThatQtDecodes_data();
     void sounds_arePlainPcmThatQtDecodes();
 };
@@ -43,6 +64,40 @@ void TestDesktop::measures_doNothingWithoutX11()
     desktop->PlaySound(QStringLiteral("ID_START"));
     desktop->PlaySound(QStringLiteral("no such sound"));
     desktop->ShowTaskbar(window);
+}
+
+void TestDesktop::menuEntries_inTheContextMenuWhileTheyApply()
+{
+    const auto desktop = TDesktop::Create();
+    QWidget window;
+    // Filters run last installed first: this one after the desktop's.
+    TMenuRequests requests;
+    window.installEventFilter(&requests);
+    bool resumable = true;
+    unsigned chosen = 0;
+    desktop->AddMenuEntries(
+        window,
+        {{1025, QStringLiteral("О программе"), [] { return true; }, [&chosen] { chosen = 1025; }},
+         {1026, QStringLiteral("Продолжить обследование…"), [&resumable] { return resumable; },
+          [&chosen] { chosen = 1026; }}});
+    QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
+    const QList<QAction *> actions = window.actions();
+    QCOMPARE(actions.size(), 3);
+    QVERIFY(actions[0]->isSeparator());
+    QCOMPARE(actions[1]->text(), QStringLiteral("О программе"));
+
+    for (const bool shown : {true, false}) {
+        resumable = shown;
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+        QCoreApplication::sendEvent(&window, &request);
+        QVERIFY(actions[1]->isVisible());
+        QCOMPARE(actions[2]->isVisible(), shown);
+    }
+    QCOMPARE(requests.Seen, 2);
+    actions[2]->trigger();
+    QCOMPARE(chosen, 1026u);
+    actions[1]->trigger();
+    QCOMPARE(chosen, 1025u);
 }
 
 void TestDesktop::sounds_arePlainPcmThatQtDecodes_data()

@@ -104,13 +104,15 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
     QCOMPARE(examinationId.size(), 36);
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const QStringList &row = rows[n - 1];
-        QCOMPARE(row.size(), 14);
-        QCOMPARE(row.mid(9), QStringList({examinationId, "2.01", "built-in", QString(64, 'a'),
-                                          "Europe/Moscow"}));
+        QCOMPARE(row.size(), 15);
+        QCOMPARE(row.mid(9, 5), QStringList({examinationId, "2.01", "built-in", QString(64, 'a'),
+                                             "Europe/Moscow"}));
         QCOMPARE(row.mid(0, 4), QStringList({"Б-12", "Орлова Н.В.", "female", "1975-04-03"}));
         QCOMPARE(row[5], QString::number(n));
         QCOMPARE(row[6], AnswerFor(n) ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(row[7], QString::number(ThinkingTime(n).count() / 1e6, 'f', 6));
+        // Not resumed.
+        QCOMPARE(row[14], QString());
     }
 }
 

@@ -72,11 +72,11 @@ void TestRecordWriter::versionsWhileOneIsWritten_onlyTheNewestFollows()
     std::atomic<int> ready = 0;
     TRecordWriter writer([&work](const TRecordWriter::TJob &job) { return work(job); },
                          [&ready] { ++ready; });
-    writer.Post({"1", 1, false});
+    writer.Post({"1", 1, false, nullptr});
     work.WaitUntilStarted();
     // Handing over never waits for the write under way.
     for (int rows = 2; rows <= 5; ++rows) {
-        writer.Post({QByteArray::number(rows), rows, rows == 5});
+        writer.Post({QByteArray::number(rows), rows, rows == 5, nullptr});
     }
     work.Release();
     writer.Wait();
@@ -94,7 +94,7 @@ void TestRecordWriter::wait_returnsOnceAllIsWritten()
     TRecordWriter writer([&work](const TRecordWriter::TJob &job) { return work(job); }, [] {});
     work.Release();
     for (int rows = 1; rows <= 50; ++rows) {
-        writer.Post({QByteArray::number(rows), rows, false});
+        writer.Post({QByteArray::number(rows), rows, false, nullptr});
         writer.Wait();
         QCOMPARE(work.Jobs().back(), rows);
         QCOMPARE(RowsOf(writer.Take()), std::vector<int>({rows}));
@@ -106,9 +106,9 @@ void TestRecordWriter::end_writesWhatIsWaiting()
     HeldWork work;
     {
         TRecordWriter writer([&work](const TRecordWriter::TJob &job) { return work(job); }, [] {});
-        writer.Post({"1", 1, false});
+        writer.Post({"1", 1, false, nullptr});
         work.WaitUntilStarted();
-        writer.Post({"434", 434, true});
+        writer.Post({"434", 434, true, nullptr});
         work.Release();
     }
     QCOMPARE(work.Jobs(), std::vector<int>({1, 434}));

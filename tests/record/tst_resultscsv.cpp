@@ -34,11 +34,16 @@ private slots:
     void field();
     void isoDateTime_data();
     void isoDateTime();
+    void read_givesBackWhatWasWritten_data();
+    void read_givesBackWhatWasWritten();
+    void read_refusesFaultsWithTheirLine_data();
+    void read_refusesFaultsWithTheirLine();
 };
 
 void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
 {
     TExamModel m = RecordAfter(2);
+    m.ResumedAt[1] = TLocalDateTime{{2026, 12, 22}, {11, 0, 30, 999}, 180};
     m.SubjectCode = "A,1";
     m.SubjectName = "Иванова \"Аня\" Б.";
     const QStringList lines =
@@ -49,13 +54,13 @@ void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
     QCOMPARE(lines,
              QStringList({"subject_code,subject_name,sex,birth_date,started_at,statement,answer,"
                           "response_time_s,shown_at,examination_id,program_version,"
-                          "statements_source,statements_sha256,time_zone",
+                          "statements_source,statements_sha256,time_zone,resumed_at",
                           "\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
                           "2026-12-22T09:05:07+03:00,1,0,0.001000,2026-12-22T10:01:00.005+03:00" +
-                              provenance,
+                              provenance + ",",
                           "\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
                           "2026-12-22T09:05:07+03:00,2,1,0.002000,2026-12-22T10:02:00.005+03:00" +
-                              provenance,
+                              provenance + ",2026-12-22T11:00:30+03:00",
                           ""}));
 }
 
@@ -143,6 +148,203 @@ void TestResultsCsv::isoDateTime()
     QFETCH(QString, text);
     const TLocalDateTime at{{2027, 1, 2}, {3, 4, 5, 67}, offset};
     QCOMPARE(ResultsCsv::IsoDateTime(at, milliseconds), text);
+}
+
+namespace {
+
+using TLines = QList<QByteArray>;
+
+// The text of a record after `left` statements, line by line, for a test to spoil.
+TLines LinesAfter(int left)
+{
+    TLines lines = ResultsCsv::Text(RecordAfter(left), TestProvenance()).split('\n');
+    lines.removeLast();
+    for (QByteArray &line : lines) {
+        line.chop(1);
+    }
+    return lines;
+}
+
+QByteArray Joined(const TLines &lines)
+{
+    QByteArray text;
+    for (const QByteArray &line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+// Line `line` (1-based) with its field `field` (0-based) replaced; line 0: every row's.
+QByteArray WithField(const TLines &lines, int line, int field, const QByteArray &value)
+{
+    TLines spoilt = lines;
+    for (qsizetype i = line == 0 ? 1 : line - 1; i < (line == 0 ? lines.size() : line); ++i) {
+        QList<QByteArray> fields = spoilt[i].split(',');
+        fields[field] = value;
+        spoilt[i] = fields.join(',');
+    }
+    return Joined(spoilt);
+}
+
+bool SameTime(const TLocalDateTime &a, const TLocalDateTime &b)
+{
+    return ResultsCsv::IsoDateTime(a, true) == ResultsCsv::IsoDateTime(b, true);
+}
+
+} // namespace
+
+void TestResultsCsv::read_givesBackWhatWasWritten_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("one, quoted fields")
+        << 1 << QStringLiteral("A,1") << QStringLiteral("Иванова \"Аня\"\r\nБ.")
+        << QStringLiteral("built-in");
+    QTest::newRow("200, guarded fields")
+        << 200 << QStringLiteral("=1+1") << QStringLiteral("-Петров П.П.")
+        << QStringLiteral("+items,v2.txt");
+    QTest::newRow("433, apostrophe kept")
+        << 433 << QStringLiteral("'x") << QStringLiteral("'=y") << QStringLiteral("'list'.txt");
+}
+
+void TestResultsCsv::read_givesBackWhatWasWritten()
+{
+    QFETCH(int, left);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, source);
+    TProvenance provenance = TestProvenance();
+    provenance.StatementsSource = source;
+    TExamModel written = RecordAfter(left);
+    written.SubjectCode = code.toStdString();
+    written.SubjectName = name.toStdString();
+    for (int n = left / 2 + 1; n <= left; ++n) {
+        written.ResumedAt[static_cast<std::size_t>(n - 1)] =
+            TLocalDateTime{{2026, 12, 23}, {8, 1, 2, 0}, -90};
+    }
+    const QByteArray text = ResultsCsv::Text(written, provenance);
+
+    const ResultsCsv::TRecord record = ResultsCsv::Read(text);
+    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QCOMPARE(record.Text, text);
+    const TExamModel &m = record.Model;
+    QCOMPARE(m.CurrentStatement, left + 1);
+    QCOMPARE(ResultsCsv::Text(m, provenance), text);
+    QCOMPARE(record.StatementsSource, source);
+    QCOMPARE(record.StatementsSha256, provenance.StatementsSha256);
+    QCOMPARE(m.ExaminationId, written.ExaminationId);
+    QCOMPARE(QString::fromStdString(m.SubjectCode), code);
+    QCOMPARE(QString::fromStdString(m.SubjectName), name);
+    QCOMPARE(m.SubjectSex, written.SubjectSex);
+    QVERIFY(m.BirthDate == written.BirthDate);
+    QVERIFY(SameTime(m.StartedAt, TLocalDateTime{{2026, 12, 22}, {9, 5, 7, 0}, 180}));
+    for (int n = 1; n <= left; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        QCOMPARE(m.Responses[n].Answer, written.Responses[n].Answer);
+        QCOMPARE(m.Responses[n].ResponseTime, written.Responses[n].ResponseTime);
+        QVERIFY(SameTime(m.ShownAt[i], written.ShownAt[i]));
+        QCOMPARE(m.ResumedAt[i].has_value(), written.ResumedAt[i].has_value());
+    }
+}
+
+void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("message");
+    const TLines five = LinesAfter(5);
+    const auto without = [&five](int line, int count = 1) {
+        TLines spoilt = five;
+        spoilt.remove(line - 1, count);
+        return Joined(spoilt);
+    };
+
+    QTest::newRow("gap") << without(4) << 4 << QStringLiteral("пропущено утверждение 3");
+    QTest::newRow("wider gap") << without(4, 2) << 4 << QStringLiteral("пропущены утверждения 3–4");
+    QTest::newRow("first one missing")
+        << without(2) << 2 << QStringLiteral("пропущено утверждение 1");
+    TLines repeated = five;
+    repeated.insert(4, five[3]);
+    QTest::newRow("repeated statement")
+        << Joined(repeated) << 5 << QStringLiteral("утверждение 3 повторяет строку 4");
+    QTest::newRow("out of order") << WithField(five, 6, 5, "3") << 6
+                                  << QStringLiteral("утверждение 3 идёт после утверждения 4");
+    QTest::newRow("two subjects") << WithField(five, 5, 0, "B-2") << 5
+                                  << QStringLiteral("другой обследуемый");
+    QTest::newRow("another start") << WithField(five, 6, 4, "2026-12-22T09:05:08+03:00") << 6
+                                   << QStringLiteral("другое начало обследования");
+    QTest::newRow("two examinations")
+        << WithField(five, 4, 9, "5d7e0a1b-2c3d-4e5f-8a9b-0c1d2e3f4a5b") << 4
+        << QStringLiteral("другое обследование (examination_id), чем в строке 2");
+    QTest::newRow("other statements") << WithField(five, 4, 12, QByteArray(64, 'b')) << 4
+                                      << QStringLiteral("другие утверждения (statements_sha256)");
+    QTest::newRow("bad answer") << WithField(five, 3, 6, "2") << 3
+                                << QStringLiteral("ответ «2»: нужен 0 или 1");
+    QTest::newRow("empty answer") << WithField(five, 3, 6, "") << 3 << QStringLiteral("ответ «»");
+    QTest::newRow("bad response time")
+        << WithField(five, 2, 7, "1e3") << 2 << QStringLiteral("время ответа «1e3»");
+    QTest::newRow("negative response time")
+        << WithField(five, 2, 7, "-0.100000") << 2 << QStringLiteral("время ответа «-0.100000»");
+    QTest::newRow("bad onset") << WithField(five, 4, 8, "2026-12-22T25:00:00.000+03:00") << 4
+                               << QStringLiteral("время показа");
+    QTest::newRow("onset without milliseconds")
+        << WithField(five, 4, 8, "2026-12-22T10:00:00+03:00") << 4
+        << QStringLiteral("время показа");
+    QTest::newRow("bad resumption")
+        << WithField(five, 6, 14, "вчера") << 6 << QStringLiteral("время продолжения «вчера»");
+    QTest::newRow("bad sex") << WithField(five, 0, 2, "f") << 2 << QStringLiteral("пол «f»");
+    QTest::newRow("bad birth date")
+        << WithField(five, 0, 3, "1951-02-29") << 2 << QStringLiteral("дата рождения «1951-02-29»");
+    QTest::newRow("statement not a number")
+        << WithField(five, 3, 5, "2a") << 3 << QStringLiteral("номер утверждения «2a»");
+    QTest::newRow("statement past the last")
+        << WithField(five, 6, 5, "435") << 6 << QStringLiteral("номер утверждения «435»");
+    QByteArray cut = Joined(five);
+    cut.chop(12);
+    QTest::newRow("cut-off last line") << cut << 6 << QStringLiteral("строка оборвана");
+    QByteArray openQuote = Joined(LinesAfter(1));
+    openQuote.replace("A-17", "\"A-17");
+    QTest::newRow("quote never closed") << openQuote << 2 << QStringLiteral("строка оборвана");
+    QTest::newRow("quote inside a field")
+        << WithField(five, 3, 1, "Ива\"нова") << 3 << QStringLiteral("кавычка внутри поля 2");
+    QTest::newRow("text after a quote") << WithField(five, 3, 1, "\"Иванова\"x") << 3
+                                        << QStringLiteral("после закрывающей кавычки поля 2");
+    TLines shortRow = five;
+    shortRow[4].truncate(shortRow[4].lastIndexOf(','));
+    QTest::newRow("field missing")
+        << Joined(shortRow) << 5 << QStringLiteral("полей 14, а нужно 15");
+    QTest::newRow("field too many")
+        << WithField(five, 5, 14, ",") << 5 << QStringLiteral("полей 16, а нужно 15");
+    QTest::newRow("empty line") << WithField(five, 4, 0, "").replace("\r\n,", "\r\n\r\n,") << 4
+                                << QStringLiteral("полей 1, а нужно 15");
+    QTest::newRow("line feeds only")
+        << Joined(five).replace("\r\n", "\n") << 1 << QStringLiteral("не парой символов CR LF");
+    QTest::newRow("wrong header") << WithField(five, 1, 14, "resumed") << 1
+                                  << QStringLiteral("не тот заголовок");
+    QTest::newRow("header of another program")
+        << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("не тот заголовок");
+    QTest::newRow("header only") << ResultsCsv::Text(RecordAfter(0), TestProvenance()) << 2
+                                 << QStringLiteral("ни одного утверждения ещё не отвечено");
+    QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("файл пуст");
+    QTest::newRow("not UTF-8") << Joined(five).replace("Иванова", "\xC8\xE2\xE0\xED") << 0
+                               << QStringLiteral("UTF-8");
+    QTest::newRow("already finished") << ResultsCsv::Text(RecordAfter(434), TestProvenance()) << 435
+                                      << QStringLiteral("обследование уже закончено");
+}
+
+void TestResultsCsv::read_refusesFaultsWithTheirLine()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QFETCH(QString, message);
+    const ResultsCsv::TRecord record = ResultsCsv::Read(text);
+    QVERIFY2(record.Faults.size() == 1, Resource::Described(record.Faults).c_str());
+    QCOMPARE(record.Faults.front().Line, line);
+    QVERIFY2(QString::fromStdString(record.Faults.front().Message).contains(message),
+             record.Faults.front().Message.c_str());
+    QVERIFY(record.Text.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestResultsCsv)

@@ -1,5 +1,6 @@
 #include "FileProbe.h"
 #include "RecordFixture.h"
+#include "ResultsCsv.h"
 #include "ResultsFile.h"
 #include "WriteFaults.h"
 
@@ -57,10 +58,22 @@ QStringList CsvFiles(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
 }
 
-void Touch(const QString &path)
+void Touch(const QString &path, const QByteArray &bytes = {})
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The partial file of an examination left after `left` statements, in folder.
+QString Interrupted(const QString &folder, int left)
+{
+    TResultsFile results(folder, TestProvenance(), QString());
+    std::string error;
+    if (!results.Begin(RecordAfter(0), error) || !Advance(results, left)) {
+        return {};
+    }
+    return results.Path();
 }
 
 } // namespace
@@ -89,6 +102,11 @@ private slots:
     void closeDuringTest_triesTheFailedVersionAgain();
     void deletedFolder_madeAgainAndEveryAnswerOnDisk();
     void unusableFolderDuringTest_recordGoesOnInTheFallback();
+    void continue_keepsTheRowsReadAndEndsAsTheFinishedRecord_data();
+    void continue_keepsTheRowsReadAndEndsAsTheFinishedRecord();
+    void continue_refused_data();
+    void continue_refused();
+    void unfinished_listsEveryPartialFileWithWhatItHolds();
     void failedCopy_leavesTheRecordAndIsTriedAgain_data();
     void failedCopy_leavesTheRecordAndIsTriedAgain();
 };
@@ -508,6 +526,144 @@ void TestResultsFile::unusableFolderDuringTest_recordGoesOnInTheFallback()
                             "резервной папке\n%2\n\nВсе ответы сохранены в файле\n%3")
                  .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(fallback),
                       QDir::toNativeSeparators(final)));
+}
+
+void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::newRow("one") << 1;
+    QTest::newRow("200") << 200;
+    QTest::newRow("433") << 433;
+}
+
+void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
+{
+    QFETCH(int, left);
+    QTemporaryDir dir;
+    const QString partial = Interrupted(dir.filePath(QStringLiteral("station")), left);
+    const QByteArray interrupted = Contents(partial);
+    QVERIFY(!interrupted.isEmpty());
+
+    // Another results folder: the record goes on where it is.
+    TResultsFile results(dir.filePath(QStringLiteral("elsewhere")), TestProvenance(), QString());
+    TExamModel m;
+    std::string error;
+    QVERIFY2(results.Continue(partial, m, error), error.c_str());
+    QCOMPARE(m.StatementsLeft(), left);
+    QCOMPARE(m.SubjectCode, std::string("A-17"));
+    QCOMPARE(results.Path(), partial);
+    QVERIFY(results.Begin(m, error));
+    QCOMPARE(Contents(partial), interrupted);
+
+    const TLocalDateTime resumed{{2026, 12, 23}, {7, 0, 0, 0}, 180};
+    const TExamModel later = RecordAfter(Resource::StatementCount);
+    for (int n = left + 1; n <= Resource::StatementCount; ++n) {
+        m.Responses[n] = later.Responses[n];
+        m.ShownAt[static_cast<std::size_t>(n - 1)] = later.ShownAt[static_cast<std::size_t>(n - 1)];
+        m.ResumedAt[static_cast<std::size_t>(n - 1)] = resumed;
+        m.CurrentStatement = n + 1;
+        if (n < Resource::StatementCount) {
+            results.Advance(m);
+            results.Wait();
+            QVERIFY(results.UpToDate());
+            QVERIFY(Contents(partial).startsWith(interrupted));
+        }
+    }
+    results.Finish(m);
+    results.Wait();
+    QVERIFY(results.UpToDate());
+    QCOMPARE(results.Close(), std::string());
+    const QString final = QDir(dir.filePath(QStringLiteral("station")))
+                              .filePath(QStringLiteral("20261222-090507_A-17.csv"));
+    QCOMPARE(results.Path(), final);
+    QVERIFY(!QFileInfo::exists(partial));
+    const QByteArray finished = Contents(final);
+    QVERIFY(finished.startsWith(interrupted));
+    QCOMPARE(finished.count("\r\n"), Resource::StatementCount + 1);
+    const QStringList rows = Rows(final);
+    QCOMPARE(rows[left + 1].endsWith(QStringLiteral(",2026-12-23T07:00:00+03:00")), true);
+    QVERIFY(QDir(dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
+}
+
+void TestResultsFile::continue_refused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("finished");
+    QTest::addColumn<QString>("message");
+    const QByteArray five = ResultsCsv::Text(RecordAfter(5), TestProvenance());
+    QTest::newRow("a finished record's name")
+        << QStringLiteral("20261222-090507_A-17.csv") << five << QString()
+        << QStringLiteral("это не незаконченная запись");
+    QTest::newRow("finished record beside it")
+        << QStringLiteral("20261222-090507_A-17.csv.partial") << five
+        << QStringLiteral("20261222-090507_A-17.csv")
+        << QStringLiteral("законченная запись этого обследования уже есть");
+    QTest::newRow("broken") << QStringLiteral("20261222-090507_A-17.csv.partial")
+                            << QByteArray(five).replace(",3,", ",4,") << QString()
+                            << QStringLiteral("Строка 4: пропущено утверждение 3");
+    QTest::newRow("nothing left yet")
+        << QStringLiteral("20261222-090507_A-17.csv.partial")
+        << ResultsCsv::Text(RecordAfter(0), TestProvenance()) << QString()
+        << QStringLiteral("Строка 2: ни одного утверждения");
+    TProvenance other = TestProvenance();
+    other.StatementsSource = QStringLiteral("licensed-2024.txt");
+    other.StatementsSha256 = QString(64, QLatin1Char('b'));
+    QTest::newRow("other statements")
+        << QStringLiteral("20261222-090507_A-17.csv.partial")
+        << ResultsCsv::Text(RecordAfter(5), other) << QString()
+        << QStringLiteral("нужны утверждения из файла «licensed-2024.txt»: запустите программу с "
+                          "--statements");
+    QTest::newRow("missing") << QStringLiteral("x.csv.partial") << QByteArray() << QString()
+                             << QStringLiteral("не удалось открыть файл");
+}
+
+void TestResultsFile::continue_refused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, finished);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!bytes.isEmpty()) {
+        Touch(path, bytes);
+    }
+    if (!finished.isEmpty()) {
+        Touch(dir.filePath(finished), "kept");
+    }
+    TResultsFile results(dir.path(), TestProvenance(), QString());
+    TExamModel m;
+    std::string error;
+    QVERIFY(!results.Continue(path, m, error));
+    const QString text = QString::fromStdString(error);
+    QVERIFY2(text.contains(message) && text.contains(QDir::toNativeSeparators(path)),
+             error.c_str());
+    QCOMPARE(Contents(path), bytes);
+    if (!finished.isEmpty()) {
+        QCOMPARE(Contents(dir.filePath(finished)), QByteArray("kept"));
+    }
+}
+
+void TestResultsFile::unfinished_listsEveryPartialFileWithWhatItHolds()
+{
+    QTemporaryDir dir;
+    Touch(dir.filePath(QStringLiteral("20261221-080000_B-1.csv.partial")),
+          ResultsCsv::Text(RecordAfter(200, "B-1"), TestProvenance()));
+    Touch(dir.filePath(QStringLiteral("20261220-080000_C-1.csv.partial")), "broken\r\n");
+    Touch(dir.filePath(QStringLiteral("20261219-080000_D-1.csv")),
+          ResultsCsv::Text(RecordAfter(434, "D-1"), TestProvenance()));
+    const std::vector<TResultsFile::TUnfinished> found = TResultsFile::Unfinished(dir.path());
+    QCOMPARE(found.size(), std::size_t(2));
+    QCOMPARE(QFileInfo(found[0].Path).fileName(),
+             QStringLiteral("20261220-080000_C-1.csv.partial"));
+    QCOMPARE(found[0].Record.Faults.front().Line, 1);
+    QCOMPARE(QFileInfo(found[1].Path).fileName(),
+             QStringLiteral("20261221-080000_B-1.csv.partial"));
+    QVERIFY(found[1].Record.Faults.empty());
+    QCOMPARE(found[1].Record.Model.SubjectCode, std::string("B-1"));
+    QCOMPARE(found[1].Record.Model.StatementsLeft(), 200);
+    QVERIFY(TResultsFile::Unfinished(dir.filePath(QStringLiteral("none"))).empty());
 }
 
 void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain_data()

@@ -39,23 +39,37 @@ void TestResultsXlsx::cells_data()
 {
     QTest::addColumn<std::optional<TDate>>("birth");
     QTest::addColumn<int>("secondOffset");
-    QTest::addColumn<QStringList>("expected"); // D2, P2, P3, I3
+    // Statement 2 and on resumed at this time, when there is one.
+    QTest::addColumn<std::optional<TLocalDateTime>>("resumed");
+    QTest::addColumn<QStringList>("expected"); // D2, Q2, Q3, I3, O2, O3, R3
+    const QStringList notResumed = {"blank", "blank", "blank"};
     QTest::newRow("a date") << std::optional<TDate>(TDate{1951, 11, 11}) << 180
+                            << std::optional<TLocalDateTime>()
                             << QStringList({"date 1951-11-11 00:00:00", "text +03:00",
-                                            "text +03:00", "date 2026-12-22 10:02:00.005000"});
+                                            "text +03:00", "date 2026-12-22 10:02:00.005000"}) +
+                                   notResumed;
     QTest::newRow("before 1900, kept as text")
-        << std::optional<TDate>(TDate{1899, 12, 31}) << 180
+        << std::optional<TDate>(TDate{1899, 12, 31}) << 180 << std::optional<TLocalDateTime>()
         << QStringList({"text 1899-12-31", "text +03:00", "text +03:00",
-                        "date 2026-12-22 10:02:00.005000"});
+                        "date 2026-12-22 10:02:00.005000"}) +
+               notResumed;
     QTest::newRow("no date, and the clocks changed during the test")
-        << std::optional<TDate>() << 240
-        << QStringList({"blank", "text +03:00", "text +04:00", "date 2026-12-22 10:02:00.005000"});
+        << std::optional<TDate>() << 240 << std::optional<TLocalDateTime>()
+        << QStringList({"blank", "text +03:00", "text +04:00", "date 2026-12-22 10:02:00.005000"}) +
+               notResumed;
+    QTest::newRow("resumed at statement 2")
+        << std::optional<TDate>(TDate{1951, 11, 11}) << 180
+        << std::optional<TLocalDateTime>(TLocalDateTime{{2026, 12, 23}, {8, 30, 15, 0}, 300})
+        << QStringList({"date 1951-11-11 00:00:00", "text +03:00", "text +03:00",
+                        "date 2026-12-22 10:02:00.005000", "blank", "date 2026-12-23 08:30:15",
+                        "text +05:00"});
 }
 
 void TestResultsXlsx::cells()
 {
     QFETCH(std::optional<TDate>, birth);
     QFETCH(int, secondOffset);
+    QFETCH(std::optional<TLocalDateTime>, resumed);
     QFETCH(QStringList, expected);
     if (!QFile::exists(Python)) {
         QSKIP("no /usr/bin/python3: run scripts/install-deps.sh test");
@@ -63,6 +77,9 @@ void TestResultsXlsx::cells()
     TExamModel model = RecordAfter(Resource::StatementCount);
     model.BirthDate = birth;
     model.ShownAt[1].UtcOffsetMinutes = secondOffset;
+    for (int n = 2; resumed && n <= Resource::StatementCount; ++n) {
+        model.ResumedAt[static_cast<std::size_t>(n - 1)] = resumed;
+    }
     QString error;
     const QByteArray bytes = ResultsXlsx::Bytes(model, TestProvenance(), error);
     QVERIFY2(!bytes.isEmpty(), qPrintable(error));
@@ -73,8 +90,9 @@ void TestResultsXlsx::cells()
     file.close();
     QProcess python;
     python.start(Python, {QStringLiteral("-c"), QString::fromLatin1(ReadCells), file.fileName(),
-                          QStringLiteral("D2"), QStringLiteral("P2"), QStringLiteral("P3"),
-                          QStringLiteral("I3")});
+                          QStringLiteral("D2"), QStringLiteral("Q2"), QStringLiteral("Q3"),
+                          QStringLiteral("I3"), QStringLiteral("O2"), QStringLiteral("O3"),
+                          QStringLiteral("R3")});
     QVERIFY(python.waitForFinished());
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
     QStringList cells = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));

@@ -14,6 +14,8 @@ private slots:
     void options();
     void statementsFile_data();
     void statementsFile();
+    void resume_data();
+    void resume();
 };
 
 void TestCommandLine::options_data()
@@ -117,6 +119,35 @@ void TestCommandLine::statementsFile()
         QVERIFY(commandLine.Refusal().startsWith(QStringLiteral("Файл утверждений не принят: ")));
         QVERIFY(commandLine.Refusal().contains(path));
     }
+}
+
+void TestCommandLine::resume_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("none") << QStringList{} << QString() << QString();
+    QTest::newRow("separate") << QStringList{"--resume", "/r/a.csv.partial"} << "/r/a.csv.partial"
+                              << QString();
+    QTest::newRow("joined, with the results folder")
+        << QStringList{"--results-dir", "/r", "--resume=/s/b.csv.partial"} << "/s/b.csv.partial"
+        << QString();
+    QTest::newRow("missing value")
+        << QStringList{"--resume"} << QString() << "после --resume нужно значение";
+    QTest::newRow("empty") << QStringList{"--resume="} << QString()
+                           << "пустое имя файла после --resume";
+}
+
+void TestCommandLine::resume()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, record);
+    QFETCH(QString, refusal);
+    arguments.prepend(QStringLiteral("tirvane"));
+    const TCommandLine commandLine(arguments, QStringLiteral("/default"));
+    QCOMPARE(commandLine.Action(), refusal.isEmpty() ? TAction::Run : TAction::Misuse);
+    QCOMPARE(commandLine.Refusal(), refusal);
+    QCOMPARE(commandLine.ResumePath(), record);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -20,10 +20,30 @@ void FakeDesktop::MovePointer(quint16 x, quint16 y)
     Log << QStringLiteral("pointer %1,%2").arg(x).arg(y);
 }
 
-void FakeDesktop::AddAboutEntry(QWidget & /*window*/, std::function<void()> onAbout)
+void FakeDesktop::AddMenuEntries(QWidget & /*window*/, std::vector<TMenuEntry> entries)
 {
-    Log << QStringLiteral("about entry");
-    OnAbout = std::move(onAbout);
+    Log << QStringLiteral("menu entries");
+    MenuEntries = std::move(entries);
+}
+
+QStringList FakeDesktop::Menu() const
+{
+    QStringList texts;
+    for (const TMenuEntry &entry : MenuEntries) {
+        if (entry.Shown()) {
+            texts << entry.Text;
+        }
+    }
+    return texts;
+}
+
+void FakeDesktop::Choose(unsigned command)
+{
+    for (const TMenuEntry &entry : MenuEntries) {
+        if (entry.Command == command && entry.Shown()) {
+            entry.Chosen();
+        }
+    }
 }
 
 std::optional<unsigned> FakeDesktop::SysCommand(const QByteArray & /*eventType*/,

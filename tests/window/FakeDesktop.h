@@ -13,14 +13,18 @@ public:
     void LoadSounds() override;
     void ActivateKeyboardLayout(const QString &layoutId) override;
     void MovePointer(quint16 x, quint16 y) override;
-    void AddAboutEntry(QWidget &window, std::function<void()> onAbout) override;
+    void AddMenuEntries(QWidget &window, std::vector<TMenuEntry> entries) override;
     std::optional<unsigned> SysCommand(const QByteArray &eventType, void *message) override;
     void HideTaskbar(QWidget &window) override;
     void ShowTaskbar(QWidget &window) override;
     void HoldKeyboard(QWidget &window) override;
     void ReleaseKeyboard(QWidget &window) override;
 
+    // The texts of the menu's entries that show now, as the menu would open.
+    QStringList Menu() const;
+    // The entry of that command chosen from the menu.
+    void Choose(unsigned command);
+
     QStringList Log;
-    // What choosing the About entry runs.
-    std::function<void()> OnAbout;
+    std::vector<TMenuEntry> MenuEntries;
 };

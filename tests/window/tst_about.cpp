@@ -49,7 +49,7 @@ void TestAboutBox::cleanup()
 
 bool TestAboutBox::ShowAbout()
 {
-    Rig->Desktop.OnAbout();
+    Rig->Desktop.Choose(TForm1::cmAboutItem);
     // A dialog counts as active along with the window it belongs to: wait for the keyboard.
     return QTest::qWaitFor(
         [this] { return QGuiApplication::focusWindow() == Rig->AboutBox.windowHandle(); });

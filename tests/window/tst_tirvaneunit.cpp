@@ -315,7 +315,7 @@ void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
     QCOMPARE(Rig->Showing(), StartScreen);
     QCOMPARE(Rig->Focus(), QString());
     QCOMPARE(Rig->Stage(), stStart);
-    QCOMPARE(Rig->Desktop.Log, QStringList({"sound ID_START", "layout 00000409", "about entry",
+    QCOMPARE(Rig->Desktop.Log, QStringList({"sound ID_START", "layout 00000409", "menu entries",
                                             "hide taskbar", "load sounds"}));
 }
 
@@ -394,7 +394,7 @@ void TestForm1::largeScreen_keepsPlacesAndStatusBarAlongTheBottom()
 void TestForm1::wholeExamination_byMouse()
 {
     QVERIFY(Rig->Show());
-    Rig->Desktop.OnAbout();
+    Rig->Desktop.Choose(TForm1::cmAboutItem);
     QVERIFY(QTest::qWaitForWindowActive(&Rig->AboutBox));
     WindowRig::Click(Rig->AboutBox.findChild<QWidget *>("OKButton"));
     QVERIFY(!Rig->AboutBox.isVisible());

@@ -1,0 +1,113 @@
+#include "ResumeDialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole;
+constexpr int DialogWidth = 760;
+constexpr int DialogHeight = 380;
+
+QString Started(const TLocalDateTime &at)
+{
+    return QStringLiteral("%1.%2.%3 %4:%5:%6")
+        .arg(at.Date.Day, 2, 10, QLatin1Char('0'))
+        .arg(at.Date.Month, 2, 10, QLatin1Char('0'))
+        .arg(at.Date.Year, 4, 10, QLatin1Char('0'))
+        .arg(at.Time.Hour, 2, 10, QLatin1Char('0'))
+        .arg(at.Time.Minute, 2, 10, QLatin1Char('0'))
+        .arg(at.Time.Second, 2, 10, QLatin1Char('0'));
+}
+
+QTreeWidgetItem *Item(const TResultsFile::TUnfinished &unfinished)
+{
+    const ResultsCsv::TRecord &record = unfinished.Record;
+    auto *item = new QTreeWidgetItem;
+    item->setData(0, PathRole, unfinished.Path);
+    if (!record.Faults.empty()) {
+        const QString why = QString::fromStdString(Resource::Described(record.Faults));
+        item->setText(0, QFileInfo(unfinished.Path).fileName());
+        item->setText(3, QStringLiteral("Не прочитать. ") + why.section(QLatin1Char('\n'), 0, 0));
+        item->setToolTip(3, why);
+        item->setFlags(Qt::NoItemFlags);
+        return item;
+    }
+    const TExamModel &m = record.Model;
+    item->setText(0, QString::fromStdString(m.SubjectCode));
+    item->setText(1, QString::fromStdString(m.SubjectName));
+    item->setText(2, Started(m.StartedAt));
+    item->setText(3,
+                  QStringLiteral("%1 из %2").arg(m.StatementsLeft()).arg(Resource::StatementCount));
+    item->setToolTip(0, QDir::toNativeSeparators(unfinished.Path));
+    return item;
+}
+
+} // namespace
+
+TResumeDialog::TResumeDialog(const QString &folder,
+                             const std::vector<TResultsFile::TUnfinished> &records, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ResumeDialog"));
+    setWindowTitle(QStringLiteral("Продолжить обследование"));
+    resize(DialogWidth, DialogHeight);
+
+    auto *label = new QLabel(
+        records.empty() ? QStringLiteral("В папке результатов нет незаконченных обследований:\n%1")
+                        : QStringLiteral("Незаконченные обследования в папке результатов:\n%1"),
+        this);
+    label->setObjectName(QStringLiteral("FolderLabel"));
+    label->setText(label->text().arg(QDir::toNativeSeparators(folder)));
+
+    Records = new QTreeWidget(this);
+    Records->setObjectName(QStringLiteral("Records"));
+    Records->setRootIsDecorated(false);
+    Records->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Фамилия И.О."),
+                              QStringLiteral("Начало"), QStringLiteral("Отвечено")});
+    for (const TResultsFile::TUnfinished &record : records) {
+        Records->addTopLevelItem(Item(record));
+    }
+    Records->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->setObjectName(QStringLiteral("Buttons"));
+    ResumeButton = buttons->addButton(QStringLiteral("Продолжить"), QDialogButtonBox::AcceptRole);
+    ResumeButton->setObjectName(QStringLiteral("ResumeButton"));
+    QPushButton *cancel =
+        buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(Records, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(Records, &QTreeWidget::currentItemChanged, this,
+            [this] { ResumeButton->setEnabled(!Path().isEmpty()); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(Records);
+    layout->addWidget(buttons);
+
+    // The latest interruption is the likeliest to be taken up.
+    for (int i = Records->topLevelItemCount() - 1; i >= 0; --i) {
+        if (Records->topLevelItem(i)->flags() & Qt::ItemIsEnabled) {
+            Records->setCurrentItem(Records->topLevelItem(i));
+            break;
+        }
+    }
+    ResumeButton->setEnabled(!Path().isEmpty());
+    Records->setFocus();
+}
+
+QString TResumeDialog::Path() const
+{
+    const QTreeWidgetItem *item = Records->currentItem();
+    return item && (item->flags() & Qt::ItemIsEnabled) ? item->data(0, PathRole).toString()
+                                                       : QString();
+}
