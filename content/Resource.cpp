@@ -233,9 +233,15 @@ std::string Described(const std::vector<TFault> &faults)
 {
     std::string text;
     for (const TFault &fault : faults) {
-        text += (text.empty() ? "" : "\n") +
-                (fault.Line > 0 ? "Строка " + Text(fault.Line) + ": " : std::string()) +
-                fault.Message;
+        if (!text.empty()) {
+            text += '\n';
+        }
+        if (fault.Line > 0) {
+            text += "Строка ";
+            text += Text(fault.Line);
+            text += ": ";
+        }
+        text += fault.Message;
     }
     return text;
 }
