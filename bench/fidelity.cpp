@@ -108,22 +108,35 @@ std::string FindResults(const std::string &folder, bool final)
 }
 
 // The response_time_s column, in statement order.
+std::vector<std::string> Fields(const std::string &line)
+{
+    // The subject's fields here hold no commas, so a plain split is enough.
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    std::string field;
+    while (std::getline(row, field, ',')) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+// Found by its header, whatever columns the record has gained.
 std::vector<double> RecordedTimes(const std::string &path)
 {
     std::ifstream file(path);
     std::string line;
     std::getline(file, line);
+    const std::vector<std::string> header = Fields(line);
+    const auto column = std::find(header.begin(), header.end(), "response_time_s");
+    if (column == header.end()) {
+        return {};
+    }
+    const auto at = static_cast<std::size_t>(column - header.begin());
     std::vector<double> times;
     while (std::getline(file, line)) {
-        // The subject's fields here hold no commas, so a plain split is enough.
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        std::string field;
-        while (std::getline(row, field, ',')) {
-            fields.push_back(field);
-        }
-        if (fields.size() == 9) {
-            times.push_back(std::strtod(fields[7].c_str(), nullptr));
+        const std::vector<std::string> fields = Fields(line);
+        if (fields.size() == header.size()) {
+            times.push_back(std::strtod(fields[at].c_str(), nullptr));
         }
     }
     return times;
