@@ -1,19 +1,20 @@
 #include "Desktop.h"
+#include "SoundPlayer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QLibrary>
 #include <QPointer>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -171,26 +172,28 @@ public:
 
     void PlaySound(const QString &name) override
     {
-        if (Sounds.empty()) {
+        if (!SoundsLoaded) {
             Waiting.append(name);
-            return;
-        }
-        const auto sound = Sounds.find(name);
-        if (sound != Sounds.end()) {
-            sound->second->play();
+        } else if (Player) {
+            Player->Play(name);
         }
     }
 
-    // Loaded once, so that the finishing sound starts at once when asked for.
+    // Without its module the program goes on silent: the sounds only mark the start and the end.
     void LoadSounds() override
     {
-        if (!Sounds.empty()) {
+        if (SoundsLoaded) {
             return;
         }
-        for (const char *name : {"ID_START", "ID_FINISH"}) {
-            auto *sound = new QSoundEffect(this);
-            sound->setSource(QUrl(QStringLiteral("qrc:/sounds/%1.wav").arg(name)));
-            Sounds.emplace(QString::fromLatin1(name), sound);
+        SoundsLoaded = true;
+        // Laid out beside the program as installed, in the build tree too. Never unloaded.
+        QLibrary module(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/" TIRVANE_SOUND_MODULE));
+        if (const auto make =
+                reinterpret_cast<TMakeSoundPlayer *>(module.resolve(TIRVANE_SOUND_PLAYER_ENTRY))) {
+            Player.reset(make());
+        } else {
+            qWarning("No sounds: %s", qUtf8Printable(module.errorString()));
         }
         for (const QString &name : std::exchange(Waiting, {})) {
             PlaySound(name);
@@ -342,7 +345,8 @@ private:
         Grabbed = false;
     }
 
-    std::map<QString, QSoundEffect *> Sounds;
+    std::unique_ptr<TSoundPlayer> Player;
+    bool SoundsLoaded = false;
     // Asked for before the sounds were loaded.
     QStringList Waiting;
     std::vector<std::pair<QAction *, std::function<bool()>>> MenuEntries;

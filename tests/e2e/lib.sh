@@ -52,6 +52,11 @@ program_ended() {
     [ ! -e "/proc/$PROGRAM_PID" ] || [ "$(cut -d' ' -f3 "/proc/$PROGRAM_PID/stat")" = Z ]
 }
 
+# The sound player's module, which the program loads once its window is up.
+sound_player_loaded() {
+    grep -q '/tirvane-sound\.so$' "/proc/$PROGRAM_PID/maps"
+}
+
 # expect_exit STATUS
 expect_exit() {
     eventually 20 program_ended || fail "the program is still running"

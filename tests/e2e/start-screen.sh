@@ -5,8 +5,9 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-step "Esc on the empty start screen: exit status 0"
+step "the sound player loads once the window is up; Esc on the empty start screen: exit status 0"
 start_main_window
+eventually 5 sound_player_loaded || fail "the sound player's module is not loaded"
 xdotool key Escape
 expect_exit 0
 

@@ -63,6 +63,7 @@ still_locked() {
 rm -rf "$WORK/results"
 start_main_window
 eventually 10 on_top || fail "the window is not on top at start: $("$XPROBE" ontop "$MAIN" 2>&1)"
+eventually 5 sound_player_loaded || fail "the installed program did not load its sound player"
 
 step "before registration the window manager has its shortcuts"
 xdotool key ctrl+alt+Right

@@ -37,7 +37,7 @@ dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 
 echo "-- the files of a desktop installation"
-for file in usr/bin/tirvane usr/bin/tirvane-session \
+for file in usr/bin/tirvane usr/bin/tirvane-session usr/lib/tirvane/modules/tirvane-sound.so \
     usr/share/applications/tirvane.desktop usr/share/xsessions/tirvane.desktop \
     usr/share/metainfo/org.example.Tirvane.metainfo.xml \
     usr/share/icons/hicolor/32x32/apps/tirvane.png \
@@ -61,8 +61,9 @@ grep -qx 'Exec=tirvane-session' "$root/usr/share/xsessions/tirvane.desktop" ||
     fail "the session entry does not start tirvane-session"
 
 echo "-- stripped binary, version, dependencies from the shared libraries"
-! readelf -S "$root/usr/bin/tirvane" | grep -qE '\.(symtab|debug_info)' ||
-    fail "the binary is not stripped"
+for binary in usr/bin/tirvane usr/lib/tirvane/modules/tirvane-sound.so; do
+    ! readelf -S "$root/$binary" | grep -qE '\.(symtab|debug_info)' || fail "/$binary is not stripped"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libqt6multimedia6 libx11-6 libc6 x11-xkb-utils; do
     grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
