@@ -132,7 +132,7 @@ eventually 10 work_area_is "$work_area" ||
     fail "the work area is $(probe workarea) after the program, not $work_area"
 screenshot 2-after-exit
 
-step "the system menu's last entry opens the About box, whose OK reveals the sex choice"
+step "the system menu's last entries: \"Продолжить обследование…\" lists the unfinished records, \"О программе\" opens the About box, whose OK reveals the sex choice"
 start_main
 eventually 5 plain $(client $GB_SEX) || fail "the sex choice shows before OK"
 # A window just shown may not take the keys yet: Alt+Space again until the menu is drawn over the
@@ -144,6 +144,12 @@ system_menu_opens() {
 eventually 20 system_menu_opens || fail "Alt+Space opened no system menu"
 screenshot 3-system-menu
 xdotool key Up Return
+eventually 10 shown "Продолжить обследование" || fail "the list of unfinished records did not open"
+screenshot 3a-resume-list
+xdotool key Escape
+eventually 10 gone "Продолжить обследование" || fail "Esc did not close the list"
+eventually 20 system_menu_opens || fail "Alt+Space opened no system menu the second time"
+xdotool key Up Up Return
 eventually 10 shown "О программе" || fail "the About box did not open"
 screenshot 4-about
 xdotool key Return
