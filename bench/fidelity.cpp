@@ -160,6 +160,11 @@ std::vector<pid_t> StartBusyCores(int count)
 
 // Each process rewrites a file of its own in the results folder and flushes it to the disk, in
 // a loop, as an update, a backup or a virus scan would keep the disk busy.
+std::string DiskFile(const std::string &folder, int i)
+{
+    return folder + "/disk-load-" + std::to_string(i);
+}
+
 std::vector<pid_t> StartDiskWriters(int count, const std::string &folder)
 {
     constexpr std::size_t block = 1 << 20;
@@ -168,7 +173,7 @@ std::vector<pid_t> StartDiskWriters(int count, const std::string &folder)
     for (int i = 0; i < count; ++i) {
         const pid_t pid = fork();
         if (pid == 0) {
-            const std::string path = folder + "/disk-load-" + std::to_string(i);
+            const std::string path = DiskFile(folder, i);
             const std::vector<char> data(block, 'x');
             for (;;) {
                 const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -329,6 +334,8 @@ int main(int argc, char *argv[])
 {
     int busy = 0;
     int disk = 0;
+    // The disk writers' folder; the results folder unless given.
+    std::string diskFolder;
     int shortest = 300;
     int longest = 3000;
     bool onset = false;
@@ -342,6 +349,8 @@ int main(int argc, char *argv[])
             busy = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--disk") == 0 && i + 1 < argc) {
             disk = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--disk-folder") == 0 && i + 1 < argc) {
+            diskFolder = argv[++i];
         } else if (std::strcmp(argv[i], "--intervals") == 0 && i + 2 < argc) {
             shortest = std::max(20, std::atoi(argv[++i]));
             longest = std::max(shortest, std::atoi(argv[++i]));
@@ -354,10 +363,11 @@ int main(int argc, char *argv[])
         }
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr,
-                     "usage: %s [--busy N] [--disk N] [--intervals MIN MAX] [--onset] "
-                     "[--statements N] [--seed S] -- PROGRAM [ARGS...]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--busy N] [--disk N] [--disk-folder DIR] [--intervals MIN MAX] [--onset] "
+            "[--statements N] [--seed S] -- PROGRAM [ARGS...]\n",
+            argv[0]);
         return 64;
     }
     TheDisplay = XOpenDisplay(nullptr);
@@ -406,7 +416,10 @@ int main(int argc, char *argv[])
     Tap(XK_Return);
     // The load settles before F1: starting it at F1 would delay that key's delivery.
     std::vector<pid_t> load = StartBusyCores(busy);
-    const std::vector<pid_t> writers = StartDiskWriters(disk, folder);
+    if (diskFolder.empty()) {
+        diskFolder = folder;
+    }
+    const std::vector<pid_t> writers = StartDiskWriters(disk, diskFolder);
     load.insert(load.end(), writers.begin(), writers.end());
     TOnsetWatch watch;
     if (onset && !watch.Start(statementArea)) {
@@ -452,6 +465,9 @@ int main(int argc, char *argv[])
         shown = left;
     }
     StopAll(load);
+    for (int w = 0; w < disk; ++w) {
+        unlink(DiskFile(diskFolder, w).c_str());
+    }
     Pause(2000);
 
     const bool complete = statements == 434;

@@ -1,14 +1,17 @@
-// The desktop off X11 (here offscreen, as on Wayland): the measures do nothing, the sounds are
-// there to play, the menu entries go into the context menu.
+// The desktop off X11 (here offscreen, as on Wayland): the measures do nothing, the sound
+// player's module makes a player and brings the sounds, the menu entries go into the context menu.
 #include "Desktop.h"
+#include "SoundPlayer.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFile>
+#include <QLibrary>
 #include <QTest>
 #include <QWidget>
 #include <QtEndian>
+#include <memory>
 
 namespace {
 
@@ -33,11 +36,24 @@ class TestDesktop : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void measures_doNothingWithoutX11();
     void menuEntries_inTheContextMenuWhileTheyApply();
     void sounds_arePlainPcmThatQtDecodes_data();
     void sounds_arePlainPcmThatQtDecodes();
 };
+
+// The module as built; with it come the sounds. Never unloaded.
+void TestDesktop::initTestCase()
+{
+    QLibrary module(QStringLiteral(TIRVANE_SOUND_MODULE_FILE));
+    const auto make =
+        reinterpret_cast<TMakeSoundPlayer *>(module.resolve(TIRVANE_SOUND_PLAYER_ENTRY));
+    QVERIFY2(make, qPrintable(module.errorString()));
+    const std::unique_ptr<TSoundPlayer> player(make());
+    player->Play(QStringLiteral("ID_START"));
+    player->Play(QStringLiteral("no such sound"));
+}
 
 void TestDesktop::measures_doNothingWithoutX11()
 {
