@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A finished record as researchers read it: the spreadsheet copy through openpyxl (typed cells,
-# Cyrillic text, a code that looks like a formula kept as text, the details sheet) and the CSV's
+# A finished record as researchers read it: the spreadsheet copy through openpyxl, LibreOffice
+# Calc and Gnumeric (typed cells, Cyrillic text, a code that looks like a formula kept as text,
+# the details sheet) and the CSV's
 # provenance columns, with statements given in a file of other line ends than the built-in one,
 # on a station with Russian regional settings.
 # shellcheck source=lib.sh
@@ -148,6 +149,55 @@ for name in ["examination_id", "program_version", "statements_source", "statemen
              "time_zone"]:
     assert details[name].value == first[name], (name, details[name].value)
 assert details["station"].value == socket.gethostname(), details["station"].value
+PYTHON
+
+step "LibreOffice Calc and Gnumeric open the copy: Cyrillic text, the code as text, typed cells, no formula"
+command -v soffice >/dev/null && command -v ssconvert >/dev/null ||
+    fail "LibreOffice Calc or Gnumeric is missing: run scripts/install-deps.sh test"
+rm -rf "$WORK/office"
+mkdir -p "$WORK/office"
+cp "$WORK"/results/*_1_2.xlsx "$WORK/office/copy.xlsx"
+# Calc's own flat file keeps each cell's type and any formula; a profile of the test's own.
+soffice -env:UserInstallation="file://$WORK/office/profile" --headless --convert-to fods \
+    --outdir "$WORK/office" "$WORK/office/copy.xlsx" >"$WORK/office/soffice.log" 2>&1 ||
+    fail "LibreOffice could not open the copy: $(cat "$WORK/office/soffice.log")"
+ssconvert -S "$WORK/office/copy.xlsx" "$WORK/office/gnumeric-%n.csv" >"$WORK/office/ssconvert.log" 2>&1 ||
+    fail "Gnumeric could not open the copy: $(cat "$WORK/office/ssconvert.log")"
+"$PYTHON" - "$WORK/office" <<'PYTHON' || fail "LibreOffice or Gnumeric reads the copy otherwise"
+import csv, sys
+import xml.etree.ElementTree as ET
+
+folder = sys.argv[1]
+office = "urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+table = "urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+
+# Calc: the answers sheet's first row, each cell as (type, text), repeated cells spelt out.
+sheet = ET.parse(f"{folder}/copy.fods").getroot().find(f".//{{{table}}}table")
+assert not any(f"{{{table}}}formula" in cell.attrib for cell in sheet.iter(f"{{{table}}}table-cell"))
+rows = []
+for row in sheet.iter(f"{{{table}}}table-row"):
+    cells = []
+    for cell in row.iter(f"{{{table}}}table-cell"):
+        value = (cell.get(f"{{{office}}}value-type"), "".join(cell.itertext()))
+        cells += [value] * int(cell.get(f"{{{table}}}number-columns-repeated", "1"))
+    rows.append(cells)
+calc = dict(zip([text for _, text in rows[0]], rows[1]))
+assert calc["subject_code"] == ("string", "=1+2"), calc["subject_code"]
+assert calc["subject_name"] == ("string", "Йорданов И.И."), calc["subject_name"]
+for name in ["statement", "answer", "response_time_s"]:
+    assert calc[name][0] == "float", (name, calc[name])
+for name in ["started_at", "shown_at"]:
+    assert calc[name][0] == "date", (name, calc[name])
+assert calc["statements_source"] == ("string", "утверждения (копия).txt")
+
+# Gnumeric: the same values, both sheets.
+with open(f"{folder}/gnumeric-0.csv", encoding="utf-8") as answers:
+    first = next(csv.DictReader(answers))
+assert first["subject_code"] == "=1+2" and first["subject_name"] == "Йорданов И.И.", first
+assert first["statement"] == "1" and float(first["response_time_s"]) > 0, first
+with open(f"{folder}/gnumeric-1.csv", encoding="utf-8") as details:
+    fields = dict(csv.reader(details))
+assert fields["subject_name"] == "Йорданов И.И." and fields["subject_code"] == "=1+2", fields
 PYTHON
 
 step "a second examination cut off at statement 4: pandas over *.csv gets only the finished one"
