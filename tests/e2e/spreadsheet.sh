@@ -178,7 +178,7 @@ rows = []
 for row in sheet.iter(f"{{{table}}}table-row"):
     cells = []
     for cell in row.iter(f"{{{table}}}table-cell"):
-        value = (cell.get(f"{{{office}}}value-type"), "".join(cell.itertext()))
+        value = (cell.get(f"{{{office}}}value-type"), "".join(cell.itertext()).strip())
         cells += [value] * int(cell.get(f"{{{table}}}number-columns-repeated", "1"))
     rows.append(cells)
 calc = dict(zip([text for _, text in rows[0]], rows[1]))
