@@ -81,6 +81,11 @@ QString Sex(std::int8_t sex)
     }
 }
 
+QString Seconds(double seconds)
+{
+    return QString::number(seconds, 'f', 6);
+}
+
 QString UtcOffset(int minutes)
 {
     const int magnitude = minutes < 0 ? -minutes : minutes;
@@ -141,7 +146,7 @@ void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &
         const auto i = static_cast<std::size_t>(n - 1);
         added += subject + QString::number(n) + QLatin1Char(',') +
                  QLatin1Char(response.Answer ? '1' : '0') + QLatin1Char(',') +
-                 QString::number(response.ResponseTime, 'f', 6) + QLatin1Char(',') +
+                 Seconds(response.ResponseTime) + QLatin1Char(',') +
                  IsoDateTime(model.ShownAt[i], true) + provenanceFields + QLatin1Char(',') +
                  (model.ResumedAt[i] ? IsoDateTime(*model.ResumedAt[i], false) : QString()) +
                  QLatin1String(LineEnd);

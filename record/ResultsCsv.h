@@ -30,6 +30,8 @@ QString IsoDate(const TDate &date);
 QString IsoDateTime(const TLocalDateTime &at, bool milliseconds);
 QString UtcOffset(int minutes);
 QString Sex(std::int8_t sex);
+// A response time as recorded: seconds to the microsecond.
+QString Seconds(double seconds);
 
 using Resource::TFault;
 

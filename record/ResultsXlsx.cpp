@@ -196,7 +196,9 @@ void WriteAnswers(TSheetWriter &sheet, const TExamModel &model, const TProvenanc
         sheet.DateTime(row, 4, model.StartedAt, false);
         sheet.Number(row, 5, n);
         sheet.Number(row, 6, response.Answer ? 1 : 0);
-        sheet.Number(row, 7, response.ResponseTime, formats.Seconds);
+        // The CSV's own value, so that the two agree cell for cell.
+        sheet.Number(row, 7, ResultsCsv::Seconds(response.ResponseTime).toDouble(),
+                     formats.Seconds);
         sheet.DateTime(row, 8, shown, true);
         sheet.Text(row, 9, examinationId);
         sheet.Text(row, 10, provenance.ProgramVersion);

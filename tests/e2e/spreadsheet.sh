@@ -129,7 +129,7 @@ for record, row in zip(records, rows):
         assert cell[name].data_type == "n", (name, cell[name].data_type)
     assert cell["statement"].value == int(record["statement"])
     assert cell["answer"].value == int(record["answer"])
-    assert abs(cell["response_time_s"].value - float(record["response_time_s"])) < 5e-7
+    assert cell["response_time_s"].value == float(record["response_time_s"]), cell["response_time_s"].value
     for name in ["started_at", "shown_at"]:
         assert cell[name].is_date, (name, cell[name].value)
         difference = cell[name].value - local(record[name])

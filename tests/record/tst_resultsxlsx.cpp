@@ -77,6 +77,8 @@ void TestResultsXlsx::cells()
     TExamModel model = RecordAfter(Resource::StatementCount);
     model.BirthDate = birth;
     model.ShownAt[1].UtcOffsetMinutes = secondOffset;
+    // Half-way between two microseconds: the cell holds what the CSV rounds it to.
+    model.Responses[1].ResponseTime = 0.0102395;
     for (int n = 2; resumed && n <= Resource::StatementCount; ++n) {
         model.ResumedAt[static_cast<std::size_t>(n - 1)] = resumed;
     }
@@ -92,12 +94,12 @@ void TestResultsXlsx::cells()
     python.start(Python, {QStringLiteral("-c"), QString::fromLatin1(ReadCells), file.fileName(),
                           QStringLiteral("D2"), QStringLiteral("Q2"), QStringLiteral("Q3"),
                           QStringLiteral("I3"), QStringLiteral("O2"), QStringLiteral("O3"),
-                          QStringLiteral("R3")});
+                          QStringLiteral("R3"), QStringLiteral("H2")});
     QVERIFY(python.waitForFinished());
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
     QStringList cells = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
     cells.removeLast();
-    QCOMPARE(cells, expected);
+    QCOMPARE(cells, expected + QStringList({"number 0.01024"}));
 }
 
 QTEST_GUILESS_MAIN(TestResultsXlsx)
