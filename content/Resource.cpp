@@ -117,20 +117,6 @@ std::string Text(long long number)
     return std::to_string(number);
 }
 
-// "1 строка", "3 строки", "5 строк", "11 строк", "21 строка".
-std::string Lines(int count)
-{
-    const int lastTwo = count % 100;
-    const int last = count % 10;
-    const char *noun = "строк";
-    if (last == 1 && lastTwo != 11) {
-        noun = "строка";
-    } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
-        noun = "строки";
-    }
-    return Text(count) + " " + noun;
-}
-
 const char *const NotAFile =
     "Это не обычный файл, а канал, устройство или сокет: читать из него нельзя.";
 
@@ -229,6 +215,19 @@ const std::string &SampleStatement()
     return text;
 }
 
+std::string Counted(int count, const char *one, const char *few, const char *many)
+{
+    const int lastTwo = count % 100;
+    const int last = count % 10;
+    const char *noun = many;
+    if (last == 1 && lastTwo != 11) {
+        noun = one;
+    } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
+        noun = few;
+    }
+    return Text(count) + " " + noun;
+}
+
 std::string Described(const std::vector<TFault> &faults)
 {
     std::string text;
@@ -291,8 +290,8 @@ TStatementFile ParseStatements(const std::string &bytes)
     }
 
     if (count != StatementCount) {
-        file.Faults.push_back(
-            {0, "В файле " + Lines(count) + ", а должно быть " + Text(StatementCount) + "."});
+        file.Faults.push_back({0, "В файле " + Counted(count, "строка", "строки", "строк") +
+                                      ", а должно быть " + Text(StatementCount) + "."});
     }
     if (!file.Faults.empty()) {
         file.Statements.clear();

@@ -30,6 +30,10 @@ struct TStatementFile
     std::vector<TFault> Faults; // empty when Statements may be used
 };
 
+// The number and its noun in the form Russian gives it there: Counted(21, "строка", "строки",
+// "строк") is "21 строка", 3 gives "3 строки", 11 and 5 give "строк".
+std::string Counted(int count, const char *one, const char *few, const char *many);
+
 // One fault a line, each after its line number: for the operator.
 std::string Described(const std::vector<TFault> &faults);
 

@@ -22,17 +22,6 @@ QString Native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// "1 раз", "3 раза", "12 раз".
-QString Times(int n)
-{
-    const int lastTwo = n % 100;
-    const int last = n % 10;
-    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
-    return QString::number(n) + (last == 1 && lastTwo != 11 ? QStringLiteral(" раз")
-                                 : few                      ? QStringLiteral(" раза")
-                                                            : QStringLiteral(" раз"));
-}
-
 // What a file that was written whole holds.
 QString Saved(int rows, const QString &path)
 {
@@ -387,7 +376,8 @@ std::string TResultsFile::Report() const
     parts << Status();
     if (Failures > 0) {
         parts << QStringLiteral("Во время теста записать результаты не удалось %1 (причина: %2).")
-                     .arg(Times(Failures), TAtomicFile::Reason(FailureError));
+                     .arg(QString::fromStdString(Resource::Counted(Failures, "раз", "раза", "раз")),
+                          TAtomicFile::Reason(FailureError));
     }
     return parts.join(QStringLiteral("\n\n")).toStdString();
 }
