@@ -364,6 +364,8 @@ int main(int argc, char *argv[])
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> interval(shortest, longest);
     std::vector<double> measured;
+    // When each statement's Enter left, on CLOCK_MONOTONIC: for matching a system trace.
+    std::vector<double> leftAt;
     // When each statement's pixels changed, after the press that showed it.
     std::vector<double> enterToPixels;
     std::vector<double> inView;
@@ -383,6 +385,7 @@ int main(int argc, char *argv[])
         const auto left = Tap(XK_Return);
         watch.Arm();
         measured.push_back(std::chrono::duration<double>(left - shown).count());
+        leftAt.push_back(std::chrono::duration<double>(left.time_since_epoch()).count());
         if (onset && pixels) {
             enterToPixels.push_back(
                 std::chrono::duration<double, std::milli>(*pixels - shown).count());
@@ -422,8 +425,8 @@ int main(int argc, char *argv[])
     }
     if (std::getenv("FIDELITY_DETAILS")) {
         for (std::size_t k = 0; k < errors.size(); ++k) {
-            std::printf("statement %zu: interval %.3f ms, error %+.3f ms", k + 1,
-                        measured[k] * 1000.0, errors[k]);
+            std::printf("statement %zu: left at %.6f s, interval %.3f ms, error %+.3f ms", k + 1,
+                        leftAt[k], measured[k] * 1000.0, errors[k]);
             if (onset) {
                 std::printf(", Enter to pixels %.3f ms, recorded - in view %+.3f ms",
                             enterToPixels[k], bias[k]);

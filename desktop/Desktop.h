@@ -31,6 +31,11 @@ public:
     // The implementation for the platform the program was built for.
     static std::unique_ptr<TDesktop> Create();
 
+    // Asks the system to run the program's threads as soon as they wake (for a key, for an
+    // answer of the window system), also while other programs keep the processors busy. Asked
+    // before the application object is made, so that every thread it starts has it too.
+    static void AskForPromptWakeups();
+
     // Plays a sound of the program's own ("ID_START", "ID_FINISH") and returns at once; asked
     // for before LoadSounds, it plays once they are loaded.
     virtual void PlaySound(const QString &name) = 0;

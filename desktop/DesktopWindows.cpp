@@ -230,6 +230,9 @@ private:
 
 } // namespace
 
+// Windows raises the priority of the thread whose window gets input for a while by itself.
+void TDesktop::AskForPromptWakeups() {}
+
 std::unique_ptr<TDesktop> TDesktop::Create()
 {
     return std::make_unique<TDesktopWindows>();

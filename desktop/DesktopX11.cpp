@@ -8,15 +8,26 @@
 #include <QLibrary>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <sched.h>
 #include <set>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <utility>
+#include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -74,74 +85,162 @@ std::optional<unsigned> GroupOf(const QByteArray &symbols, const QByteArray &lay
 
 // How often the lock looks whether it still holds: a grab lost or the window covered is mended
 // within this time.
-constexpr int LockCheckMs = 100;
+constexpr auto LockCheckInterval = std::chrono::milliseconds(100);
+
+template <typename T> using TReply = std::unique_ptr<T, decltype(&std::free)>;
+
+// The server's answer, or none when the request failed (a window gone meanwhile). The error is
+// dropped here: left to the event queue of a connection that reads no events, it would pile up.
+template <typename T, typename Cookie>
+TReply<T> Answer(xcb_connection_t *connection,
+                 T *(*reply)(xcb_connection_t *, Cookie, xcb_generic_error_t **), Cookie cookie)
+{
+    xcb_generic_error_t *error = nullptr;
+    T *answer = reply(connection, cookie, &error);
+    std::free(error);
+    return TReply<T>(answer, &std::free);
+}
 
 // The child of the root window that holds `window`: the window manager's frame, or the window
 // itself where there is no window manager.
-Window RootChildOf(Display *display, Window window)
+xcb_window_t RootChildOf(xcb_connection_t *connection, xcb_window_t window)
 {
     for (;;) {
-        Window root = 0;
-        Window parent = 0;
-        Window *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
+        const auto tree =
+            Answer(connection, xcb_query_tree_reply, xcb_query_tree(connection, window));
+        if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE) {
             return window;
         }
-        if (children) {
-            XFree(children);
-        }
-        if (parent == root || parent == 0) {
-            return window;
-        }
-        window = parent;
+        window = tree->parent;
     }
 }
 
-// True when what shows in front of `window` is the program's own: windows that cannot be seen
-// (input only, or off its area, as a window manager's helpers are) do not count.
-bool OwnWindowOnTop(Display *display, Window window)
+// True when what shows in front of `window` is the program's own (`own`: its visible top-level
+// windows): windows that cannot be seen (input only, or off its area, as a window manager's
+// helpers are) do not count.
+bool OwnWindowOnTop(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window,
+                    const std::vector<xcb_window_t> &own)
 {
-    std::set<Window> own;
-    for (const QWindow *topLevel : QGuiApplication::topLevelWindows()) {
-        if (topLevel->isVisible() && topLevel->handle()) {
-            own.insert(RootChildOf(display, static_cast<Window>(topLevel->winId())));
-        }
+    std::set<xcb_window_t> frames;
+    for (const xcb_window_t topLevel : own) {
+        frames.insert(RootChildOf(connection, topLevel));
     }
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, RootChildOf(display, window), &attributes)) {
+    const auto frame = Answer(connection, xcb_get_geometry_reply,
+                              xcb_get_geometry(connection, RootChildOf(connection, window)));
+    const auto tree = Answer(connection, xcb_query_tree_reply, xcb_query_tree(connection, root));
+    if (!frame || !tree) {
         return true;
     }
-    const QRect area(attributes.x, attributes.y, attributes.width, attributes.height);
-    Window root = 0;
-    Window parent = 0;
-    Window *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        return true;
+    const QRect area(frame->x, frame->y, frame->width, frame->height);
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.get()));
+    // All asked at once, so the look waits for the server once, however many windows there are.
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    std::vector<xcb_get_geometry_cookie_t> geometries;
+    for (std::size_t i = 0; i < count; ++i) {
+        attributes.push_back(xcb_get_window_attributes(connection, children[i]));
+        geometries.push_back(xcb_get_geometry(connection, children[i]));
     }
-    // Bottom to top: the last that shows over the area is in front.
+    // Bottom to top: the last that shows over the area is in front. Every answer is taken.
     bool onTop = true;
-    for (unsigned i = count; i-- > 0;) {
-        if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable && attributes.c_class == InputOutput &&
-            area.intersects(
-                QRect(attributes.x, attributes.y, attributes.width, attributes.height))) {
-            onTop = own.count(children[i]) > 0;
-            break;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto shows = Answer(connection, xcb_get_window_attributes_reply, attributes[i]);
+        const auto place = Answer(connection, xcb_get_geometry_reply, geometries[i]);
+        if (shows && place && shows->map_state == XCB_MAP_STATE_VIEWABLE &&
+            shows->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
+            area.intersects(QRect(place->x, place->y, place->width, place->height))) {
+            onTop = frames.count(children[i]) > 0;
         }
-    }
-    if (children) {
-        XFree(children);
     }
     return onTop;
 }
 
-bool Viewable(Display *display, Window window)
+bool Viewable(xcb_connection_t *connection, xcb_window_t window)
 {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    const auto attributes = Answer(connection, xcb_get_window_attributes_reply,
+                                   xcb_get_window_attributes(connection, window));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
+
+// The lock's regular look, on an X connection and a thread of its own. Each question to the
+// server waits for its answer; asked on the program's connection, in the main thread, they held
+// up the keys queued behind them, and by many milliseconds when the machine was busy.
+class TLockLook
+{
+public:
+    struct TFound
+    {
+        bool Viewable = true;
+        bool OnTop = true;
+    };
+
+    // `found` runs in the thread of `receiver` after each look, also when the look's own
+    // connection failed (then with nothing found amiss, so that the grab is still renewed).
+    TLockLook(const char *displayName, xcb_window_t root, xcb_window_t window, QObject *receiver,
+              std::function<void(TFound)> found)
+        : Connection(xcb_connect(displayName, nullptr)), Root(root), Watched(window),
+          Receiver(receiver), Found(std::move(found)), Thread([this] { Run(); })
+    {
+    }
+
+    ~TLockLook()
+    {
+        {
+            const std::lock_guard lock(Mutex);
+            Stopping = true;
+        }
+        Wake.notify_one();
+        Thread.join();
+        xcb_disconnect(Connection);
+    }
+
+    TLockLook(const TLockLook &) = delete;
+    TLockLook &operator=(const TLockLook &) = delete;
+
+    // The program's visible top-level windows, for the next look.
+    void SetOwn(std::vector<xcb_window_t> own)
+    {
+        const std::lock_guard lock(Mutex);
+        Own = std::move(own);
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(Mutex);
+        while (!Wake.wait_for(lock, LockCheckInterval, [this] { return Stopping; })) {
+            const std::vector<xcb_window_t> own = Own;
+            lock.unlock();
+            const TFound found = Look(own);
+            QMetaObject::invokeMethod(
+                Receiver, [found, report = Found] { report(found); }, Qt::QueuedConnection);
+            lock.lock();
+        }
+    }
+
+    TFound Look(const std::vector<xcb_window_t> &own)
+    {
+        if (xcb_connection_has_error(Connection)) {
+            return {};
+        }
+        // Events the server sends every client (a changed keymap) are never wanted here.
+        while (xcb_generic_event_t *event = xcb_poll_for_event(Connection)) {
+            std::free(event);
+        }
+        return {Viewable(Connection, Watched), OwnWindowOnTop(Connection, Root, Watched, own)};
+    }
+
+    xcb_connection_t *const Connection;
+    const xcb_window_t Root;
+    const xcb_window_t Watched;
+    QObject *const Receiver;
+    const std::function<void(TFound)> Found;
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    bool Stopping = false;
+    std::vector<xcb_window_t> Own;
+    std::thread Thread;
+};
 
 // Asks the window manager to show the window on every virtual desktop, so that switching
 // desktops never takes it away.
@@ -159,17 +258,30 @@ void ShowOnAllDesktops(Display *display, Window window)
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+// The kernel's sched_attr (its first version), for which glibc has neither a type nor a call.
+struct TSchedAttr
+{
+    std::uint32_t Size = sizeof(TSchedAttr);
+    std::uint32_t Policy = 0;
+    std::uint64_t Flags = 0;
+    std::int32_t Nice = 0;
+    std::uint32_t Priority = 0;
+    std::uint64_t Runtime = 0;
+    std::uint64_t Deadline = 0;
+    std::uint64_t Period = 0;
+};
+
+// A slice shorter than that of the thread running on a processor lets a waking thread take over
+// from it at once (kernels from 6.12; older ones take the request and go on as before, and none
+// asks for a privilege). The work for a key, from the X server's event to its time stamp, fits
+// in it many times over.
+constexpr std::uint64_t PromptSliceNs = 1'000'000;
+
 // Without a system menu to extend, the entry goes into the window's context menu. Where there is
 // no X server (Wayland, offscreen), every measure but the sounds and that entry does nothing.
 class TDesktopX11 : public QObject, public TDesktop
 {
 public:
-    TDesktopX11()
-    {
-        LockCheck.setInterval(LockCheckMs);
-        QObject::connect(&LockCheck, &QTimer::timeout, this, [this] { KeepLock(); });
-    }
-
     void PlaySound(const QString &name) override
     {
         if (!SoundsLoaded) {
@@ -259,14 +371,20 @@ public:
             return;
         }
         Locked = &window;
-        ShowOnAllDesktops(display, static_cast<Window>(window.winId()));
-        KeepLock();
-        LockCheck.start();
+        const auto id = static_cast<Window>(window.winId());
+        ShowOnAllDesktops(display, id);
+        // Held once this returns; from then on the look keeps it.
+        Grab();
+        XSync(display, False);
+        Look =
+            std::make_unique<TLockLook>(DisplayString(display), DefaultRootWindow(display), id,
+                                        this, [this](TLockLook::TFound found) { KeepLock(found); });
+        Look->SetOwn(OwnWindows());
     }
 
     void ReleaseKeyboard(QWidget &) override
     {
-        LockCheck.stop();
+        Look.reset();
         Locked = nullptr;
         Ungrab();
     }
@@ -300,12 +418,14 @@ private:
         }
     }
 
-    void KeepLock()
+    // Mends what the look found amiss, and renews the grab.
+    void KeepLock(TLockLook::TFound found)
     {
         Display *display = XDisplay();
-        if (!Locked || !display) {
+        if (!Locked || !Look || !display) {
             return;
         }
+        Look->SetOwn(OwnWindows());
         // A popup of the program's own takes a grab of its own, which ends ours; a modal box
         // gets the keyboard to itself until it closes.
         if (QApplication::activePopupWidget()) {
@@ -318,20 +438,47 @@ private:
         }
         QWidget &window = *Locked;
         const auto id = static_cast<Window>(window.winId());
-        if (window.windowState().testFlag(Qt::WindowMinimized)) {
+        // Minimized by another program, or out of full screen without a word: Qt drops the state
+        // when the window is given the screen's geometry as it comes back from minimized.
+        const Qt::WindowStates state = window.windowState();
+        if (state.testFlag(Qt::WindowMinimized) || !state.testFlag(Qt::WindowFullScreen)) {
             window.setWindowState(Qt::WindowFullScreen);
         }
         // Unmapped by some other program, or left behind on another desktop.
-        if (!Viewable(display, id)) {
+        if (!found.Viewable) {
             XMapRaised(display, id);
             ShowOnAllDesktops(display, id);
         }
-        if (!OwnWindowOnTop(display, id)) {
+        if (!found.OnTop) {
             window.raise();
             window.activateWindow();
         }
-        Grabbed = XGrabKeyboard(display, id, True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-                  GrabSuccess;
+        Grab();
+        XFlush(display);
+    }
+
+    // Asked for without waiting for the answer: a grab that fails now is asked for again at the
+    // next look.
+    void Grab()
+    {
+        xcb_connection_t *connection =
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const xcb_grab_keyboard_cookie_t cookie =
+            xcb_grab_keyboard(connection, 1, static_cast<xcb_window_t>(Locked->winId()),
+                              XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_discard_reply(connection, cookie.sequence);
+        Grabbed = true;
+    }
+
+    static std::vector<xcb_window_t> OwnWindows()
+    {
+        std::vector<xcb_window_t> own;
+        for (const QWindow *topLevel : QGuiApplication::topLevelWindows()) {
+            if (topLevel->isVisible() && topLevel->handle()) {
+                own.push_back(static_cast<xcb_window_t>(topLevel->winId()));
+            }
+        }
+        return own;
     }
 
     void Ungrab()
@@ -351,12 +498,26 @@ private:
     QStringList Waiting;
     std::vector<std::pair<QAction *, std::function<bool()>>> MenuEntries;
     QWidget *Held = nullptr; // kept over the whole screen
-    QTimer LockCheck;
     QPointer<QWidget> Locked;
+    std::unique_ptr<TLockLook> Look;
     bool Grabbed = false;
 };
 
 } // namespace
+
+void TDesktop::AskForPromptWakeups()
+{
+    TSchedAttr attributes;
+    if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0 ||
+        attributes.Policy != SCHED_OTHER) {
+        return; // started with a policy of its own, which stays
+    }
+    // The nice value read back stays as it is.
+    attributes.Size = sizeof attributes;
+    attributes.Flags = 0;
+    attributes.Runtime = PromptSliceNs;
+    syscall(SYS_sched_setattr, 0, &attributes, 0);
+}
 
 std::unique_ptr<TDesktop> TDesktop::Create()
 {

@@ -163,6 +163,7 @@ int main(int argc, char *argv[])
         return Refuse(argc, argv, QString::fromStdString(error));
     }
 
+    TDesktop::AskForPromptWakeups();
     const std::unique_ptr<QApplication> app = WindowScale::MakeApplication(argc, argv);
     QTranslator qtTexts;
     InstallQtTranslation(qtTexts);

@@ -11,7 +11,13 @@
 #include <QTest>
 #include <QWidget>
 #include <QtEndian>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +35,17 @@ protected:
     }
 };
 
+// The slice the calling thread asked the scheduler for, in nanoseconds: sched_runtime, the fourth
+// 64-bit word of the kernel's sched_attr. 0 where the kernel keeps none for ordinary threads.
+std::uint64_t AskedSlice()
+{
+    std::array<std::uint64_t, 6> attributes{};
+    if (syscall(SYS_sched_getattr, 0, attributes.data(), sizeof attributes, 0) != 0) {
+        return 0;
+    }
+    return attributes[3];
+}
+
 } // namespace
 
 class TestDesktop : public QObject
@@ -38,6 +55,7 @@ class TestDesktop : public QObject
 private slots:
     void initTestCase();
     void measures_doNothingWithoutX11();
+    void promptWakeups_askedForTheThreadAndThoseItStarts();
     void menuEntries_inTheContextMenuWhileTheyApply();
     void sounds_arePlainPcmThatQtDecodes_data();
     void sounds_arePlainPcmThatQtDecodes();
@@ -80,6 +98,30 @@ void TestDesktop::measures_doNothingWithoutX11()
     desktop->PlaySound(QStringLiteral("ID_START"));
     desktop->PlaySound(QStringLiteral("no such sound"));
     desktop->ShowTaskbar(window);
+}
+
+// Qt starts its threads (the X event reader among them) with the application object, after the
+// request: they must have it too. A nice value the user started the program with stays.
+void TestDesktop::promptWakeups_askedForTheThreadAndThoseItStarts()
+{
+    std::uint64_t slice = 0;
+    int nice = 0;
+    std::uint64_t inStartedThread = 0;
+    bool reniced = false;
+    std::thread([&] {
+        reniced = setpriority(PRIO_PROCESS, 0, 5) == 0;
+        TDesktop::AskForPromptWakeups();
+        slice = AskedSlice();
+        nice = getpriority(PRIO_PROCESS, 0);
+        std::thread([&] { inStartedThread = AskedSlice(); }).join();
+    }).join();
+    QVERIFY(reniced);
+    QCOMPARE(nice, 5);
+    if (slice == 0) {
+        QSKIP("this kernel keeps no slice for ordinary threads");
+    }
+    QCOMPARE(slice, std::uint64_t{1'000'000});
+    QCOMPARE(inStartedThread, slice);
 }
 
 void TestDesktop::menuEntries_inTheContextMenuWhileTheyApply()
