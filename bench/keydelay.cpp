@@ -2,18 +2,27 @@
 // on this machine. One connection presses Enter through XTest at scheduled moments; another, a
 // plain window with the keyboard focus, reads each KeyPress as it comes and notes when. No
 // toolkit, no painting, no record: what delay is left is the X server's and the machine's.
+// --handoff reads the events as Qt does, on a thread of their own that wakes the main thread,
+// which notes the time; --prompt asks for the program's scheduling slice first.
+#include "Desktop.h"
 #include "Load.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <poll.h>
 #include <random>
+#include <sys/eventfd.h>
+#include <thread>
 
 namespace {
 
@@ -48,6 +57,46 @@ bool NextKeyPress(Display *receiver)
     }
 }
 
+// The receiver's events read on a thread of their own, as Qt's X event reader does: each
+// KeyPress wakes whoever waits in Next().
+class THandOff
+{
+public:
+    explicit THandOff(Display *receiver)
+        : Reader([this, receiver] {
+              while (!Stopping) {
+                  const std::uint64_t one = 1;
+                  if (NextKeyPress(receiver) && write(Wake, &one, sizeof one) != sizeof one) {
+                      return;
+                  }
+              }
+          })
+    {
+    }
+
+    ~THandOff()
+    {
+        Stopping = true;
+        Reader.join();
+        close(Wake);
+    }
+
+    THandOff(const THandOff &) = delete;
+    THandOff &operator=(const THandOff &) = delete;
+
+    bool Next() const
+    {
+        pollfd ready{Wake, POLLIN, 0};
+        std::uint64_t count = 0;
+        return poll(&ready, 1, 1000) > 0 && read(Wake, &count, sizeof count) == sizeof count;
+    }
+
+private:
+    const int Wake = eventfd(0, 0);
+    std::atomic<bool> Stopping = false;
+    std::thread Reader;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -57,6 +106,7 @@ int main(int argc, char *argv[])
     int presses = 434;
     int shortest = 100;
     int longest = 300;
+    bool handoff = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--disk") == 0 && i + 1 < argc) {
             disk = std::atoi(argv[++i]);
@@ -67,10 +117,14 @@ int main(int argc, char *argv[])
         } else if (std::strcmp(argv[i], "--intervals") == 0 && i + 2 < argc) {
             shortest = std::max(20, std::atoi(argv[++i]));
             longest = std::max(shortest, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--handoff") == 0) {
+            handoff = true;
+        } else if (std::strcmp(argv[i], "--prompt") == 0) {
+            TDesktop::AskForPromptWakeups();
         } else {
             std::fprintf(stderr,
                          "usage: %s [--disk N] [--disk-folder DIR] [--presses N] "
-                         "[--intervals MIN MAX]\n",
+                         "[--intervals MIN MAX] [--handoff] [--prompt]\n",
                          argv[0]);
             return 64;
         }
@@ -92,6 +146,12 @@ int main(int argc, char *argv[])
     XSetInputFocus(receiver, window, RevertToParent, CurrentTime);
     XSync(receiver, False);
     const KeyCode enter = XKeysymToKeycode(sender, XK_Return);
+    std::unique_ptr<THandOff> handOff;
+    std::function<bool()> nextKeyPress = [receiver] { return NextKeyPress(receiver); };
+    if (handoff) {
+        handOff = std::make_unique<THandOff>(receiver);
+        nextKeyPress = [&handOff] { return handOff->Next(); };
+    }
 
     const std::vector<pid_t> writers = StartDiskWriters(disk, diskFolder);
     usleep(1000000);
@@ -109,7 +169,7 @@ int main(int argc, char *argv[])
         pressed.push_back(Clock::now());
         XTestFakeKeyEvent(sender, enter, False, CurrentTime);
         XFlush(sender);
-        lost = !NextKeyPress(receiver);
+        lost = !nextKeyPress();
         received.push_back(Clock::now());
     }
     StopAll(writers);
@@ -131,8 +191,10 @@ int main(int argc, char *argv[])
                 std::fabs(Ms(received[k] - received[k - 1]) - Ms(pressed[k] - pressed[k - 1])));
         }
     }
-    std::printf("presses: %zu, intervals %d to %d ms, disk writers: %d in %s\n", pressed.size(),
-                shortest, longest, disk, diskFolder.c_str());
+    handOff.reset();
+    std::printf("presses: %zu, intervals %d to %d ms, disk writers: %d in %s%s\n", pressed.size(),
+                shortest, longest, disk, diskFolder.c_str(),
+                handoff ? ", events handed over by a reader thread" : "");
     Report("press to the window's KeyPress, ms", delays);
     Report("|interval received - interval pressed|, ms", errors);
     XCloseDisplay(receiver);
