@@ -174,14 +174,15 @@ register() {
     eventually 5 pointer_at 0 0 || fail "the pointer is not at (0, 0) after registration"
 }
 
-# answer_alternately LAST [FIRST]: statements FIRST (1 unless given) to LAST answered with the
-# keys, "Да" for the odd ones and "Нет" for the even ones, each left with Enter.
+# answer_alternately LAST [FIRST [DELAY]]: statements FIRST (1 unless given) to LAST answered
+# with the keys, "Да" for the odd ones and "Нет" for the even ones, each left with Enter; DELAY
+# milliseconds (2 unless given) between the keys.
 answer_alternately() {
     local keys=()
     for ((n = ${2:-1}; n <= $1; n++)); do
         keys+=($((n % 2)) Return)
     done
-    xdotool key --delay 2 "${keys[@]}"
+    xdotool key --delay "${3:-2}" "${keys[@]}"
 }
 
 # start_test: F1 from the instruction; the pointer goes to the corner.

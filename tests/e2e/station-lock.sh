@@ -123,11 +123,7 @@ assert all(r["subject_code"] == "31" for r in rows), rows
 PYTHON
 
 step "on the closing screen the window manager has its shortcuts again"
-keys=()
-for ((n = 10; n <= 434; n++)); do
-    keys+=($((n % 2)) Return)
-done
-xdotool key --delay 2 "${keys[@]}"
+answer_alternately 434 10
 finished_record() {
     [ -n "$(find "$WORK/results" -name '*_31.csv')" ]
 }

@@ -171,11 +171,7 @@ screenshot 7-instruction
 xdotool key F1
 eventually 10 busy $(client $GB_ANSWER) || fail "no answer buttons after F1"
 screenshot 8-statement-1
-keys=()
-for ((n = 1; n <= 434; n++)); do
-    keys+=($((n % 2)) Return)
-done
-xdotool key --delay 10 "${keys[@]}"
+answer_alternately 434 1 10
 finished() {
     compgen -G "$results/*_4217.csv" >/dev/null
 }
