@@ -11,6 +11,7 @@ namespace {
 const QString StatementsOption = QStringLiteral("--statements");
 const QString ResultsOption = QStringLiteral("--results-dir");
 const QString ResumeOption = QStringLiteral("--resume");
+const QString ScalesOption = QStringLiteral("--scales");
 
 // The value of an option that takes one, as "--name VALUE" or "--name=VALUE", taking the
 // separate value from the arguments. Empty when the argument is not that option.
@@ -37,6 +38,7 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
     : Results(defaultResults)
 {
     std::optional<QString> statements;
+    std::optional<QString> scales;
     bool optionsEnd = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -57,6 +59,8 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             AtStation = true;
         } else if (const auto file = OptionValue(StatementsOption, arguments, i, missing)) {
             statements = file;
+        } else if (const auto key = OptionValue(ScalesOption, arguments, i, missing)) {
+            scales = key;
         } else if (const auto folder = OptionValue(ResultsOption, arguments, i, missing)) {
             Results = *folder;
         } else if (const auto record = OptionValue(ResumeOption, arguments, i, missing)) {
@@ -81,6 +85,9 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
     if (statements) {
         LoadStatements(*statements);
     }
+    if (scales && What == TAction::Run) {
+        LoadScaleKey(*scales);
+    }
 }
 
 QString TCommandLine::HelpText(const QString &defaultResults)
@@ -92,17 +99,25 @@ QString TCommandLine::HelpText(const QString &defaultResults)
                "\n"
                "  --statements ФАЙЛ    утверждения лицензированного опросника вместо\n"
                "                       встроенных: UTF-8, по одному в строке, 434 строки\n"
+               "  --scales ФАЙЛ        ключ шкал: по окончании обследования рядом с записью\n"
+               "                       появляются баллы (.scores.csv) и отчёт (.report.pdf,\n"
+               "                       .report.png)\n"
                "  --results-dir ПАПКА  папка для записей обследований\n"
                "                       (по умолчанию %1)\n"
                "  --resume ФАЙЛ        продолжить прерванное обследование по его\n"
                "                       незаконченной записи (*.csv.partial)\n"
                "  --station            для рабочего места без оконного менеджера: Esc на\n"
                "                       заключительном экране закрывает программу\n"
+               "  --score КЛЮЧ ЗАПИСЬ|ПАПКА...\n"
+               "                       оценить законченные записи по ключу шкал без окна:\n"
+               "                       файлы результатов рядом с каждой записью, по строке\n"
+               "                       о каждой\n"
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"
                "Код выхода: 0 — программа закрыта как обычно, 2 — неверные параметры,\n"
-               "файл утверждений или запись для --resume не приняты.\n")
+               "файл утверждений, ключ шкал или запись для --resume не приняты;\n"
+               "для --score: 0 — оценены все записи, 1 — не все, 2 — ключ не принят.\n")
         .arg(defaultResults);
 }
 
@@ -124,6 +139,26 @@ void TCommandLine::LoadStatements(const QString &path)
     What = TAction::Refuse;
     Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
                          "программу снова.")
+              .arg(path, QString::fromStdString(Resource::Described(file.Faults)));
+}
+
+void TCommandLine::LoadScaleKey(const QString &path)
+{
+    Scoring::TKeyFile file = Scoring::LoadScaleKey(path.toStdString());
+    const QString checksum = TProvenance::StatementsChecksum(Statements());
+    if (file.Faults.empty() && !file.Key.StatementsSha256.empty() &&
+        QString::fromStdString(file.Key.StatementsSha256) != checksum) {
+        file.Faults.push_back(
+            {0, "Ключ составлен для других утверждений (SHA-256 " + file.Key.StatementsSha256 +
+                    "), чем загружены сейчас (SHA-256 " + checksum.toStdString() +
+                    "): нужны утверждения, для которых он составлен (--statements)."});
+    }
+    if (file.Faults.empty()) {
+        Key = std::move(file.Key);
+        return;
+    }
+    What = TAction::Refuse;
+    Why = QStringLiteral("Ключ шкал не принят: %1\n%2\nИсправьте файл и запустите программу снова.")
               .arg(path, QString::fromStdString(Resource::Described(file.Faults)));
 }
 

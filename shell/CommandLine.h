@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ScaleKey.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The program's options: --help, --version, --statements FILE, --results-dir DIR, --resume FILE
-// and --station.
+// The program's options: --help, --version, --statements FILE, --scales FILE, --results-dir DIR,
+// --resume FILE and --station.
 // Read before any window system is started, so that a script on a machine without a display gets
 // its answer.
 class TCommandLine
@@ -37,6 +40,8 @@ public:
     const QString &ResultsDir() const { return Results; }
     // The unfinished record to go on with; empty for a new examination.
     const QString &ResumePath() const { return Resume; }
+    // The scale key that scores the examination once it is finished; null for none.
+    const Scoring::TScaleKey *ScaleKey() const { return Key ? &*Key : nullptr; }
     // Run by the station's session, with no window manager.
     bool Station() const { return AtStation; }
 
@@ -45,6 +50,7 @@ public:
 private:
     void Misused(const QString &why);
     void LoadStatements(const QString &path);
+    void LoadScaleKey(const QString &path);
 
     TAction What = TAction::Run;
     QString Why;
@@ -54,4 +60,5 @@ private:
     QString Results;
     QString Resume;
     std::vector<std::string> Licensed;
+    std::optional<Scoring::TScaleKey> Key;
 };

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Desktop.h"
+#include "Headless.h"
 #include "ResultsFile.h"
 #include "StationExit.h"
 #include "Tirvaneunit.h"
@@ -133,7 +134,12 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
         QStringLiteral("/results");
 
-    const TCommandLine commandLine(Arguments(argc, argv), defaultResults);
+    const QStringList arguments = Arguments(argc, argv);
+    // Before any window system: these commands need no display.
+    if (Headless::Wants(arguments)) {
+        return Headless::Run(argc, argv, arguments);
+    }
+    const TCommandLine commandLine(arguments, defaultResults);
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
         std::cout << TCommandLine::HelpText(defaultResults).toStdString();

@@ -1,0 +1,162 @@
+#include "ScoreCommand.h"
+
+#include "AtomicFile.h"
+#include "Provenance.h"
+#include "ResultsCsv.h"
+#include "ScaleKey.h"
+#include "ScoredFiles.h"
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <iostream>
+
+namespace ScoreCommand {
+
+namespace {
+
+constexpr int ExitNotAll = 1;
+constexpr int ExitRefused = 2;
+// A record of all the statements is some hundred kilobytes; one far larger is not a record.
+constexpr long long MaxRecordBytes = 16 << 20;
+const QString Finished = QStringLiteral(".csv");
+const QString Partial = QStringLiteral(".csv.partial");
+
+// A record's stem never holds a dot (the subject code's dots became "_"), so a file such as
+// <stem>.scores.csv beside it is no record.
+bool IsRecordName(const QString &name)
+{
+    for (const QString &suffix : {Finished, Partial}) {
+        if (name.endsWith(suffix)) {
+            const QString stem = name.chopped(suffix.size());
+            return !stem.isEmpty() && !stem.contains(QLatin1Char('.'));
+        }
+    }
+    return false;
+}
+
+QStringList Records(const QStringList &operands)
+{
+    QStringList records;
+    for (const QString &operand : operands) {
+        if (!QFileInfo(operand).isDir()) {
+            records << operand;
+            continue;
+        }
+        const QDir folder(operand);
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            if (IsRecordName(name)) {
+                records << folder.filePath(name);
+            }
+        }
+    }
+    return records;
+}
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Scores the record at path and writes its files; what became of it, for its line.
+bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
+{
+    const TextFile::TRead read =
+        TextFile::ReadRegular(path.toStdString(), MaxRecordBytes, "файл записи");
+    if (!read.Faults.empty()) {
+        told =
+            QStringLiteral("не прочитан: ") + QString::fromStdString(read.Faults.front().Message);
+        return false;
+    }
+    const ResultsCsv::TRecord record = ResultsCsv::Read(QByteArray::fromStdString(read.Bytes));
+    const TExamModel &model = record.Model;
+    const bool finished = model.CurrentStatement == Resource::StatementCount + 1;
+    // The reader is made for going on with a record: that a record is finished is its one fault.
+    const std::size_t faults = record.Faults.size() - (finished ? 1 : 0);
+    if (faults > 0) {
+        told = QStringLiteral("запись повреждена, не оценена: ") +
+               QString::fromStdString(Resource::Described({record.Faults.front()}));
+        if (faults > 1) {
+            told += QStringLiteral(" (и ещё %1)")
+                        .arg(QString::fromStdString(Resource::Counted(
+                            static_cast<int>(faults - 1), "ошибка", "ошибки", "ошибок")));
+        }
+        return false;
+    }
+    if (!finished) {
+        told = QStringLiteral("не закончена, не оценена: отвечено %1 из %2")
+                   .arg(model.StatementsLeft())
+                   .arg(Resource::StatementCount);
+        return false;
+    }
+    if (!key.StatementsSha256.empty() &&
+        record.StatementsSha256 != QString::fromStdString(key.StatementsSha256)) {
+        told = QStringLiteral("другие утверждения, не оценена: ключ составлен для утверждений с "
+                              "SHA-256 %1, а запись сделана с %2 (%3)")
+                   .arg(QString::fromStdString(key.StatementsSha256), record.StatementsSha256,
+                        record.StatementsSource);
+        return false;
+    }
+    TProvenance provenance;
+    provenance.ProgramVersion = QCoreApplication::applicationVersion();
+    provenance.StatementsSource = record.StatementsSource;
+    provenance.StatementsSha256 = record.StatementsSha256;
+
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.fileName().chopped(Finished.size()));
+    const TAtomicFile::TAccess access = TAtomicFile::SharedWithGroup(info.absolutePath())
+                                            ? TAtomicFile::TAccess::GroupReadable
+                                            : TAtomicFile::TAccess::OwnerOnly;
+    QStringList written;
+    for (const ScoredFiles::TFile &file : ScoredFiles::Make(key, model, provenance)) {
+        const QString target = stem + file.Suffix;
+        QString failure = file.Failure;
+        if (failure.isEmpty()) {
+            if (const int error = TAtomicFile::Replace(target, file.Bytes, access)) {
+                failure = TAtomicFile::Reason(error);
+            }
+        }
+        if (!failure.isEmpty()) {
+            told = QStringLiteral("не удалось записать %1: %2").arg(Native(target), failure);
+            return false;
+        }
+        written << QFileInfo(target).fileName();
+    }
+    told = QStringLiteral("готово: ") + written.join(QStringLiteral(", "));
+    return true;
+}
+
+} // namespace
+
+int Run(const QStringList &operands)
+{
+    if (operands.size() < 2) {
+        std::cerr << "tirvane: после --score нужны файл ключа и хотя бы одна запись или папка с "
+                     "записями\nTry 'tirvane --help'."
+                  << std::endl;
+        return ExitRefused;
+    }
+    const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first().toStdString());
+    if (!key.Faults.empty()) {
+        std::cerr << "Файл ключа не принят: " << Native(operands.first()).toStdString() << '\n'
+                  << Resource::Described(key.Faults) << std::endl;
+        return ExitRefused;
+    }
+    const QStringList records = Records(operands.mid(1));
+    if (records.isEmpty()) {
+        std::cerr << "Записей обследований не найдено." << std::endl;
+        return ExitNotAll;
+    }
+    int status = 0;
+    for (const QString &record : records) {
+        QString told;
+        if (!ScoreOne(record, key.Key, told)) {
+            status = ExitNotAll;
+        }
+        std::cout << Native(record).toStdString() << ": " << told.toStdString() << std::endl;
+    }
+    return status;
+}
+
+} // namespace ScoreCommand
