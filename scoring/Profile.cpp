@@ -99,8 +99,9 @@ TProfile Score(const TExamModel &model, const TScaleKey &key)
             score.Raw += n <= left && !model.Responses[n].Answer ? 1 : 0;
         }
         if (const TNorm *norm = NormFor(scale, model.SubjectSex, profile.Age, score.NoNorm)) {
-            score.T = static_cast<int>(
-                50 + Rounded(10 * (score.Raw * MicrosPerUnit - norm->Mean), norm->Sd));
+            // T·SD = 50·SD + 10·(raw − mean), in millionths: exact, whatever the decimals.
+            score.T = static_cast<int>(Rounded(
+                50 * norm->Sd + 10 * (score.Raw * MicrosPerUnit - norm->Mean), norm->Sd));
             score.NormGroup = model.SubjectSex == 0 ? "male" : "female";
             score.NormGroupShown = Group(model.SubjectSex);
             if (norm->Ages) {

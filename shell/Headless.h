@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
+#include <ostream>
 
-// The commands that work on files and print their answer, with no window and no display:
-// --score, and whatever joins it. Each command is a file of its own, named in Headless.cpp.
+// The commands that need no display and no window (--score), answered before any window system
+// is started, so that they work on a machine without a display and start fast. Each command is a
+// file of its own.
 namespace Headless {
 
-// arguments as the process got them, the program's name first: true when the first option
-// names a command of this entry.
-bool Wants(const QStringList &arguments);
-// Runs that command; its exit status.
-int Run(int &argc, char *argv[], const QStringList &arguments);
+// The exit status of the command that arguments (the program's name first) name; none when they
+// name no headless command.
+std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ostream &error);
 
 } // namespace Headless

@@ -7,10 +7,9 @@
 #include "ScoredFiles.h"
 #include "TextFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <iostream>
+#include <QGuiApplication>
 
 namespace ScoreCommand {
 
@@ -129,32 +128,46 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
 
 } // namespace
 
-int Run(const QStringList &operands)
+bool Named(const QStringList &arguments)
 {
+    return arguments.size() > 1 && arguments[1] == QLatin1String("--score");
+}
+
+int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
+{
+    const QStringList operands = arguments.mid(2);
     if (operands.size() < 2) {
-        std::cerr << "tirvane: после --score нужны файл ключа и хотя бы одна запись или папка с "
-                     "записями\nTry 'tirvane --help'."
-                  << std::endl;
+        error << "tirvane: после --score нужны файл ключа и хотя бы одна запись или папка с "
+                 "записями\nTry 'tirvane --help'."
+              << std::endl;
         return ExitRefused;
     }
     const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first().toStdString());
     if (!key.Faults.empty()) {
-        std::cerr << "Файл ключа не принят: " << Native(operands.first()).toStdString() << '\n'
-                  << Resource::Described(key.Faults) << std::endl;
+        error << "Файл ключа не принят: " << Native(operands.first()).toStdString() << '\n'
+              << Resource::Described(key.Faults) << std::endl;
         return ExitRefused;
     }
     const QStringList records = Records(operands.mid(1));
     if (records.isEmpty()) {
-        std::cerr << "Записей обследований не найдено." << std::endl;
+        error << "Записей обследований не найдено." << std::endl;
         return ExitNotAll;
     }
+    // The report's fonts and painters are Qt GUI's, drawn here on a platform that shows nothing.
+#ifdef TIRVANE_HEADLESS_PLATFORM
+    qputenv("QT_QPA_PLATFORM", TIRVANE_HEADLESS_PLATFORM);
+#endif
+    int argc = 1;
+    char name[] = "tirvane";
+    char *argv[] = {name, nullptr};
+    const QGuiApplication app(argc, argv);
     int status = 0;
     for (const QString &record : records) {
         QString told;
         if (!ScoreOne(record, key.Key, told)) {
             status = ExitNotAll;
         }
-        std::cout << Native(record).toStdString() << ": " << told.toStdString() << std::endl;
+        out << Native(record).toStdString() << ": " << told.toStdString() << std::endl;
     }
     return status;
 }

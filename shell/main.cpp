@@ -135,9 +135,8 @@ int main(int argc, char *argv[])
         QStringLiteral("/results");
 
     const QStringList arguments = Arguments(argc, argv);
-    // Before any window system: these commands need no display.
-    if (Headless::Wants(arguments)) {
-        return Headless::Run(argc, argv, arguments);
+    if (const std::optional<int> status = Headless::Run(arguments, std::cout, std::cerr)) {
+        return *status;
     }
     const TCommandLine commandLine(arguments, defaultResults);
     switch (commandLine.Action()) {

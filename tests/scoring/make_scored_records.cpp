@@ -1,6 +1,7 @@
 // Writes finished examination records of made-up subjects, as the program writes them, for the
-// scoring tests and benchmarks: make_records FOLDER COUNT [PARTIAL]. PARTIAL more records stop
-// half-way. The answers and times are drawn from a fixed seed, so every run makes the same files.
+// scoring tests and benchmarks: make_scored_records FOLDER COUNT [PARTIAL]. PARTIAL more records
+// stop half-way. The answers and times are drawn from a fixed seed, so every run makes the same
+// files.
 #include "ExamModel.h"
 #include "Provenance.h"
 #include "ResultsCsv.h"
@@ -48,16 +49,15 @@ TExamModel Subject(int index, int left, std::mt19937 &random)
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_records FOLDER COUNT [PARTIAL]\n");
+        std::fprintf(stderr, "usage: make_scored_records FOLDER COUNT [PARTIAL]\n");
         return 64;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     folder.mkpath(QStringLiteral("."));
     const int count = std::atoi(argv[2]);
     const int partial = argc > 3 ? std::atoi(argv[3]) : 0;
-    const TProvenance provenance =
-        TProvenance::OfThisRun(QStringLiteral("2.01"), TProvenance::BuiltInSource,
-                               Resource::Statements());
+    const TProvenance provenance = TProvenance::OfThisRun(
+        QStringLiteral("2.01"), TProvenance::BuiltInSource, Resource::Statements());
     std::mt19937 random(20261224);
     for (int i = 0; i < count + partial; ++i) {
         const bool finished = i < count;
@@ -69,7 +69,8 @@ int main(int argc, char *argv[])
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(ResultsCsv::Text(model, provenance)) < 0 || !file.flush()) {
-            std::fprintf(stderr, "make_records: cannot write %s\n", qPrintable(file.fileName()));
+            std::fprintf(stderr, "make_scored_records: cannot write %s\n",
+                         qPrintable(file.fileName()));
             return 1;
         }
     }
