@@ -8,7 +8,7 @@
 #include "OneLineValidator.h"
 #include "Placing.h"
 #include "Resource.h"
-#include "ResultsFile.h"
+#include "Resumable.h"
 #include "ResumeDialog.h"
 #include "StatusBar.h"
 #include "VirtualKey.h"
@@ -401,7 +401,7 @@ TAboutBox &TForm1::About()
     return *AboutBox;
 }
 
-void TForm1::AllowResuming(TResultsFile &results)
+void TForm1::AllowResuming(TResumable &results)
 {
     Results = &results;
 }
@@ -425,8 +425,7 @@ void TForm1::ChooseRecordToResume()
     if (!Results || Exam.Model().Stage != stStart) {
         return;
     }
-    TResumeDialog dialog(Results->ResultsFolder(),
-                         TResultsFile::Unfinished(Results->ResultsFolder()), this);
+    TResumeDialog dialog(Results->ResultsFolder(), Results->UnfinishedRecords(), this);
     const bool picked = dialog.exec() == QDialog::Accepted;
     // However it is left, the keyboard goes back to this window.
     activateWindow();

@@ -22,7 +22,7 @@ class TAboutBox;
 class TDateEdit;
 class TDesktop;
 class TGlyphButton;
-class TResultsFile;
+class TResumable;
 class TStatusBar;
 
 // The window the subject works in. The registration panel PaPassword lies in front of the test
@@ -49,7 +49,7 @@ public:
     TAboutBox &About();
     // From the start screen the operator may go on with an unfinished record of results' folder,
     // written on by results from then on.
-    void AllowResuming(TResultsFile &results);
+    void AllowResuming(TResumable &results);
     TExamination &Examination() { return Exam; }
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
@@ -115,7 +115,7 @@ private:
     TDesktop &Desktop;
     TExamination Exam;
     TAboutBox *AboutBox = nullptr;
-    TResultsFile *Results = nullptr;
+    TResumable *Results = nullptr;
 
     QFrame *PaPassword;
     QGroupBox *GroupBoxUser;
