@@ -5,6 +5,7 @@
 #include "ResultsCsv.h"
 #include "ScaleKey.h"
 #include "ScoredFiles.h"
+#include "SystemError.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -70,20 +71,18 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
     }
     const ResultsCsv::TRecord record = ResultsCsv::Read(QByteArray::fromStdString(read.Bytes));
     const TExamModel &model = record.Model;
-    const bool finished = model.CurrentStatement == Resource::StatementCount + 1;
-    // The reader is made for going on with a record: that a record is finished is its one fault.
-    const std::size_t faults = record.Faults.size() - (finished ? 1 : 0);
-    if (faults > 0) {
+    if (!record.Faults.empty()) {
         told = QStringLiteral("запись повреждена, не оценена: ") +
                QString::fromStdString(Resource::Described({record.Faults.front()}));
-        if (faults > 1) {
-            told += QStringLiteral(" (и ещё %1)")
-                        .arg(QString::fromStdString(Resource::Counted(
-                            static_cast<int>(faults - 1), "ошибка", "ошибки", "ошибок")));
+        if (record.Faults.size() > 1) {
+            told +=
+                QStringLiteral(" (и ещё %1)")
+                    .arg(QString::fromStdString(Resource::Counted(
+                        static_cast<int>(record.Faults.size() - 1), "ошибка", "ошибки", "ошибок")));
         }
         return false;
     }
-    if (!finished) {
+    if (model.StatementsLeft() < Resource::StatementCount) {
         told = QStringLiteral("не закончена, не оценена: отвечено %1 из %2")
                    .arg(model.StatementsLeft())
                    .arg(Resource::StatementCount);
@@ -108,16 +107,18 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
                                             ? TAtomicFile::TAccess::GroupReadable
                                             : TAtomicFile::TAccess::OwnerOnly;
     QStringList written;
-    for (const ScoredFiles::TFile &file : ScoredFiles::Make(key, model, provenance)) {
-        const QString target = stem + file.Suffix;
-        QString failure = file.Failure;
-        if (failure.isEmpty()) {
-            if (const int error = TAtomicFile::Replace(target, file.Bytes, access)) {
-                failure = TAtomicFile::Reason(error);
+    for (const TCopyMaker &maker : ScoredFiles::Makers(key)) {
+        const QString target = stem + maker.Suffix;
+        QString failure;
+        const QByteArray bytes = maker.Make(model, provenance, failure);
+        if (!bytes.isEmpty()) {
+            if (const int error = TAtomicFile::Replace(target, bytes, access)) {
+                failure = SystemError::Reason(error);
             }
         }
         if (!failure.isEmpty()) {
-            told = QStringLiteral("не удалось записать %1: %2").arg(Native(target), failure);
+            told = QStringLiteral("не удалось записать %1 %2: %3")
+                       .arg(maker.What, Native(target), failure);
             return false;
         }
         written << QFileInfo(target).fileName();
@@ -154,9 +155,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         return ExitNotAll;
     }
     // The report's fonts and painters are Qt GUI's, drawn here on a platform that shows nothing.
-#ifdef TIRVANE_HEADLESS_PLATFORM
     qputenv("QT_QPA_PLATFORM", TIRVANE_HEADLESS_PLATFORM);
-#endif
     int argc = 1;
     char name[] = "tirvane";
     char *argv[] = {name, nullptr};

@@ -4,28 +4,28 @@
 #include "ProfileReport.h"
 #include "ScoresCsv.h"
 
+#include <memory>
+
 namespace ScoredFiles {
 
-const std::vector<QString> &Suffixes()
+TCopyMakers Makers(const Scoring::TScaleKey &key)
 {
-    static const std::vector<QString> suffixes = {QStringLiteral(".scores.csv"),
-                                                  QStringLiteral(".report.pdf"),
-                                                  QStringLiteral(".report.png")};
-    return suffixes;
-}
-
-std::vector<TFile> Make(const Scoring::TScaleKey &key, const TExamModel &model,
-                        const TProvenance &provenance)
-{
-    const Scoring::TProfile profile = Scoring::Score(model, key);
-    std::vector<TFile> files(3);
-    files[0].Bytes = ScoresCsv::Bytes(profile, model, provenance);
-    files[1].Bytes = ProfileReport::Pdf(profile, model, provenance, files[1].Failure);
-    files[2].Bytes = ProfileReport::Png(profile, model, provenance, files[2].Failure);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].Suffix = Suffixes()[i];
-    }
-    return files;
+    // Each maker scores afresh: a profile takes microseconds, and a maker keeps no state.
+    const auto shared = std::make_shared<const Scoring::TScaleKey>(key);
+    return {
+        {QStringLiteral(".scores.csv"), QStringLiteral("баллы по шкалам"),
+         [shared](const TExamModel &model, const TProvenance &provenance, QString &) {
+             return ScoresCsv::Bytes(Scoring::Score(model, *shared), model, provenance);
+         }},
+        {QStringLiteral(".report.pdf"), QStringLiteral("отчёт по шкалам (PDF)"),
+         [shared](const TExamModel &model, const TProvenance &provenance, QString &error) {
+             return ProfileReport::Pdf(Scoring::Score(model, *shared), model, provenance, error);
+         }},
+        {QStringLiteral(".report.png"), QStringLiteral("отчёт по шкалам (PNG)"),
+         [shared](const TExamModel &model, const TProvenance &provenance, QString &error) {
+             return ProfileReport::Png(Scoring::Score(model, *shared), model, provenance, error);
+         }},
+    };
 }
 
 } // namespace ScoredFiles
