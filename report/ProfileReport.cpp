@@ -318,9 +318,16 @@ private:
             Font(8, true);
             Text(QRectF(columns[4], y, widths[4], RowHeight),
                  scale.T ? QString::number(*scale.T) : QStringLiteral("—"), Qt::AlignRight);
+            // A reason too long for the column takes two smaller lines.
+            const QString norm = scale.T ? Ru(scale.NormGroupShown) : Ru(scale.NoNorm);
             Font(7.5, false);
-            Text(QRectF(columns[5], y, widths[5], RowHeight),
-                 scale.T ? Ru(scale.NormGroupShown) : Ru(scale.NoNorm));
+            if (QFontMetricsF(P->font(), P->device()).horizontalAdvance(norm) > widths[5] * Unit) {
+                Font(6, false);
+                Text(QRectF(columns[5], y, widths[5], RowHeight), norm,
+                     Qt::AlignLeft | Qt::TextWordWrap);
+            } else {
+                Text(QRectF(columns[5], y, widths[5], RowHeight), norm);
+            }
             y += RowHeight;
             Line(Margin, y, Margin + Width, y, Rule, 0.1);
         }

@@ -100,18 +100,25 @@ TProfile Score(const TExamModel &model, const TScaleKey &key)
         }
         if (const TNorm *norm = NormFor(scale, model.SubjectSex, profile.Age, score.NoNorm)) {
             // T·SD = 50·SD + 10·(raw − mean), in millionths: exact, whatever the decimals.
-            score.T = static_cast<int>(Rounded(
-                50 * norm->Sd + 10 * (score.Raw * MicrosPerUnit - norm->Mean), norm->Sd));
+            score.T = static_cast<int>(
+                Rounded(50 * norm->Sd + 10 * (score.Raw * MicrosPerUnit - norm->Mean), norm->Sd));
             score.NormGroup = model.SubjectSex == 0 ? "male" : "female";
             score.NormGroupShown = Group(model.SubjectSex);
             if (norm->Ages) {
-                score.NormGroup += " " + Ages(*norm->Ages);
-                score.NormGroupShown +=
-                    ", " +
-                    (norm->Ages->To == MaxAge
-                         ? Resource::Counted(norm->Ages->From, "год", "года", "лет") + " и старше"
-                         : std::to_string(norm->Ages->From) + "–" +
-                               Resource::Counted(norm->Ages->To, "год", "года", "лет"));
+                // Appended piece by piece: GCC 12 at -O3 warns of overlapping copies in chained
+                // temporaries.
+                score.NormGroup += ' ';
+                score.NormGroup += Ages(*norm->Ages);
+                score.NormGroupShown += ", ";
+                if (norm->Ages->To == MaxAge) {
+                    score.NormGroupShown +=
+                        Resource::Counted(norm->Ages->From, "год", "года", "лет");
+                    score.NormGroupShown += " и старше";
+                } else {
+                    score.NormGroupShown += std::to_string(norm->Ages->From);
+                    score.NormGroupShown += "–";
+                    score.NormGroupShown += Resource::Counted(norm->Ages->To, "год", "года", "лет");
+                }
             }
         }
         profile.Scales.push_back(std::move(score));
