@@ -1,3 +1,4 @@
+#include "FaultLines.h"
 #include "Provenance.h"
 #include "ScaleKey.h"
 
@@ -9,16 +10,6 @@ namespace {
 
 // The lines every case starts from: a key, a version and one scale, lines 1 to 4.
 const QByteArray Head = "key;K\nversion;1\nscale;A;Шкала А\nyes;A;1-3\n";
-
-QStringList Faults(const Scoring::TKeyFile &file)
-{
-    QStringList faults;
-    for (const auto &fault : file.Faults) {
-        faults
-            << QStringLiteral("%1: %2").arg(fault.Line).arg(QString::fromStdString(fault.Message));
-    }
-    return faults;
-}
 
 } // namespace
 
@@ -204,8 +195,7 @@ void TestScaleKey::fifo_isRefusedWithoutWaiting()
 
 void TestScaleKey::demonstrationKey_isMarkedAndMadeForTheBuiltInStatements()
 {
-    const Scoring::TKeyFile file =
-        Scoring::LoadScaleKey(TIRVANE_CONTENT_DIR "/demo-scales.txt");
+    const Scoring::TKeyFile file = Scoring::LoadScaleKey(TIRVANE_CONTENT_DIR "/demo-scales.txt");
     QCOMPARE(Faults(file), QStringList());
     QVERIFY(file.Key.Demonstration);
     QVERIFY(file.Key.Scales.size() >= 3 && file.Key.Scales.size() <= 4);
