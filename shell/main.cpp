@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "Desktop.h"
 #include "ResultsFile.h"
+#include "Settings.h"
 #include "StationExit.h"
 #include "Tirvaneunit.h"
 #include "WindowScale.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+constexpr int ExitNoDisplay = 1;
 constexpr int ExitRefused = 2;
 // More lines than this go into the message box's details, so that its button stays on screen.
 constexpr qsizetype MaxShownLines = 20;
@@ -121,6 +123,24 @@ int Refuse(int &argc, char *argv[], const QString &why)
     return ExitRefused;
 }
 
+// One line of its own for each fault, then where to look.
+QString Misused(const QString &why)
+{
+    return QStringLiteral("tirvane: ") +
+           QString(why).replace(QLatin1Char('\n'), QStringLiteral("\ntirvane: ")) +
+           QStringLiteral(
+               "\nПо команде «tirvane --help» можно получить дополнительную информацию.");
+}
+
+int NoDisplay()
+{
+    std::cerr << "tirvane: нет дисплея, на котором могло бы открыться окно: запустите программу "
+                 "в графическом сеансе (переменная DISPLAY или WAYLAND_DISPLAY не задана или "
+                 "называет дисплей, к которому нельзя подключиться)."
+              << std::endl;
+    return ExitNoDisplay;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -133,18 +153,24 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
         QStringLiteral("/results");
 
-    const TCommandLine commandLine(Arguments(argc, argv), defaultResults);
+    const TSettings settings = TSettings::Read(TSettings::SystemPath());
+
+    const TCommandLine commandLine(Arguments(argc, argv), defaultResults, settings);
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
-        std::cout << TCommandLine::HelpText(defaultResults).toStdString();
+        std::cout << TCommandLine::HelpText(defaultResults, settings.Path()).toStdString();
         return 0;
     case TCommandLine::TAction::ShowVersion:
         std::cout << "tirvane " TIRVANE_VERSION << std::endl;
         return 0;
     case TCommandLine::TAction::Misuse:
-        std::cerr << "tirvane: " << commandLine.Refusal().toStdString() << "\nTry 'tirvane --help'."
-                  << std::endl;
+#ifdef Q_OS_WIN
+        // A shortcut's mistyped option, where there is no console to tell it on.
+        return Refuse(argc, argv, Misused(commandLine.Refusal()));
+#else
+        std::cerr << Misused(commandLine.Refusal()).toStdString() << std::endl;
         return ExitRefused;
+#endif
     case TCommandLine::TAction::Refuse:
         return Refuse(argc, argv, commandLine.Refusal());
     case TCommandLine::TAction::Run:
@@ -163,8 +189,19 @@ int main(int argc, char *argv[])
         return Refuse(argc, argv, QString::fromStdString(error));
     }
 
+    // Qt would abort where no window system answers.
+    const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (!MayHaveDisplay()) {
+        return NoDisplay();
+    }
+    if (!platformChosen) {
+        FallBackToNoDisplay();
+    }
     TDesktop::AskForPromptWakeups();
     const std::unique_ptr<QApplication> app = WindowScale::MakeApplication(argc, argv);
+    if (!platformChosen && !ShowsWindows()) {
+        return NoDisplay();
+    }
     QTranslator qtTexts;
     InstallQtTranslation(qtTexts);
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
