@@ -102,8 +102,8 @@ ln -sf tirvane-station@.service "$unit"
 verify=$(systemd-analyze verify --man=no "$unit" 2>&1) || fail "systemd-analyze verify: $verify"
 [ -z "$verify" ] || fail "systemd-analyze verify: $verify"
 grep -qx 'Restart=always' "$unit" || fail "the unit does not restart always"
-grep -q '^ExecStart=/usr/bin/xinit /usr/bin/tirvane-session -- ' "$unit" ||
-    fail "the unit does not start the session under xinit"
+grep -q '^ExecStart=/usr/bin/startx /usr/bin/tirvane-session -- ' "$unit" ||
+    fail "the unit does not start the session with startx"
 
 echo "-- the results folder the package makes: group tirvane, set-group-id"
 if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
