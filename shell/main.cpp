@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Desktop.h"
+#include "Platform.h"
 #include "ResultsFile.h"
 #include "StationExit.h"
 #include "Tirvaneunit.h"
@@ -12,65 +13,12 @@
 #include <QStandardPaths>
 #include <QTranslator>
 #include <iostream>
-#ifdef Q_OS_WIN
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
-#endif
 
 namespace {
 
 constexpr int ExitRefused = 2;
 // More lines than this go into the message box's details, so that its button stays on screen.
 constexpr qsizetype MaxShownLines = 20;
-
-// The arguments as typed, before there is an application object to ask. Windows hands main()
-// its arguments in the ANSI code page, which cannot hold every file name: it has them whole.
-QStringList Arguments(int argc, char *argv[])
-{
-    QStringList arguments;
-#ifdef Q_OS_WIN
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    int count = 0;
-    if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i) {
-            arguments << QString::fromWCharArray(wide[i]);
-        }
-        LocalFree(wide);
-    }
-#else
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-#endif
-    return arguments;
-}
-
-// Every Windows session has its desktop, and a program there has no terminal to write to.
-bool MayHaveDisplay()
-{
-#ifdef Q_OS_WIN
-    return true;
-#else
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-#endif
-}
-
-// Where no window system can be reached, a platform that shows nothing takes its place, so
-// that the refusal ends instead of aborting. Windows has the one platform, always there.
-void FallBackToNoDisplay()
-{
-#ifndef Q_OS_WIN
-    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
-    if (platforms.isEmpty()) {
-        platforms = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "wayland;xcb";
-    }
-    qputenv("QT_QPA_PLATFORM", platforms + ";offscreen");
-#endif
-}
 
 bool ShowsWindows()
 {
@@ -97,10 +45,10 @@ void InstallQtTranslation(QTranslator &translator)
 int Refuse(int &argc, char *argv[], const QString &why)
 {
     std::cerr << why.toStdString() << std::endl;
-    if (!MayHaveDisplay()) {
+    if (!Platform::MayHaveDisplay()) {
         return ExitRefused;
     }
-    FallBackToNoDisplay();
+    Platform::FallBackToNoDisplay();
     const QApplication app(argc, argv);
     if (!ShowsWindows()) {
         return ExitRefused;
@@ -133,7 +81,7 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
         QStringLiteral("/results");
 
-    const TCommandLine commandLine(Arguments(argc, argv), defaultResults);
+    const TCommandLine commandLine(Platform::Arguments(argc, argv), defaultResults);
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
         std::cout << TCommandLine::HelpText(defaultResults).toStdString();
@@ -151,10 +99,13 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // Made of every finished record, beside it, after the CSV.
+    TCopyMakers copies = StandardCopies();
     TResultsFile results(commandLine.ResultsDir(),
                          TProvenance::OfThisRun(QCoreApplication::applicationVersion(),
                                                 commandLine.StatementsSource(),
-                                                commandLine.Statements()));
+                                                commandLine.Statements()),
+                         TResultsFile::DefaultFallback(), std::move(copies));
     // Refused, as the other options are, before any window opens.
     TExamModel restored;
     std::string error;
