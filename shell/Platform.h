@@ -14,5 +14,7 @@ bool MayHaveDisplay();
 // Where no window system can be reached, a platform that shows nothing takes its place, so that
 // a refusal ends instead of aborting. Windows has the one platform, always there.
 void FallBackToNoDisplay();
+// A program started from a shortcut has no console to tell a misuse on: Windows.
+bool HasNoConsole();
 
 } // namespace Platform

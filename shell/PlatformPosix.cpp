@@ -29,4 +29,9 @@ void FallBackToNoDisplay()
     qputenv("QT_QPA_PLATFORM", platforms + ";offscreen");
 }
 
+bool HasNoConsole()
+{
+    return false;
+}
+
 } // namespace Platform

@@ -26,4 +26,9 @@ bool MayHaveDisplay()
 
 void FallBackToNoDisplay() {}
 
+bool HasNoConsole()
+{
+    return true;
+}
+
 } // namespace Platform

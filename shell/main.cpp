@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "Platform.h"
 #include "ResultsFile.h"
+#include "Settings.h"
 #include "StationExit.h"
 #include "Tirvaneunit.h"
 #include "WindowScale.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr int ExitNoDisplay = 1;
 constexpr int ExitRefused = 2;
 // More lines than this go into the message box's details, so that its button stays on screen.
 constexpr qsizetype MaxShownLines = 20;
@@ -69,6 +71,24 @@ int Refuse(int &argc, char *argv[], const QString &why)
     return ExitRefused;
 }
 
+// One line of its own for each fault, then where to look.
+QString Misused(const QString &why)
+{
+    return QStringLiteral("tirvane: ") +
+           QString(why).replace(QLatin1Char('\n'), QStringLiteral("\ntirvane: ")) +
+           QStringLiteral(
+               "\nПо команде «tirvane --help» можно получить дополнительную информацию.");
+}
+
+int NoDisplay()
+{
+    std::cerr << "tirvane: нет дисплея, на котором могло бы открыться окно: запустите программу "
+                 "в графическом сеансе (переменная DISPLAY или WAYLAND_DISPLAY не задана или "
+                 "называет дисплей, к которому нельзя подключиться)."
+              << std::endl;
+    return ExitNoDisplay;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -81,17 +101,22 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
         QStringLiteral("/results");
 
-    const TCommandLine commandLine(Platform::Arguments(argc, argv), defaultResults);
+    const TSettings settings = TSettings::Read(TSettings::SystemPath());
+
+    const TCommandLine commandLine(Platform::Arguments(argc, argv), defaultResults, settings);
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
-        std::cout << TCommandLine::HelpText(defaultResults).toStdString();
+        std::cout << TCommandLine::HelpText(defaultResults, settings.Path()).toStdString();
         return 0;
     case TCommandLine::TAction::ShowVersion:
         std::cout << "tirvane " TIRVANE_VERSION << std::endl;
         return 0;
     case TCommandLine::TAction::Misuse:
-        std::cerr << "tirvane: " << commandLine.Refusal().toStdString() << "\nTry 'tirvane --help'."
-                  << std::endl;
+        if (Platform::HasNoConsole()) {
+            // A shortcut's mistyped option or setting.
+            return Refuse(argc, argv, Misused(commandLine.Refusal()));
+        }
+        std::cerr << Misused(commandLine.Refusal()).toStdString() << std::endl;
         return ExitRefused;
     case TCommandLine::TAction::Refuse:
         return Refuse(argc, argv, commandLine.Refusal());
@@ -114,8 +139,19 @@ int main(int argc, char *argv[])
         return Refuse(argc, argv, QString::fromStdString(error));
     }
 
+    // Qt would abort where no window system answers.
+    const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (!Platform::MayHaveDisplay()) {
+        return NoDisplay();
+    }
+    if (!platformChosen) {
+        Platform::FallBackToNoDisplay();
+    }
     TDesktop::AskForPromptWakeups();
     const std::unique_ptr<QApplication> app = WindowScale::MakeApplication(argc, argv);
+    if (!platformChosen && !ShowsWindows()) {
+        return NoDisplay();
+    }
     QTranslator qtTexts;
     InstallQtTranslation(qtTexts);
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
