@@ -357,11 +357,6 @@ void TForm1::LockStation()
     Desktop.HoldKeyboard(*this);
 }
 
-void TForm1::UnlockStation()
-{
-    Desktop.ReleaseKeyboard(*this);
-}
-
 void TForm1::CloseWindow()
 {
     close();

@@ -74,7 +74,6 @@ public:
     void PlaySound(const std::string &name) override;
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void LockStation() override;
-    void UnlockStation() override;
     void CloseWindow() override;
     bool AskToClose(const std::string &message) override;
     void ShowNotice(const std::string &message) override;

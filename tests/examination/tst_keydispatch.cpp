@@ -64,6 +64,7 @@ void TestKeyDispatch::keyByStage_data()
         {"3 1", "down 1 true"},
         {"3 0x130", "down 0 true"},
         {"3 Enter", "clock"}, // the advance
+        {"4 Esc", "close"},   // the operator leaves the closing screen
     };
     for (int stage = stStart; stage <= stFinished; ++stage) {
         for (const auto &[name, code] : keys) {

@@ -285,7 +285,8 @@ void TestForm1::CheckFinished()
     QVERIFY(PixelsOfColour(memo, Blue) > 0);
     QVERIFY(Rig->Desktop.Log.contains("sound ID_FINISH"));
     QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
-    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
+    // Held through the closing screen, where the subject is often left alone.
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
 }
 
 void TestForm1::CheckResponses()
@@ -503,12 +504,17 @@ void TestForm1::wholeExamination_byKeysAlone()
     CHECKED(CheckFinished());
     CHECKED(CheckResponses());
 
-    // The closing screen takes no more keys.
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_1, Qt::Key_Return}) {
+    // The closing screen takes no more keys but the operator's Esc, which leaves it and the
+    // lock.
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_1, Qt::Key_Return, Qt::Key_0}) {
         Rig->Key(key);
     }
     QVERIFY(Rig->Form.isVisible());
     CHECKED(CheckFinished());
+    Rig->Key(Qt::Key_Escape);
+    QVERIFY(!Rig->Form.isVisible());
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
+    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
 }
 
 void TestForm1::enterOnFocusedBtnExit_endsTheProgram_data()
