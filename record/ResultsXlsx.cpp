@@ -1,15 +1,13 @@
 #include "ResultsXlsx.h"
 
+#include "CRuntime.h"
+#include "CopyMaker.h"
 #include "ResultsCsv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
-
-#ifndef _WIN32
-#include <locale.h>
-#endif
 
 namespace ResultsXlsx {
 
@@ -19,51 +17,6 @@ const char *const AnswersSheet = "answers";
 const char *const DetailsSheet = "examination";
 // A date-time cell holds no time zone: the offset of each time goes into a text column of its own.
 const char *const OffsetSuffix = "_utc_offset";
-
-// The library writes its file by name, through the C runtime: fopen takes the ANSI code page
-// under mingw and, in the library's MSVC build, UTF-8.
-QByteArray NativeName(const QString &path)
-{
-#if defined(_WIN32) && !defined(__MINGW32__)
-    return QDir::toNativeSeparators(path).toUtf8();
-#else
-    return QFile::encodeName(QDir::toNativeSeparators(path));
-#endif
-}
-
-// The library prints numbers with the C runtime's printf, which follows the locale's decimal
-// separator: on a Russian station "0,5", which no spreadsheet reads as a number. Qt sets the
-// locale from the environment on Unix only; the C locale is made this thread's own meanwhile.
-class TCNumbers
-{
-public:
-#ifndef _WIN32
-    TCNumbers() : Numbers(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
-    {
-        Before = Numbers ? uselocale(Numbers) : nullptr;
-    }
-    ~TCNumbers()
-    {
-        if (Numbers) {
-            uselocale(Before);
-            freelocale(Numbers);
-        }
-    }
-    bool Ok() const
-    {
-        return Numbers != nullptr;
-    }
-
-private:
-    locale_t Numbers;
-    locale_t Before = nullptr;
-#else
-    bool Ok() const
-    {
-        return true;
-    }
-#endif
-};
 
 struct TFormats
 {
@@ -266,15 +219,16 @@ QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString
         return {};
     }
     const QString path = scratch.filePath(QStringLiteral("record.xlsx"));
-    QByteArray folder = NativeName(scratch.path());
-    const TCNumbers numbers;
+    QByteArray folder = CRuntime::FileName(scratch.path());
+    // The library prints numbers with the C runtime's printf, which follows the locale.
+    const CRuntime::TCNumbers numbers;
     if (!numbers.Ok()) {
         error = QStringLiteral("не удалось выбрать формат чисел для электронной таблицы");
         return {};
     }
     lxw_workbook_options options{};
     options.tmpdir = folder.data();
-    lxw_workbook *book = workbook_new_opt(NativeName(path).constData(), &options);
+    lxw_workbook *book = workbook_new_opt(CRuntime::FileName(path).constData(), &options);
     if (!book) {
         error = QStringLiteral("не удалось начать файл электронной таблицы");
         return {};
@@ -316,3 +270,9 @@ QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString
 }
 
 } // namespace ResultsXlsx
+
+TCopyMakers StandardCopies()
+{
+    return {{QStringLiteral(".xlsx"), QStringLiteral("копию результатов для электронных таблиц"),
+             &ResultsXlsx::Bytes}};
+}

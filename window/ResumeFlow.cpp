@@ -1,13 +1,13 @@
 #include "ResumeFlow.h"
 
 #include "Examination.h"
-#include "ResultsFile.h"
+#include "Resumable.h"
 #include "ResumeDialog.h"
 
 #include <QMessageBox>
 #include <QWidget>
 
-TResumeFlow::TResumeFlow(TResultsFile &results) : Results(results) {}
+TResumeFlow::TResumeFlow(TResumable &results) : Results(results) {}
 
 bool TResumeFlow::Open(const TExamination &exam)
 {
@@ -20,8 +20,7 @@ void TResumeFlow::Choose(QWidget &window, TExamination &exam)
     if (!Open(exam)) {
         return;
     }
-    TResumeDialog dialog(Results.ResultsFolder(), TResultsFile::Unfinished(Results.ResultsFolder()),
-                         &window);
+    TResumeDialog dialog(Results.ResultsFolder(), Results.UnfinishedRecords(), &window);
     const bool picked = dialog.exec() == QDialog::Accepted;
     // However it is left, the keyboard goes back to the window.
     window.activateWindow();

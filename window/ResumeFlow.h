@@ -2,14 +2,14 @@
 
 class QWidget;
 class TExamination;
-class TResultsFile;
+class TResumable;
 
 // From the start screen the operator may go on with an unfinished record of the results
 // folder, which results writes on from then on.
 class TResumeFlow
 {
 public:
-    explicit TResumeFlow(TResultsFile &results);
+    explicit TResumeFlow(TResumable &results);
 
     // Open while the examination is still on its start screen.
     static bool Open(const TExamination &exam);
@@ -18,5 +18,5 @@ public:
     void Choose(QWidget &window, TExamination &exam);
 
 private:
-    TResultsFile &Results;
+    TResumable &Results;
 };

@@ -131,7 +131,7 @@ TAboutBox &TForm1::About()
     return *AboutBox;
 }
 
-void TForm1::AllowResuming(TResultsFile &results)
+void TForm1::AllowResuming(TResumable &results)
 {
     Resuming = std::make_unique<TResumeFlow>(results);
 }

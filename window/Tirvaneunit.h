@@ -15,7 +15,7 @@ class TAboutBox;
 class TDesktop;
 class TKeyFilter;
 class TRegistrationPanel;
-class TResultsFile;
+class TResumable;
 class TResumeFlow;
 class TTestPanel;
 
@@ -43,7 +43,7 @@ public:
     TAboutBox &About();
     // From the start screen the operator may go on with an unfinished record of results' folder,
     // written on by results from then on.
-    void AllowResuming(TResultsFile &results);
+    void AllowResuming(TResumable &results);
     TExamination &Examination() { return Exam; }
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
