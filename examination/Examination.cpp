@@ -264,8 +264,9 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
         } else if (Key == VK_RETURN_KEY && Screen.EnterTaskEnabled()) {
             sbEnterTaskClick();
         }
-    } else if (M.Stage == stFinished && Key == VK_ESCAPE_KEY) {
-        // The station stays locked on the closing screen until the operator leaves it.
+    } else if (M.Stage == stFinished && Key == VK_ESCAPE_KEY && !Screen.NoticeInView()) {
+        // The station stays locked on the closing screen until the operator leaves it, having
+        // removed any notice, which no key may take away unread.
         BtnExitClick();
     }
 }

@@ -122,6 +122,8 @@ public:
     // HideNotice: no key takes it away, so a subject pressing keys cannot dismiss it unread.
     virtual void ShowNotice(const std::string &message) = 0;
     virtual void HideNotice() = 0;
+    // True while a notice is on screen.
+    virtual bool NoticeInView() const = 0;
 
     // Runs task once what was put on screen is shown, so that slow work such as writing the
     // record never delays what the subject sees. Here: at once.

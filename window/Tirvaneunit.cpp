@@ -387,6 +387,11 @@ void TForm1::HideNotice()
     paTest->Notice().hide();
 }
 
+bool TForm1::NoticeInView() const
+{
+    return paTest && paTest->Notice().isVisible();
+}
+
 void TForm1::RunWhenShown(std::function<void()> task)
 {
     QCoreApplication::postEvent(this, new TShownTask(std::move(task)), ShownTaskPriority);

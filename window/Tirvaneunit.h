@@ -78,6 +78,7 @@ public:
     bool AskToClose(const std::string &message) override;
     void ShowNotice(const std::string &message) override;
     void HideNotice() override;
+    bool NoticeInView() const override;
     void RunWhenShown(std::function<void()> task) override;
 
 protected:

@@ -2,7 +2,7 @@
 # With no window manager, the program's own boxes come up above the full-screen window and get
 # the keyboard, also while the station is locked: the About box during the test and on the
 # closing screen, and the close box, which the closing screen's Esc brings up when the answers
-# could not be written. The lock holds through the closing screen until Esc leaves it.
+# could not be written, once the operator's notice is removed. The lock holds through the closing screen until Esc leaves it.
 # shellcheck disable=SC2086,SC2119
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -79,7 +79,15 @@ sleep 0.5
 ! program_ended || fail "a key other than Esc ended the program"
 on_top "$MAIN" || fail "the window is not on top"
 
-step "Esc brings up the close box above the window; Enter keeps the window"
+step "Esc leaves the notice in view; removed with the mouse, Esc brings up the close box above the window; Enter keeps the window"
+xdotool key Escape
+sleep 0.5
+! program_ended || fail "Esc ended the program with the notice in view"
+busy $NOTICE || fail "Esc took the notice away"
+# "Скрыть сообщение", at the notice's lower right.
+xdotool mousemove 882 651 click 1
+eventually 5 plain $NOTICE || fail "the notice is still in view"
+leave_pointer_away
 xdotool key Escape
 eventually 5 close_box_shown || fail "no close box"
 BOX=$(close_box)
@@ -89,7 +97,12 @@ xdotool key Return
 eventually 5 eval '! close_box_shown' || fail "Enter did not answer the close box"
 ! program_ended || fail "\"Не закрывать\" ended the program"
 
-step "Esc again, and \"Закрыть\" chosen: the program ends with status 0"
+step "the write tried again on closing failed again: told anew; Esc, and \"Закрыть\" chosen: status 0"
+eventually 5 busy $NOTICE || fail "the notice did not tell of the failed retry"
+screenshot 5-told-again
+xdotool mousemove 882 651 click 1
+eventually 5 plain $NOTICE || fail "the notice is still in view"
+leave_pointer_away
 xdotool key Escape
 eventually 5 close_box_shown || fail "no close box the second time"
 BOX=$(close_box)

@@ -50,6 +50,7 @@ public:
     bool AskToClose(const std::string &message) override;
     void ShowNotice(const std::string &message) override;
     void HideNotice() override;
+    bool NoticeInView() const override { return NoticeShown; }
     // Runs the task at once, unless HoldShown keeps it for RunShown.
     void RunWhenShown(std::function<void()> task) override;
     void RunShown();

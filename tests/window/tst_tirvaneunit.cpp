@@ -864,8 +864,12 @@ void TestForm1::record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves()
         QVERIFY2(notice->isVisible(), qPrintable(QKeySequence(key).toString()));
     }
     QVERIFY(boxes.Texts.isEmpty());
+    QVERIFY(Rig->Form.isVisible());
     WindowRig::Click(Rig->Find("BtnHideNotice"));
     QVERIFY(!notice->isVisible());
+    // Read and removed, the notice no longer keeps the operator's Esc from ending the program.
+    Rig->Key(Qt::Key_Escape);
+    QVERIFY(!Rig->Form.isVisible());
 }
 
 void TestForm1::record_failureAtStart_noticeUntilF1Succeeds()
