@@ -44,7 +44,8 @@ public:
     const QString &ResumePath() const { return Resume; }
     // The scale key that scores the examination once it is finished; null for none.
     const Scoring::TScaleKey *ScaleKey() const { return Key ? &*Key : nullptr; }
-    // Run by the station's session, with no window manager.
+    // Run by a station's session, with no window manager. The session's restart after Esc on the
+    // closing screen is the session's own: the program behaves the same.
     bool Station() const { return AtStation; }
 
     static QString HelpText(const QString &defaultResults, const QString &settingsPath);
