@@ -97,10 +97,10 @@ QString ContinueFailure(const TIoError &error)
 
 QString ContinuedInFallback(const TIoError &left, const QString &path)
 {
-    return QStringLiteral(
-               "Папку для результатов\n%1\nиспользовать не удалось (%2), поэтому "
-               "запись обследования продолжена в резервной папке:\n%3\nВсе ответы, "
-               "данные до перерыва, перенесены туда.\n\nНажмите F1, чтобы продолжить тест.")
+    return QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), поэтому "
+                          "запись обследования продолжена в резервной папке:\n%3\nВсе ответы, "
+                          "данные до перерыва, перенесены туда.\n\nНажмите F1, чтобы продолжить "
+                          "обследование.")
         .arg(Native(left.Path), SystemError::Reason(left.Code), Native(path));
 }
 
@@ -165,8 +165,9 @@ QString FinishedBeside(const QString &path, const QString &final)
 QString HeldElsewhere(const QString &path)
 {
     return Refused(path) +
-           QStringLiteral("запись продолжается на другой станции (или в другом окне "
-                          "программы): пока та программа её пишет, взять её нельзя");
+           QStringLiteral("обследование сейчас продолжается на другом компьютере или в "
+                          "другом окне программы: пока там идёт запись, продолжить его здесь "
+                          "нельзя");
 }
 
 QString ElsewhereAlready(const QString &path, const QString &other)
@@ -177,7 +178,7 @@ QString ElsewhereAlready(const QString &path, const QString &other)
 
 QString ListedHeldElsewhere()
 {
-    return QStringLiteral("продолжается на другой станции");
+    return QStringLiteral("продолжается на другом компьютере или в другом окне");
 }
 
 QString ListedElsewhereAlready(const QString &other)
