@@ -65,6 +65,11 @@ std::string Text(long long number)
     return std::to_string(number);
 }
 
+std::string Characters(int count)
+{
+    return Counted(count, "знак", "знака", "знаков");
+}
+
 } // namespace
 
 const std::vector<std::string> &Statements()
@@ -156,13 +161,11 @@ TStatementFile ParseStatements(const std::string &bytes)
         }
         const int length = static_cast<int>(visible.toUcs4().size());
         if (length < MinStatementLength) {
-            file.Faults.push_back({n, "слишком короткое утверждение: " + Text(length) +
-                                          " симв., нужно не меньше " + Text(MinStatementLength) +
-                                          "."});
+            file.Faults.push_back({n, "слишком короткое утверждение: " + Characters(length) +
+                                          ", а нужно не меньше " + Text(MinStatementLength) + "."});
         } else if (length > MaxStatementLength) {
-            file.Faults.push_back({n, "слишком длинное утверждение: " + Text(length) +
-                                          " симв., нужно не больше " + Text(MaxStatementLength) +
-                                          "."});
+            file.Faults.push_back({n, "слишком длинное утверждение: " + Characters(length) +
+                                          ", а нужно не больше " + Text(MaxStatementLength) + "."});
         }
         const auto [it, fresh] = firstLine.emplace(visible, n);
         if (!fresh) {

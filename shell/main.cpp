@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "Headless.h"
 #include "Platform.h"
+#include "Resource.h"
 #include "ResultsFile.h"
 #include "ScoredFiles.h"
 #include "Settings.h"
@@ -65,8 +66,10 @@ int Refuse(int &argc, char *argv[], const QString &why)
     if (lines.size() > MaxShownLines) {
         // The last line says what to do: it stays in view.
         box.setText(lines.first(MaxShownLines - 1).join(QLatin1Char('\n')) +
-                    QStringLiteral("\n… и ещё %1; полный список — в подробностях.\n")
-                        .arg(lines.size() - MaxShownLines) +
+                    QStringLiteral("\n… и ещё %1. Полный список откроет кнопка «Показать "
+                                   "подробности...».\n")
+                        .arg(QString::fromStdString(Resource::Counted(
+                            int(lines.size() - MaxShownLines), "ошибка", "ошибки", "ошибок"))) +
                     lines.last());
         box.setDetailedText(why);
     }
