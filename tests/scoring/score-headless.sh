@@ -35,7 +35,7 @@ grep -qF "S0003.csv.partial: не закончена, не оценена: от�
     fail "the partial record is not told"
 grep -qF "CUT.csv: запись повреждена, не оценена: Строка " "$WORK/stdout" ||
     fail "the cut record is not told with its line"
-grep -qF "BAD.csv: запись повреждена, не оценена: Строка 300: ответ «7»" "$WORK/stdout" ||
+grep -qF "BAD.csv: запись повреждена, не оценена: Строка 300: непонятный ответ «7»" "$WORK/stdout" ||
     fail "the bad answer is not told with its line"
 ls "$WORK/records" | grep -q 'S0003.*scores' && fail "the partial record was scored"
 ls "$WORK/records" | grep -q 'CUT.*scores' && fail "the cut record was scored"
