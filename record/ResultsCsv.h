@@ -35,6 +35,10 @@ QString Seconds(double seconds);
 
 using Resource::TFault;
 
+// A record of all the statements is some hundred kilobytes, a megabyte and a half at most with the
+// longest code and name registration takes; one far larger is not a record.
+constexpr qint64 MaxRecordBytes = 16 << 20;
+
 // A record read back.
 struct TRecord
 {
@@ -54,7 +58,9 @@ struct TRecord
 
 // Reads text as Text writes it, guessing nothing: the header, one subject, one start, one
 // examination and one set of statements on every row, statements 1..N in order with none left
-// out, answers 0 or 1, times as written. Whether the record may be continued is not its concern.
+// out, answers 0 or 1, times as written. A byte-order mark, which some editors add, is left out
+// of Text, so that it is never written back; a field's guard apostrophe is undone before fields
+// are compared. Whether the record may be continued is not its concern.
 TRecord Read(const QByteArray &text);
 
 } // namespace ResultsCsv

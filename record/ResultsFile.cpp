@@ -12,9 +12,6 @@
 
 namespace {
 
-// A record of all the statements is some hundred kilobytes; one far larger is not a record.
-constexpr qint64 MaxRecordBytes = 16 << 20;
-
 ResultsCsv::TRecord Refused(const std::string &why)
 {
     ResultsCsv::TRecord record;
@@ -30,12 +27,12 @@ ResultsCsv::TRecord ReadRecord(const QString &path)
     if (!unopened.empty()) {
         return Refused("не удалось открыть файл: " + unopened);
     }
-    const QByteArray bytes = file.read(MaxRecordBytes + 1);
+    const QByteArray bytes = file.read(ResultsCsv::MaxRecordBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         return Refused("не удалось прочитать файл: " +
                        SystemError::Reason(file.error()).toStdString());
     }
-    if (bytes.size() > MaxRecordBytes) {
+    if (bytes.size() > ResultsCsv::MaxRecordBytes) {
         return Refused("файл слишком велик для записи обследования");
     }
     return ResultsCsv::Read(bytes);
