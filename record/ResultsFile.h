@@ -44,9 +44,11 @@ public:
     static std::vector<TUnfinished> Unfinished(const QString &folder,
                                                const QString &fallback = QString());
     QString ResultsFolder() const override { return Folder; }
-    std::vector<TUnfinished> UnfinishedRecords() const override
+    std::function<std::vector<TUnfinished>()> UnfinishedReader() const override
     {
-        return Unfinished(Folder, State.FallbackFolder);
+        return [folder = Folder, fallback = State.FallbackFolder] {
+            return Unfinished(folder, fallback);
+        };
     }
     // Reads the unfinished record at path and makes it the file this recorder goes on writing,
     // in its own folder: Begin then proves it can be written without touching it, and every

@@ -332,8 +332,8 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
     QTest::newRow("header of another program")
         << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("не тот заголовок");
     QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("файл пуст");
-    QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + Joined(five) << 1
-                                          << QStringLiteral("не тот заголовок");
+    QTest::newRow("two byte-order marks")
+        << "\xEF\xBB\xBF\xEF\xBB\xBF" + Joined(five) << 1 << QStringLiteral("не тот заголовок");
     QTest::newRow("guarded code of another subject")
         << WithField(five, 4, 0, "'B-2") << 4 << QStringLiteral("другой обследуемый");
     QTest::newRow("not UTF-8") << Joined(five).replace("Иванова", "\xC8\xE2\xE0\xED") << 0

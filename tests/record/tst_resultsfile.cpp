@@ -741,8 +741,8 @@ void TestResultsFile::noRegularFile_refusedWithoutWaitingInResumeAndTheList_data
     QTest::newRow("FIFO") << QStringLiteral("fifo") << notAFile;
     QTest::newRow("link to a FIFO") << QStringLiteral("link to fifo") << notAFile;
     QTest::newRow("link to a device") << QStringLiteral("link to device") << notAFile;
-    QTest::newRow("dangling link") << QStringLiteral("dangling")
-                                   << QStringLiteral("символическая ссылка ведёт в никуда");
+    QTest::newRow("dangling link")
+        << QStringLiteral("dangling") << QStringLiteral("символическая ссылка ведёт в никуда");
 }
 
 void TestResultsFile::noRegularFile_refusedWithoutWaitingInResumeAndTheList()
@@ -793,7 +793,7 @@ void TestResultsFile::heldRecord_refusedToASecondProgramAndNotOffered()
     QVERIFY2(QString::fromStdString(error).contains(
                  QStringLiteral("запись продолжается на другой станции")),
              error.c_str());
-    std::vector<TResultsFile::TUnfinished> listed = second.UnfinishedRecords();
+    std::vector<TResultsFile::TUnfinished> listed = second.UnfinishedReader()();
     QCOMPARE(listed.size(), std::size_t(1));
     QCOMPARE(listed[0].Unavailable, QStringLiteral("продолжается на другой станции"));
 
@@ -840,11 +840,11 @@ void TestResultsFile::fullDisk_recordGoesOnInTheFallbackAndThePartialLeftIsRenam
     QCOMPARE(results.Path(), fallback + QStringLiteral("/20261222-090507_A-17.csv"));
     QVERIFY(CsvFiles(folder).isEmpty());
     const QString report = QString::fromStdString(results.Report());
-    QVERIFY2(report.startsWith(QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось "
-                                              "(на диске нет свободного места), поэтому запись "
-                                              "продолжена в резервной папке\n%2")
-                                   .arg(QDir::toNativeSeparators(folder),
-                                        QDir::toNativeSeparators(fallback))),
+    QVERIFY2(report.startsWith(
+                 QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось "
+                                "(на диске нет свободного места), поэтому запись "
+                                "продолжена в резервной папке\n%2")
+                     .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(fallback))),
              qPrintable(report));
     // The close box asks: the record is not where the operator looks for it.
     QCOMPARE(results.Close(), results.Report());
@@ -866,8 +866,9 @@ void TestResultsFile::partialLeftBehind_notOfferedOnceItWentOnElsewhere()
     std::vector<TResultsFile::TUnfinished> listed = TResultsFile::Unfinished(folder, fallback);
     QCOMPARE(listed.size(), std::size_t(2));
     for (const TResultsFile::TUnfinished &unfinished : listed) {
-        QCOMPARE(unfinished.Unavailable, QStringLiteral("продолжено в другом файле: %1")
-                                             .arg(QDir::toNativeSeparators(moved)));
+        QCOMPARE(
+            unfinished.Unavailable,
+            QStringLiteral("продолжено в другом файле: %1").arg(QDir::toNativeSeparators(moved)));
     }
     TResultsFile results(folder, TestProvenance(), fallback);
     TExamModel m;
@@ -883,8 +884,8 @@ void TestResultsFile::partialLeftBehind_notOfferedOnceItWentOnElsewhere()
     QCOMPARE(listed.size(), std::size_t(2));
     QCOMPARE(listed[0].Path, copy);
     QVERIFY(listed[0].Unavailable.isEmpty());
-    QCOMPARE(listed[1].Unavailable, QStringLiteral("продолжено в другом файле: %1")
-                                        .arg(QDir::toNativeSeparators(copy)));
+    QCOMPARE(listed[1].Unavailable,
+             QStringLiteral("продолжено в другом файле: %1").arg(QDir::toNativeSeparators(copy)));
 }
 
 void TestResultsFile::resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback()
