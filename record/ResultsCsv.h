@@ -45,9 +45,12 @@ struct TRecord
     // The subject, the start, the examination's id and the statements left, CurrentStatement the
     // one after them; a record of the header alone holds no subject.
     TExamModel Model;
-    // The statements it was made with: their source as first recorded, and their checksum.
+    // The statements it was made with: their source as first recorded, and their checksum; the
+    // program that began it and the station's time zone.
     QString StatementsSource;
     QString StatementsSha256;
+    QString ProgramVersion;
+    QString TimeZone;
     // The text as read, so that its rows go on unchanged; empty when there are faults.
     QByteArray Text;
     // Every fault found, each with its line; empty when the text is a record as Text writes it.
