@@ -31,7 +31,7 @@ ResultsCsv::TRecord Read(const QString &path)
     QFile file;
     const std::string unopened = RegularFile::Open(path, file);
     if (!unopened.empty()) {
-        return Refused("не удалось открыть файл: " + unopened);
+        return Refused(unopened);
     }
     const QByteArray bytes = file.read(ResultsCsv::MaxRecordBytes + 1);
     if (file.error() != QFileDevice::NoError) {

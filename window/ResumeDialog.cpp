@@ -34,7 +34,8 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
     if (!record.Faults.empty()) {
         const QString why = QString::fromStdString(Resource::Described(record.Faults));
         item->setText(0, QFileInfo(unfinished.Path).fileName());
-        item->setText(3, QStringLiteral("Не прочитать. ") + why.section(QLatin1Char('\n'), 0, 0));
+        item->setText(3,
+                      QStringLiteral("Нельзя продолжить. ") + why.section(QLatin1Char('\n'), 0, 0));
         item->setToolTip(3, why);
         item->setFlags(Qt::NoItemFlags);
         return item;
@@ -71,13 +72,13 @@ TResumeDialog::TResumeDialog(const QString &folder, QWidget *parent)
     Records->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Фамилия И.О."),
                               QStringLiteral("Начало"), QStringLiteral("Отвечено")});
     Records->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // Until the folder is read.
-    Records->setEnabled(false);
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("Buttons"));
     ResumeButton = buttons->addButton(QStringLiteral("Продолжить"), QDialogButtonBox::AcceptRole);
     ResumeButton->setObjectName(QStringLiteral("ResumeButton"));
+    // Enter takes up the record picked, once there is one.
+    ResumeButton->setDefault(true);
     ResumeButton->setEnabled(false);
     QPushButton *cancel =
         buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
@@ -92,7 +93,7 @@ TResumeDialog::TResumeDialog(const QString &folder, QWidget *parent)
     layout->addWidget(FolderLabel);
     layout->addWidget(Records);
     layout->addWidget(buttons);
-    cancel->setFocus();
+    Records->setFocus();
 }
 
 void TResumeDialog::Show(const std::vector<TUnfinished> &records)
@@ -104,7 +105,7 @@ void TResumeDialog::Show(const std::vector<TUnfinished> &records)
     for (const TUnfinished &record : records) {
         Records->addTopLevelItem(Item(record));
     }
-    Records->setEnabled(true);
+    setProperty("read", true);
     // The latest interruption is the likeliest to be taken up.
     for (int i = Records->topLevelItemCount() - 1; i >= 0; --i) {
         if (Records->topLevelItem(i)->flags() & Qt::ItemIsEnabled) {

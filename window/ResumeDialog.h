@@ -11,7 +11,8 @@ class QTreeWidget;
 
 // Lists the unfinished records of the results folder for the operator to pick the one to go on
 // with. A record that cannot be read or cannot be taken up is listed with why, and cannot be
-// picked. The list is empty, and says the folder is being read, until Show.
+// picked. The list is empty, and says the folder is being read, until Show, which sets the
+// property "read".
 class TResumeDialog : public QDialog
 {
     Q_OBJECT
