@@ -104,8 +104,8 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "                       (по умолчанию %1)\n"
                "  --resume ФАЙЛ        продолжить прерванное обследование по его\n"
                "                       незаконченной записи (*.csv.partial)\n"
-               "  --station            для рабочего места без оконного менеджера: Esc на\n"
-               "                       заключительном экране закрывает программу\n"
+               "  --station            так программу запускают сеансы рабочего места\n"
+               "                       (tirvane-session, tirvane-cage-session)\n"
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"
@@ -113,9 +113,11 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "Строки вида «ключ = значение» с ключами results-dir, statements и station\n"
                "(true или false); параметры командной строки важнее.\n"
                "\n"
+               "Esc на заключительном экране закрывает программу.\n"
+               "\n"
                "Код выхода: 0 — программа закрыта как обычно, 1 — нет дисплея для окна,\n"
                "2 — неверные параметры или настройки, файл утверждений или запись для\n"
-               "--resume не приняты.\n")
+               "--resume не приняты, 3 — Tirvane уже запущена на этом экране.\n")
         .arg(defaultResults, settingsPath);
 }
 

@@ -4,7 +4,7 @@
 #include "Platform.h"
 #include "ResultsFile.h"
 #include "Settings.h"
-#include "StationExit.h"
+#include "SingleInstance.h"
 #include "Tirvaneunit.h"
 #include "WindowScale.h"
 
@@ -19,6 +19,7 @@ namespace {
 
 constexpr int ExitNoDisplay = 1;
 constexpr int ExitRefused = 2;
+constexpr int ExitAnotherCopy = 3;
 // More lines than this go into the message box's details, so that its button stays on screen.
 constexpr qsizetype MaxShownLines = 20;
 
@@ -123,6 +124,12 @@ int main(int argc, char *argv[])
     case TCommandLine::TAction::Run:
         break;
     }
+    // Before anything touches the desktop or a record.
+    const std::unique_ptr<TSingleInstance> onlyCopy = TSingleInstance::Take();
+    if (!onlyCopy) {
+        TSingleInstance::TellAnotherRuns();
+        return ExitAnotherCopy;
+    }
 
     // Made of every finished record, beside it, after the CSV.
     TCopyMakers copies = StandardCopies();
@@ -160,10 +167,6 @@ int main(int argc, char *argv[])
     Form1.AllowResuming(results);
     if (!commandLine.ResumePath().isEmpty()) {
         Form1.Examination().Resume(restored);
-    }
-    TStationExit stationExit(Form1);
-    if (commandLine.Station()) {
-        QApplication::instance()->installEventFilter(&stationExit);
     }
     Form1.show();
     return QApplication::exec();

@@ -9,8 +9,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <memory>
 
@@ -140,6 +143,7 @@ private slots:
     void tab_cyclesTheRegistrationPanelOnly();
     void arrowsOnAButton_moveTheFocus();
     void memo_keepsTheFocusOnTab();
+    void instruction_readsWholeWithoutScrollingOrBrokenWords();
 
     void typedSex_runsCbSexChangeAndCountsAsTheItemShown_data();
     void typedSex_runsCbSexChangeAndCountsAsTheItemShown();
@@ -221,8 +225,10 @@ void TestForm1::CheckInstructionScreen()
 {
     QCOMPARE(Rig->Stage(), stInstruction);
     QCOMPARE(Rig->Showing(), Practice);
-    QCOMPARE(Rig->Find<QPlainTextEdit>("mInstruction")->toPlainText(),
-             QString::fromStdString(Resource::InstructionText()));
+    // The plain text has a plain space for each no-break one.
+    QCOMPARE(
+        Rig->Find<QPlainTextEdit>("mInstruction")->toPlainText(),
+        QString::fromStdString(Resource::InstructionText()).replace(QChar::Nbsp, QLatin1Char(' ')));
     QCOMPARE(Rig->Find<QPlainTextEdit>("mQuestion")->toPlainText(),
              QString::fromStdString(Resource::SampleStatement()));
     QCOMPARE(Rig->StatusText(0), "Номер утверждения");
@@ -285,7 +291,8 @@ void TestForm1::CheckFinished()
     QVERIFY(PixelsOfColour(memo, Blue) > 0);
     QVERIFY(Rig->Desktop.Log.contains("sound ID_FINISH"));
     QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
-    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
+    // Held through the closing screen, where the subject is often left alone.
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
 }
 
 void TestForm1::CheckResponses()
@@ -503,12 +510,17 @@ void TestForm1::wholeExamination_byKeysAlone()
     CHECKED(CheckFinished());
     CHECKED(CheckResponses());
 
-    // The closing screen takes no more keys.
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_1, Qt::Key_Return}) {
+    // The closing screen takes no more keys but the operator's Esc, which leaves it and the
+    // lock.
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_1, Qt::Key_Return, Qt::Key_0}) {
         Rig->Key(key);
     }
     QVERIFY(Rig->Form.isVisible());
     CHECKED(CheckFinished());
+    Rig->Key(Qt::Key_Escape);
+    QVERIFY(!Rig->Form.isVisible());
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
+    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
 }
 
 void TestForm1::enterOnFocusedBtnExit_endsTheProgram_data()
@@ -601,6 +613,26 @@ void TestForm1::memo_keepsTheFocusOnTab()
     QCOMPARE(Rig->Focus(), "mInstruction");
     Rig->Key(Qt::Key_Tab);
     QCOMPARE(Rig->Focus(), "mInstruction");
+}
+
+void TestForm1::instruction_readsWholeWithoutScrollingOrBrokenWords()
+{
+    CHECKED(ReachInstruction());
+    auto *memo = Rig->Find<QPlainTextEdit>("mInstruction");
+    QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+    QTextCursor end(memo->document());
+    end.movePosition(QTextCursor::End);
+    QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
+    // The memo wraps the paragraphs; every line it makes ends between two words.
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        QVERIFY(layout->lineCount() > 0 || block.text().isEmpty());
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString shown = block.text().mid(line.textStart(), line.textLength());
+            QVERIFY2(shown.endsWith(QLatin1Char(' ')), qPrintable(shown));
+        }
+    }
 }
 
 void TestForm1::typedSex_runsCbSexChangeAndCountsAsTheItemShown_data()
@@ -832,8 +864,12 @@ void TestForm1::record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves()
         QVERIFY2(notice->isVisible(), qPrintable(QKeySequence(key).toString()));
     }
     QVERIFY(boxes.Texts.isEmpty());
+    QVERIFY(Rig->Form.isVisible());
     WindowRig::Click(Rig->Find("BtnHideNotice"));
     QVERIFY(!notice->isVisible());
+    // Read and removed, the notice no longer keeps the operator's Esc from ending the program.
+    Rig->Key(Qt::Key_Escape);
+    QVERIFY(!Rig->Form.isVisible());
 }
 
 void TestForm1::record_failureAtStart_noticeUntilF1Succeeds()
