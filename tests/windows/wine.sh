@@ -166,23 +166,6 @@ eventually 10 work_area_is "0 0 $screen_width $screen_height" ||
 screenshot 1-start
 eventually 5 plain $(client 20 20 980 660) || fail "the start screen is not empty"
 
-step "while it runs, the installer refuses to go on (exit status 2), and so does the uninstaller"
-status=0
-timeout 60 "$wine" "$INSTALLER" /S || status=$?
-[ "$status" -eq 2 ] || fail "the installer with the program running: exit status $status"
-timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
-# It goes on from a copy of itself in a temporary folder, whose end is not waited for.
-uninstaller_running() {
-    pgrep -f '~nsu' >/dev/null
-}
-uninstaller_gone() {
-    ! uninstaller_running
-}
-! eventually 5 uninstaller_running || eventually 60 uninstaller_gone ||
-    fail "the uninstaller does not end"
-[ -f "$installed/tirvane.exe" ] || fail "the uninstaller removed the running program"
-start_menu_entry || fail "the uninstaller removed the Start-menu entry of the running program"
-
 step "Esc: exit status 0, the taskbar and the work area as they were"
 xdotool key Escape
 expect_exit 0
@@ -295,6 +278,26 @@ screenshot 11-refused
 xdotool key Return
 expect_exit 2
 grep -q "^Строка 2: " "$WORK/stderr" || fail "the faults are not listed on standard error"
+
+step "while it runs, the installer refuses to go on (exit status 2), and so does the uninstaller"
+start_main
+status=0
+timeout 60 "$wine" "$INSTALLER" /S || status=$?
+[ "$status" -eq 2 ] || fail "the installer with the program running: exit status $status"
+timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
+# It goes on from a copy of itself in a temporary folder, whose end is not waited for.
+uninstaller_running() {
+    pgrep -f '~nsu' >/dev/null
+}
+uninstaller_gone() {
+    ! uninstaller_running
+}
+! eventually 5 uninstaller_running || eventually 60 uninstaller_gone ||
+    fail "the uninstaller does not end"
+[ -f "$installed/tirvane.exe" ] || fail "the uninstaller removed the running program"
+start_menu_entry || fail "the uninstaller removed the Start-menu entry of the running program"
+xdotool key Escape
+expect_exit 0
 
 step "the uninstaller, run silently, removes the program and its Start-menu entry"
 timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
