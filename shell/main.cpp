@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "Desktop.h"
 #include "Platform.h"
+#include "Resource.h"
 #include "ResultsFile.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -63,8 +64,10 @@ int Refuse(int &argc, char *argv[], const QString &why)
     if (lines.size() > MaxShownLines) {
         // The last line says what to do: it stays in view.
         box.setText(lines.first(MaxShownLines - 1).join(QLatin1Char('\n')) +
-                    QStringLiteral("\n… и ещё %1; полный список — в подробностях.\n")
-                        .arg(lines.size() - MaxShownLines) +
+                    QStringLiteral("\n… и ещё %1. Полный список откроет кнопка «Показать "
+                                   "подробности...».\n")
+                        .arg(QString::fromStdString(Resource::Counted(
+                            int(lines.size() - MaxShownLines), "ошибка", "ошибки", "ошибок"))) +
                     lines.last());
         box.setDetailedText(why);
     }
@@ -145,6 +148,9 @@ int main(int argc, char *argv[])
         !results.Continue(commandLine.ResumePath(), restored, error)) {
         return Refuse(argc, argv, QString::fromStdString(error));
     }
+    // What a program that ended too early left half-done in the folder, finished before anyone
+    // is examined.
+    const QString finished = results.FinishInterrupted();
 
     // Qt would abort where no window system answers.
     const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -165,6 +171,7 @@ int main(int argc, char *argv[])
     TSystemClock clock;
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
     Form1.AllowResuming(results);
+    Form1.ShowStartStatus(finished);
     if (!commandLine.ResumePath().isEmpty()) {
         Form1.Examination().Resume(restored);
     }
