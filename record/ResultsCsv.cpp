@@ -375,6 +375,8 @@ TRecord Read(const QByteArray &bytes)
             m.ExaminationId = Unguarded(f[ExaminationId]).toStdString();
             record.StatementsSource = Unguarded(f[StatementsSource]);
             record.StatementsSha256 = Unguarded(f[StatementsSha256]);
+            record.ProgramVersion = Unguarded(f[ProgramVersion]);
+            record.TimeZone = Unguarded(f[TimeZone]);
             if (!sex) {
                 fault(*row, "пол " + Quoted(f[SexColumn]) + ": нужен male, female или пусто");
             }

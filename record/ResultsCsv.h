@@ -44,6 +44,9 @@ struct TRecord
     // The statements it was made with: their source as first recorded, and their checksum.
     QString StatementsSource;
     QString StatementsSha256;
+    // The program that wrote it and the station's time zone, as first recorded.
+    QString ProgramVersion;
+    QString TimeZone;
     // The text as read, so that its rows go on unchanged; empty when there are faults.
     QByteArray Text;
     // Every fault found, each with its line; empty when the record may be continued.

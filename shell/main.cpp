@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Desktop.h"
+#include "Headless.h"
 #include "ResultsFile.h"
 #include "StationExit.h"
 #include "Tirvaneunit.h"
@@ -133,7 +134,11 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
         QStringLiteral("/results");
 
-    const TCommandLine commandLine(Arguments(argc, argv), defaultResults);
+    const QStringList arguments = Arguments(argc, argv);
+    if (const std::optional<int> status = Headless::Run(arguments, std::cout, std::cerr)) {
+        return *status;
+    }
+    const TCommandLine commandLine(arguments, defaultResults);
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
         std::cout << TCommandLine::HelpText(defaultResults).toStdString();

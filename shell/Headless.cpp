@@ -1,0 +1,15 @@
+#include "Headless.h"
+
+#include "ExportCommand.h"
+
+namespace Headless {
+
+std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
+{
+    if (ExportCommand::Named(arguments)) {
+        return ExportCommand::Run(arguments, out, error);
+    }
+    return std::nullopt;
+}
+
+} // namespace Headless
