@@ -112,7 +112,12 @@ std::optional<QByteArray> Contents(const QString &path, QString &why)
 {
     std::error_code error;
     const std::filesystem::path native = QFileInfo(path).filesystemFilePath();
-    if (!std::filesystem::is_regular_file(native, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(native, error);
+    if (!std::filesystem::exists(status)) {
+        why = QStringLiteral("файл не найден");
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
         why = QStringLiteral("не обычный файл");
         return std::nullopt;
     }
@@ -145,6 +150,11 @@ bool Better(const TStudyRow &a, std::size_t aIndex, const TStudyRow &b, std::siz
 }
 
 } // namespace
+
+QString TStudy::Word(const TOutcome &outcome)
+{
+    return outcome.Taken ? QStringLiteral("взята") : QStringLiteral("пропущена");
+}
 
 QStringList TStudy::Files(const QStringList &paths, bool recursive, QString &error)
 {

@@ -40,6 +40,9 @@ struct TStudy
         QStringList Files;
     };
 
+    // "взята" or "пропущена", as the listing says it.
+    static QString Word(const TOutcome &outcome);
+
     // The taken, in the order of the instant they started.
     std::vector<TStudyRow> Rows;
     // Every input file, in the order given.

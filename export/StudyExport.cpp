@@ -21,11 +21,11 @@ QString Count(qsizetype count, const char *one, const char *few, const char *man
 
 QString Line(const TStudy::TOutcome &outcome)
 {
+    const QString said = TStudy::Word(outcome) + QStringLiteral(": ") + outcome.Path;
     if (!outcome.Taken) {
-        return QStringLiteral("пропущена: %1: %2").arg(outcome.Path, outcome.Why);
+        return said + QStringLiteral(": ") + outcome.Why;
     }
-    return QStringLiteral("взята: %1").arg(outcome.Path) +
-           (outcome.Why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(outcome.Why));
+    return said + (outcome.Why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(outcome.Why));
 }
 
 QString MixedRefusal(const std::vector<TStudy::TStatementsGroup> &groups)

@@ -50,7 +50,7 @@ void WriteStudy(TXlsxSheet &sheet, const TStudyTable &table, const TXlsxBook::TF
 
 void WriteRecords(TXlsxSheet &sheet, const std::vector<TStudy::TOutcome> &outcomes)
 {
-    sheet.Header({QStringLiteral("file"), QStringLiteral("taken"), QStringLiteral("why")});
+    sheet.Header({QStringLiteral("file"), QStringLiteral("outcome"), QStringLiteral("why")});
     sheet.Width(0, 0, 60);
     sheet.Width(1, 1, 8);
     sheet.Width(2, 2, 80);
@@ -58,7 +58,7 @@ void WriteRecords(TXlsxSheet &sheet, const std::vector<TStudy::TOutcome> &outcom
     for (const TStudy::TOutcome &outcome : outcomes) {
         ++r;
         sheet.Text(r, 0, outcome.Path);
-        sheet.Text(r, 1, outcome.Taken ? QStringLiteral("да") : QStringLiteral("нет"));
+        sheet.Text(r, 1, TStudy::Word(outcome));
         sheet.Text(r, 2, outcome.Why);
     }
 }
