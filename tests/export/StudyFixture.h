@@ -46,6 +46,23 @@ inline std::string IdOf(int seed)
         .toStdString();
 }
 
+// The i-th of a study of finished records, each of its own subject and day.
+inline TExamination Numbered(int i)
+{
+    TExamination e;
+    e.Seed = i;
+    e.Code = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')).toStdString();
+    e.Started = {
+        {2026, 1 + i % 12, 1 + i % 28}, {static_cast<std::uint16_t>(8 + i % 10), 0, 0, 0}, 180};
+    return e;
+}
+
+// The file name its record has in a folder.
+inline QString FileName(const TExamination &e)
+{
+    return QString::fromStdString(e.Code) + QStringLiteral(".csv");
+}
+
 // The moment each statement appeared: the start plus the times before it.
 inline TExamModel ModelOf(const TExamination &e)
 {

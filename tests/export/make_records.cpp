@@ -80,13 +80,8 @@ int main(int argc, char *argv[])
     }
     const int count = std::atoi(argv[2]);
     for (int i = 1; i <= count; ++i) {
-        TExamination e;
-        e.Seed = i;
-        e.Code = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')).toStdString();
-        e.Started = {
-            {2026, 1 + i % 12, 1 + i % 28}, {static_cast<std::uint16_t>(8 + i % 10), 0, 0, 0}, 180};
-        if (!Put(folder, QStringLiteral("%1.csv").arg(QString::fromStdString(e.Code)),
-                 StudyFixture::Text(e))) {
+        const TExamination e = StudyFixture::Numbered(i);
+        if (!Put(folder, StudyFixture::FileName(e), StudyFixture::Text(e))) {
             return 1;
         }
     }
