@@ -1,19 +1,13 @@
 #include "Resource.h"
 
+#include "RegularFile.h"
+#include "SystemError.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <map>
 #include <stdexcept>
-#include <system_error>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace Resource {
 
@@ -115,50 +109,6 @@ bool HasLetter(const QString &text)
 std::string Text(long long number)
 {
     return std::to_string(number);
-}
-
-const char *const NotAFile =
-    "Это не обычный файл, а канал, устройство или сокет: читать из него нельзя.";
-
-// The type is checked before the open, for a message that names the problem, and again on what
-// was opened: open() of a FIFO would wait for a writer for ever, and a file may be swapped for
-// one in between. Returns the fault, or an empty string with file open.
-std::string OpenRegularFile(const QString &path, QFile &file)
-{
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return "Файл не найден.";
-    }
-    if (info.isDir()) {
-        return "Это папка, а нужен файл.";
-    }
-    if (!info.isFile()) {
-        return NotAFile;
-    }
-    if (!info.isReadable()) {
-        return "Нет прав на чтение файла.";
-    }
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return "Файл не удаётся открыть: " + std::generic_category().message(errno) + ".";
-    }
-    struct stat opened = {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        return NotAFile;
-    }
-    // A regular file never blocks, so the flag changes nothing from here on.
-    const bool isOpen = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-#else
-    // Pipes and devices live outside the file system's folders: a path checked as a file stays one.
-    file.setFileName(path);
-    const bool isOpen = file.open(QIODevice::ReadOnly);
-#endif
-    if (!isOpen) {
-        return "Файл не удаётся открыть: " + file.errorString().toStdString() + ".";
-    }
-    return {};
 }
 
 std::vector<std::string> SplitLines(const std::string &bytes)
@@ -302,13 +252,19 @@ TStatementFile ParseStatements(const std::string &bytes)
 TStatementFile LoadStatements(const std::string &path)
 {
     QFile qfile;
-    const std::string unopened = OpenRegularFile(QString::fromStdString(path), qfile);
+    const std::string unopened = RegularFile::Open(QString::fromStdString(path), qfile);
     if (!unopened.empty()) {
-        return {{}, {{0, unopened}}};
+        // A sentence of its own, as the file's other faults are.
+        const QString sentence = QString::fromStdString(unopened);
+        return {
+            {},
+            {{0, (sentence.left(1).toUpper() + sentence.mid(1) + QLatin1Char('.')).toStdString()}}};
     }
     const QByteArray bytes = qfile.read(MaxFileBytes + 1);
     if (qfile.error() != QFileDevice::NoError) {
-        return {{}, {{0, "Файл не удаётся прочитать: " + qfile.errorString().toStdString() + "."}}};
+        return {{},
+                {{0, "Файл не удаётся прочитать: " +
+                         SystemError::Reason(qfile.error()).toStdString() + "."}}};
     }
     if (bytes.size() > MaxFileBytes) {
         const qint64 size = std::max(qfile.size(), qint64(bytes.size()));

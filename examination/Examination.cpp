@@ -112,6 +112,7 @@ void TExamination::CompleteRegistration()
 {
     CreateAnswerButtons();
     Screen.SetVisible(TControl::PaPassword, false);
+    Screen.LockStation();
     M.Stage = stInstruction;
     Screen.MovePointer(PointerCornerX, PointerCornerY);
 }
@@ -214,6 +215,7 @@ void TExamination::sbEnterTaskClick()
         Screen.SetVisible(TControl::gbAnswer, false);
         Screen.SetVisible(TControl::sbEnterTask, false);
         Screen.SetVisible(TControl::StatusBar1, false);
+        Screen.UnlockStation();
         M.Stage = stFinished;
         Screen.MovePointer(PointerCornerX, PointerCornerY);
         Screen.ClearInstruction();

@@ -108,6 +108,10 @@ public:
     // Starts the sound and returns at once.
     virtual void PlaySound(const std::string &name) = 0;
     virtual void ActivateKeyboardLayout(const std::string &layoutId) = 0;
+    // From the end of registration the subject works at the station: nothing but the window may
+    // take the keyboard or the screen until UnlockStation.
+    virtual void LockStation() = 0;
+    virtual void UnlockStation() = 0;
     virtual void CloseWindow() = 0;
 
     // The window is about to close while message tells of answers not on disk, or of where the

@@ -1,6 +1,5 @@
+#include "CivilTime.h"
 #include "Clock.h"
-
-#include <ctime>
 
 namespace {
 
@@ -35,9 +34,14 @@ TClockReading TSystemClock::Read()
                             now - std::chrono::system_clock::from_time_t(seconds))
                             .count();
 
-    // The program has one thread, so the shared buffers of localtime and gmtime are safe here.
-    const std::tm local = *std::localtime(&seconds);
-    const std::tm utc = *std::gmtime(&seconds);
+    // Only a clock gone far wrong gives a time that does not split: it reads as the epoch.
+    std::tm local = {};
+    std::tm utc = {};
+    if (!LocalTime(seconds, local) || !UtcTime(seconds, utc)) {
+        local = utc = std::tm{};
+        local.tm_year = utc.tm_year = 70;
+        local.tm_mday = utc.tm_mday = 1;
+    }
 
     reading.Wall.Date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
     reading.Wall.Time = {static_cast<std::uint16_t>(local.tm_hour),

@@ -1,6 +1,8 @@
 #include "Study.h"
 
+#include "RegularFile.h"
 #include "ResultsCsv.h"
+#include "SystemError.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -37,18 +39,6 @@ QString OnOneLine(const std::vector<Resource::TFault> &faults)
                    .arg(Count(static_cast<int>(faults.size() - 1), "ошибка", "ошибки", "ошибок"));
     }
     return why;
-}
-
-// The reader refuses a finished record as one that cannot be continued; here it is the one
-// wanted.
-ResultsCsv::TRecord Parsed(const QByteArray &bytes)
-{
-    ResultsCsv::TRecord record = ResultsCsv::Read(bytes);
-    if (record.Faults.size() == 1 && record.Model.StatementsLeft() == Resource::StatementCount &&
-        record.Faults.front().Message.starts_with("обследование уже закончено")) {
-        record.Faults.clear();
-    }
-    return record;
 }
 
 // The local reading seconds after at, on at's clock, to the second.
@@ -110,20 +100,10 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
 // pipe or a device named like a record is never waited on.
 std::optional<QByteArray> Contents(const QString &path, QString &why)
 {
-    std::error_code error;
-    const std::filesystem::path native = QFileInfo(path).filesystemFilePath();
-    const std::filesystem::file_status status = std::filesystem::status(native, error);
-    if (!std::filesystem::exists(status)) {
-        why = QStringLiteral("файл не найден");
-        return std::nullopt;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        why = QStringLiteral("не обычный файл");
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("не удалось открыть: %1").arg(file.errorString());
+    QFile file;
+    const std::string refused = RegularFile::Open(path, file);
+    if (!refused.empty()) {
+        why = QString::fromStdString(refused);
         return std::nullopt;
     }
     if (file.size() > MaxRecordBytes) {
@@ -133,7 +113,7 @@ std::optional<QByteArray> Contents(const QString &path, QString &why)
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        why = QStringLiteral("не удалось прочитать: %1").arg(file.errorString());
+        why = QStringLiteral("не удалось прочитать: %1").arg(SystemError::Reason(file.error()));
         return std::nullopt;
     }
     return bytes;
@@ -207,8 +187,12 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
         outcome.Path = QDir::toNativeSeparators(path);
         std::optional<TStudyRow> row;
         if (const std::optional<QByteArray> bytes = Contents(path, outcome.Why)) {
-            const ResultsCsv::TRecord record = Parsed(*bytes);
-            if (record.Faults.empty()) {
+            const ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
+            if (!record.Faults.empty()) {
+                outcome.Why = OnOneLine(record.Faults);
+            } else if (record.Model.StatementsLeft() == 0) {
+                outcome.Why = QStringLiteral("в записи нет ни одного ответа");
+            } else {
                 row = RowOf(record, path);
                 row->Digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
                 if (scorer) {
@@ -217,8 +201,6 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
                 outcome.Partial = !row->Finished();
                 outcome.Resumed = row->Resumptions > 0;
                 byExamination[row->ExaminationId].push_back(rows.size());
-            } else {
-                outcome.Why = OnOneLine(record.Faults);
             }
         }
         study.Outcomes.push_back(outcome);

@@ -5,6 +5,7 @@
 #include "StudyCsv.h"
 #include "StudySav.h"
 #include "StudyXlsx.h"
+#include "SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -189,7 +190,7 @@ TResult Run(const TRequest &request)
                                                     ? TAtomicFile::TAccess::GroupReadable
                                                     : TAtomicFile::TAccess::OwnerOnly);
         if (failed != 0) {
-            error = TAtomicFile::Reason(failed);
+            error = SystemError::Reason(failed);
         }
     }
     if (!error.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "SystemError.h"
+
 #include <QRandomGenerator>
 
 namespace {
@@ -42,12 +44,13 @@ int TAtomicFile::Replace(const QString &path, const QByteArray &bytes, TAccess a
 
 bool TAtomicFile::NameTaken(int error)
 {
-    return error != 0 && Cause(error) == TCause::Exists;
+    return error != 0 && SystemError::Cause(error) == SystemError::TCause::Exists;
 }
 
 bool TAtomicFile::FolderUnusable(int error)
 {
-    switch (Cause(error)) {
+    using SystemError::TCause;
+    switch (SystemError::Cause(error)) {
     case TCause::Denied:
     case TCause::ReadOnly:
     case TCause::Missing:
@@ -56,41 +59,6 @@ bool TAtomicFile::FolderUnusable(int error)
     default:
         return false;
     }
-}
-
-QString TAtomicFile::Reason(int error)
-{
-    switch (Cause(error)) {
-    case TCause::NoSpace:
-        return QStringLiteral("на диске нет свободного места");
-    case TCause::Quota:
-        return QStringLiteral("исчерпана дисковая квота пользователя");
-    case TCause::Denied:
-        return QStringLiteral("нет прав на запись в эту папку или в этот файл");
-    case TCause::ReadOnly:
-        return QStringLiteral("диск или папка доступны только для чтения");
-    case TCause::Missing:
-        return QStringLiteral("папка не найдена: её удалили, переименовали или диск отключён");
-    case TCause::Exists:
-        return QStringLiteral("файл или папка с таким именем уже есть");
-    case TCause::NotAFolder:
-        return QStringLiteral("на месте одной из папок пути находится файл");
-    case TCause::IsAFolder:
-        return QStringLiteral("на месте файла находится папка");
-    case TCause::NameTooLong:
-        return QStringLiteral("слишком длинное имя файла или папки");
-    case TCause::DeviceFault:
-        return QStringLiteral("ошибка чтения или записи: диск неисправен или отключён");
-    case TCause::Busy:
-        return QStringLiteral("файл или папка заняты другой программой");
-    case TCause::TooManyFiles:
-        return QStringLiteral("открыто слишком много файлов");
-    case TCause::NoMemory:
-        return QStringLiteral("не хватает памяти");
-    case TCause::Unknown:
-        break;
-    }
-    return QStringLiteral("системная ошибка № %1").arg(error);
 }
 
 int TAtomicFile::Create(const QString &path, const QByteArray &bytes, TAccess access)

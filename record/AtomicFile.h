@@ -5,8 +5,8 @@
 
 // Whole files written so that the disk holds either the old content or all of the new one, never
 // a part of it, and the few folder operations that go with them. Every error is the system's own
-// code (errno, or GetLastError() on Windows), 0 for success. Holds no state: any thread may call
-// it at any time.
+// code (errno, or GetLastError() on Windows), 0 for success; SystemError says what it means.
+// Holds no state: any thread may call it at any time.
 class TAtomicFile
 {
 public:
@@ -40,30 +40,8 @@ public:
     // The error says that nothing can be written in that folder at all: it is missing and cannot
     // be made, or it may not be written.
     static bool FolderUnusable(int error);
-    // The system's reason for error, in Russian words an operator knows.
-    static QString Reason(int error);
 
 private:
-    // What an error means to the operator, whatever the platform's code for it.
-    enum class TCause
-    {
-        Unknown,
-        NoSpace,
-        Quota,
-        Denied,
-        ReadOnly,
-        Missing,
-        Exists,
-        NotAFolder,
-        IsAFolder,
-        NameTooLong,
-        DeviceFault,
-        Busy,
-        TooManyFiles,
-        NoMemory,
-    };
-    static TCause Cause(int error);
-
     // The platform's part: an exclusive creation written whole, flushed when asked.
     static int WriteNew(const QString &path, const QByteArray &bytes, TAccess access, bool flush);
     // Renames from over to and makes the rename itself durable.

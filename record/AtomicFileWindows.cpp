@@ -9,8 +9,6 @@ namespace {
 
 // One call writes at most this much; the loop goes on with the rest.
 constexpr DWORD MaxWriteChunk = 1u << 30;
-// ERROR_DISK_QUOTA_EXCEEDED, which mingw's headers lack.
-constexpr DWORD DiskQuotaExceeded = 1295;
 
 std::wstring Native(const QString &path)
 {
@@ -114,50 +112,4 @@ bool TAtomicFile::SharedWithGroup(const QString & /*folder*/)
 int TAtomicFile::NameTakenError()
 {
     return ERROR_FILE_EXISTS;
-}
-
-TAtomicFile::TCause TAtomicFile::Cause(int error)
-{
-    switch (static_cast<DWORD>(error)) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return TCause::NoSpace;
-    case DiskQuotaExceeded:
-    case ERROR_NOT_ENOUGH_QUOTA:
-        return TCause::Quota;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_PRIVILEGE_NOT_HELD:
-        return TCause::Denied;
-    case ERROR_WRITE_PROTECT:
-        return TCause::ReadOnly;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-    case ERROR_NETNAME_DELETED:
-    case ERROR_INVALID_DRIVE:
-        return TCause::Missing;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return TCause::Exists;
-    case ERROR_DIRECTORY:
-        return TCause::NotAFolder;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return TCause::NameTooLong;
-    case ERROR_WRITE_FAULT:
-    case ERROR_CRC:
-    case ERROR_IO_DEVICE:
-    case ERROR_NOT_READY:
-    case ERROR_GEN_FAILURE:
-        return TCause::DeviceFault;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return TCause::Busy;
-    case ERROR_TOO_MANY_OPEN_FILES:
-        return TCause::TooManyFiles;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return TCause::NoMemory;
-    default:
-        return TCause::Unknown;
-    }
 }

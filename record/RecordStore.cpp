@@ -1,8 +1,11 @@
 #include "RecordStore.h"
 
+#include "RecordName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -16,34 +19,12 @@ bool NameExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// Not *.csv: a glob for finished records never picks it up.
-const QString PartialSuffix = QStringLiteral(".csv.partial");
-
 } // namespace
 
-TRecordStore::TRecordStore(const QString &folder, const QString &fallback)
-    : Chosen(folder), Fallback(fallback)
+TRecordStore::TRecordStore(const QString &folder, const QString &fallback,
+                           const QStringList &copySuffixes)
+    : Chosen(folder), Fallback(fallback), CopySuffixes(copySuffixes)
 {
-}
-
-QString TRecordStore::FinalName(const QString &stem)
-{
-    return stem + QStringLiteral(".csv");
-}
-
-QString TRecordStore::CopyName(const QString &stem)
-{
-    return stem + QStringLiteral(".xlsx");
-}
-
-QString TRecordStore::PartialName(const QString &stem)
-{
-    return stem + PartialSuffix;
-}
-
-QString TRecordStore::PartialStem(const QString &fileName)
-{
-    return fileName.endsWith(PartialSuffix) ? fileName.chopped(PartialSuffix.size()) : QString();
 }
 
 void TRecordStore::Continue(const QString &path)
@@ -51,7 +32,7 @@ void TRecordStore::Continue(const QString &path)
     const QFileInfo info(path);
     Chosen = info.absolutePath();
     UseFolder(Chosen);
-    Base = Stem = PartialStem(info.fileName());
+    Base = Stem = RecordName::PartialStem(info.fileName());
     Taken = true;
 }
 
@@ -69,29 +50,26 @@ TStoreResult TRecordStore::Begin(const QString &base, const QByteArray &bytes)
     Base = base;
     UseFolder(Chosen);
     TStoreResult result;
-    result.Error = TAtomicFile::MakeFolder(Folder);
-    if (result.Error != 0) {
+    result.Error = {TAtomicFile::MakeFolder(Folder), Folder};
+    if (result.Error.Failed()) {
         result.FolderFailed = true;
-        result.Path = Folder;
         return result;
     }
-    result.Error = TakeName(bytes);
-    result.Path = Target(false);
+    result.Error = {TakeName(bytes), Target(false)};
     return result;
 }
 
 TStoreResult TRecordStore::Write(const QByteArray &bytes, bool final)
 {
     TStoreResult result;
-    result.Error = WriteIn(bytes, final);
-    if (TAtomicFile::FolderUnusable(result.Error) && !Fallback.isEmpty() && Folder != Fallback) {
-        result.LeftFolder = Folder;
-        result.LeftError = result.Error;
+    int error = WriteIn(bytes, final);
+    if (TAtomicFile::FolderUnusable(error) && !Fallback.isEmpty() && Folder != Fallback) {
+        result.Left = {error, Folder};
         UseFolder(Fallback);
-        result.Error = WriteIn(bytes, final);
+        error = WriteIn(bytes, final);
     }
-    result.Path = Target(final);
-    if (result.Error == 0 && final) {
+    result.Error = {error, Target(final)};
+    if (error == 0 && final) {
         QFile::remove(Target(false));
     }
     return result;
@@ -121,14 +99,16 @@ int TRecordStore::TakeName(const QByteArray &bytes)
     const QDir folder(Folder);
     for (int n = 1; n <= MaxNames; ++n) {
         Stem = n == 1 ? Base : Base + QLatin1Char('-') + QString::number(n);
-        // A spreadsheet copy left behind when its record was moved away holds the name too.
-        if (NameExists(folder.filePath(FinalName(Stem))) ||
-            NameExists(folder.filePath(CopyName(Stem)))) {
+        // A copy left behind when its record was moved away holds the name too.
+        if (NameExists(folder.filePath(RecordName::Final(Stem))) ||
+            std::any_of(CopySuffixes.begin(), CopySuffixes.end(), [&](const QString &suffix) {
+                return NameExists(folder.filePath(Stem + suffix));
+            })) {
             continue;
         }
         // The exclusive creation is what takes the name: two stations writing to one folder
         // cannot both get it.
-        const QString partial = folder.filePath(PartialName(Stem));
+        const QString partial = folder.filePath(RecordName::Partial(Stem));
         const int error = TAtomicFile::Create(partial, bytes, Access);
         if (TAtomicFile::NameTaken(error)) {
             continue;
@@ -137,7 +117,7 @@ int TRecordStore::TakeName(const QByteArray &bytes)
             return error;
         }
         // Finished by its holder between the look and the creation.
-        if (NameExists(folder.filePath(FinalName(Stem)))) {
+        if (NameExists(folder.filePath(RecordName::Final(Stem)))) {
             QFile::remove(partial);
             continue;
         }
@@ -147,17 +127,18 @@ int TRecordStore::TakeName(const QByteArray &bytes)
     return TAtomicFile::NameTakenError();
 }
 
-int TRecordStore::WriteCopy(const QByteArray &bytes)
+TIoError TRecordStore::WriteCopy(const QString &suffix, const QByteArray &bytes)
 {
-    return TAtomicFile::Replace(CopyPath(), bytes, Access);
+    const QString path = CopyPath(suffix);
+    return {TAtomicFile::Replace(path, bytes, Access), path};
 }
 
-QString TRecordStore::CopyPath() const
+QString TRecordStore::CopyPath(const QString &suffix) const
 {
-    return QDir(Folder).filePath(CopyName(Stem));
+    return QDir(Folder).filePath(Stem + suffix);
 }
 
 QString TRecordStore::Target(bool final) const
 {
-    return QDir(Folder).filePath(final ? FinalName(Stem) : PartialName(Stem));
+    return QDir(Folder).filePath(final ? RecordName::Final(Stem) : RecordName::Partial(Stem));
 }

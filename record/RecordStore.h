@@ -1,24 +1,32 @@
 #pragma once
 
 #include "AtomicFile.h"
+#include "SystemError.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <vector>
+
+// What became of one copy of the finished record.
+struct TCopyOutcome
+{
+    QString What; // as its maker names it
+    QString Path;
+    QString Failure; // why it is not written, for the operator; empty when it is
+};
 
 // What became of one write of the record.
 struct TStoreResult
 {
-    int Error = 0; // the system's code, 0 when written
     // The file written, or the one that could not be; the folder when it could not be made.
-    QString Path;
+    TIoError Error;
     bool FolderFailed = false;
-    // Set when the record left the chosen folder for the fallback one with this write.
-    QString LeftFolder;
-    int LeftError = 0;
-    // With the finished record: its spreadsheet copy, and why it could not be written (empty
-    // when it was).
-    QString CopyPath;
-    QString CopyFailure;
+    // Set when the record left the chosen folder (the path) for the fallback one with this write,
+    // and why.
+    TIoError Left;
+    // With the finished record: its copies.
+    std::vector<TCopyOutcome> Copies;
 };
 
 // Where the record of one examination lives on disk and how it gets there: the name is taken
@@ -28,8 +36,9 @@ struct TStoreResult
 class TRecordStore
 {
 public:
-    // fallback may be empty: then there is none.
-    TRecordStore(const QString &folder, const QString &fallback);
+    // fallback may be empty: then there is none. A name counts as taken when a file of that stem
+    // with one of copySuffixes exists.
+    TRecordStore(const QString &folder, const QString &fallback, const QStringList &copySuffixes);
 
     // Takes the name <base>.csv.partial in the chosen folder, or <base>-2 and on when a record of
     // that name exists already, and writes bytes there (not yet flushed to disk).
@@ -37,19 +46,13 @@ public:
     // Replaces the unfinished record by bytes, or writes the finished one and removes the
     // unfinished one.
     TStoreResult Write(const QByteArray &bytes, bool final);
-    // Replaces the spreadsheet copy beside the record by bytes; the system's code, 0 when done.
-    int WriteCopy(const QByteArray &bytes);
-    QString CopyPath() const;
+    // Replaces the copy <stem><suffix> beside the record by bytes.
+    TIoError WriteCopy(const QString &suffix, const QByteArray &bytes);
+    QString CopyPath(const QString &suffix) const;
 
     // Goes on with the unfinished record at path, in its folder and under its name, which count
     // as chosen and taken; the fallback folder stays as it was.
     void Continue(const QString &path);
-
-    static QString FinalName(const QString &stem);
-    static QString PartialName(const QString &stem);
-    static QString CopyName(const QString &stem);
-    // The stem of an unfinished record's file name; empty when it is not one.
-    static QString PartialStem(const QString &fileName);
 
 private:
     // Writes in the folder in use, making it and taking the name again when it went away.
@@ -60,6 +63,7 @@ private:
 
     QString Chosen;
     QString Fallback;
+    QStringList CopySuffixes;
     QString Folder; // in use
     QString Base;
     QString Stem;

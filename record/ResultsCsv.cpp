@@ -447,15 +447,8 @@ TRecord Read(const QByteArray &bytes)
         m.ResumedAt[i] = resumed;
     }
 
-    if (!first && faults.empty()) {
-        faults.push_back({2, "ни одного утверждения ещё не отвечено, и обследуемого по записи не "
-                             "узнать: начните обследование заново"});
-    }
-    if (left == Resource::StatementCount) {
-        fault(*previous, QStringLiteral("обследование уже закончено: отвечены все %1 утверждения")
-                             .arg(Resource::StatementCount));
-    }
     m.CurrentStatement = left + 1;
+    record.LastRowLine = previous ? previous->Line : 1;
     if (faults.empty()) {
         record.Text = bytes;
     }

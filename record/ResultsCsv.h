@@ -35,11 +35,11 @@ QString Seconds(double seconds);
 
 using Resource::TFault;
 
-// An unfinished record read back.
+// A record read back.
 struct TRecord
 {
     // The subject, the start, the examination's id and the statements left, CurrentStatement the
-    // one after them.
+    // one after them; a record of the header alone holds no subject.
     TExamModel Model;
     // The statements it was made with: their source as first recorded, and their checksum.
     QString StatementsSource;
@@ -49,13 +49,15 @@ struct TRecord
     QString TimeZone;
     // The text as read, so that its rows go on unchanged; empty when there are faults.
     QByteArray Text;
-    // Every fault found, each with its line; empty when the record may be continued.
+    // Every fault found, each with its line; empty when the text is a record as Text writes it.
     std::vector<TFault> Faults;
+    // The line the last statement's row starts on; 1, the header's, when there is none.
+    int LastRowLine = 1;
 };
 
 // Reads text as Text writes it, guessing nothing: the header, one subject, one start, one
 // examination and one set of statements on every row, statements 1..N in order with none left
-// out and N below the last, answers 0 or 1, times as written.
+// out, answers 0 or 1, times as written. Whether the record may be continued is not its concern.
 TRecord Read(const QByteArray &text);
 
 } // namespace ResultsCsv

@@ -1,10 +1,8 @@
 #include "ResultsFile.h"
 
-#include "AtomicFile.h"
+#include "RecordName.h"
+#include "RegularFile.h"
 #include "ResultsCsv.h"
-#ifdef TIRVANE_XLSX
-#include "ResultsXlsx.h"
-#endif
 
 #include <QDir>
 #include <QFile>
@@ -13,112 +11,72 @@
 
 namespace {
 
-constexpr int MaxCodeLength = 64;
 // A record of all the statements is some hundred kilobytes; one far larger is not a record.
 constexpr qint64 MaxRecordBytes = 16 << 20;
 
-QString Native(const QString &path)
+ResultsCsv::TRecord Refused(const std::string &why)
 {
-    return QDir::toNativeSeparators(path);
+    ResultsCsv::TRecord record;
+    record.Faults.push_back({0, why});
+    return record;
 }
 
-// What a file that was written whole holds.
-QString Saved(int rows, const QString &path)
+// The record at path, and what keeps it from being continued: its faults as a record, then the
+// rules of going on with one.
+ResultsCsv::TRecord ReadUnfinished(const QString &path)
 {
-    if (rows <= 0 || path.isEmpty()) {
-        return QStringLiteral("Ни одного ответа на диске пока нет.");
-    }
-    const QString which = rows == 1
-                              ? QStringLiteral("ответ на 1-е утверждение")
-                              : QStringLiteral("ответы на утверждения с 1-го по %1-е").arg(rows);
-    return QStringLiteral("На диске сохранены %1 — в файле\n%2").arg(which, Native(path));
-}
-
-QString StartFailure(const TStoreResult &result)
-{
-    const QString what = result.FolderFailed
-                             ? QStringLiteral("Не удалось создать папку для результатов:")
-                             : QStringLiteral("Не удалось создать файл результатов:");
-    const QString todo =
-        result.FolderFailed
-            ? QStringLiteral("Проверьте, что путь к папке верен, в неё можно записывать и на "
-                             "диске есть место, затем нажмите F1 снова.")
-            : QStringLiteral("Освободите место на диске или проверьте права на папку, затем "
-                             "нажмите F1 снова.");
-    return QStringLiteral("%1\n%2\nПричина: %3.\n\nТест не начат, ответов ещё нет, ничего не "
-                          "потеряно. %4")
-        .arg(what, Native(result.Path), TAtomicFile::Reason(result.Error), todo);
-}
-
-QString ContinueFailure(const TStoreResult &result)
-{
-    return QStringLiteral("Не удалось продолжить запись обследования в файл\n%1\nПричина: %2.\n\n"
-                          "Тест не продолжен; ответы, данные до перерыва, остались в этом файле. "
-                          "Освободите место на диске или проверьте права на папку, затем нажмите "
-                          "F1 снова.")
-        .arg(Native(result.Path), TAtomicFile::Reason(result.Error));
-}
-
-// The statements of a record's statements_source, for the operator.
-QString StatementsName(const QString &source)
-{
-    return source == TProvenance::BuiltInSource
-               ? QStringLiteral("встроенные утверждения программы")
-               : QStringLiteral("утверждения из файла «%1»").arg(source);
-}
-
-QString NeededOption(const QString &source)
-{
-    return source == TProvenance::BuiltInSource
-               ? QStringLiteral("без --statements")
-               : QStringLiteral("с --statements и путём к файлу «%1»").arg(source);
-}
-
-ResultsCsv::TRecord ReadRecord(const QString &path)
-{
-    const auto refused = [](const std::string &why) {
-        ResultsCsv::TRecord record;
-        record.Faults.push_back({0, why});
-        return record;
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return refused("не удалось открыть файл: " + file.errorString().toStdString());
+    QFile file;
+    const std::string unopened = RegularFile::Open(path, file);
+    if (!unopened.empty()) {
+        return Refused("не удалось открыть файл: " + unopened);
     }
     const QByteArray bytes = file.read(MaxRecordBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        return refused("не удалось прочитать файл: " + file.errorString().toStdString());
+        return Refused("не удалось прочитать файл: " +
+                       SystemError::Reason(file.error()).toStdString());
     }
     if (bytes.size() > MaxRecordBytes) {
-        return refused("файл слишком велик для записи обследования");
+        return Refused("файл слишком велик для записи обследования");
     }
-    return ResultsCsv::Read(bytes);
+    ResultsCsv::TRecord record = ResultsCsv::Read(bytes);
+    const int left = record.Model.StatementsLeft();
+    if (left == 0 && record.Faults.empty()) {
+        record.Faults.push_back({2, "ни одного утверждения ещё не отвечено, и обследуемого по "
+                                    "записи не узнать: начните обследование заново"});
+    }
+    if (left == Resource::StatementCount) {
+        record.Faults.push_back(
+            {record.LastRowLine, QStringLiteral("обследование уже закончено: отвечены все %1 "
+                                                "утверждения")
+                                     .arg(Resource::StatementCount)
+                                     .toStdString()});
+    }
+    if (!record.Faults.empty()) {
+        record.Text.clear();
+    }
+    return record;
 }
 
-bool IsReservedDeviceName(const QString &name)
+QStringList Suffixes(const TCopyMakers &copies)
 {
-    static const QStringList fixed = {QStringLiteral("CON"), QStringLiteral("PRN"),
-                                      QStringLiteral("AUX"), QStringLiteral("NUL")};
-    const QString upper = name.toUpper();
-    if (fixed.contains(upper)) {
-        return true;
+    QStringList suffixes;
+    for (const TCopyMaker &copy : copies) {
+        suffixes << copy.Suffix;
     }
-    // COM1..COM9 and LPT1..LPT9.
-    return upper.size() == 4 &&
-           (upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT"))) &&
-           upper[3] >= QLatin1Char('1') && upper[3] <= QLatin1Char('9');
+    return suffixes;
 }
 
 } // namespace
 
 TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
-                           const QString &fallback)
-    : Folder(folder), FallbackFolder(fallback), Provenance(provenance), Store(folder, fallback),
+                           const QString &fallback, TCopyMakers copies)
+    : Folder(folder), Provenance(provenance), Copies(std::move(copies)),
+      Store(folder, fallback, Suffixes(Copies)),
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
-              if (result.Error == 0 && job.Model) {
-                  WriteCopy(*job.Model, result);
+              if (!result.Error.Failed() && job.Model) {
+                  WriteCopies(*job.Model, result.Copies, false);
               }
               return result;
           },
@@ -127,6 +85,7 @@ TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
                   &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
           })
 {
+    State.FallbackFolder = fallback;
 }
 
 std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &folder)
@@ -135,9 +94,9 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     const QDir dir(folder);
     // The name starts with the time of the start.
     for (const QString &name :
-         dir.entryList({TRecordStore::PartialName(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
+         dir.entryList({RecordName::Partial(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
         const QString path = dir.filePath(name);
-        found.push_back({path, ReadRecord(path)});
+        found.push_back({path, ReadUnfinished(path)});
     }
     return found;
 }
@@ -145,35 +104,25 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
 bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::string &error)
 {
     const QFileInfo info(path);
-    const QString refused =
-        QStringLiteral("Нельзя продолжить обследование:\n%1\n").arg(Native(path));
-    const QString stem = TRecordStore::PartialStem(info.fileName());
+    const QString stem = RecordName::PartialStem(info.fileName());
     if (stem.isEmpty()) {
-        error = (refused + QStringLiteral("это не незаконченная запись (*%1)")
-                               .arg(TRecordStore::PartialName(QString())))
-                    .toStdString();
+        error = RecordWording::NotUnfinished(path).toStdString();
         return false;
     }
-    const QString final = info.dir().filePath(TRecordStore::FinalName(stem));
+    const QString final = info.dir().filePath(RecordName::Final(stem));
     // A finished record whose unfinished copy could not be removed: going on would overwrite it.
     if (QFileInfo::exists(final)) {
-        error = (refused + QStringLiteral("законченная запись этого обследования уже есть: %1")
-                               .arg(Native(final)))
-                    .toStdString();
+        error = RecordWording::FinishedBeside(path, final).toStdString();
         return false;
     }
-    ResultsCsv::TRecord record = ReadRecord(path);
+    ResultsCsv::TRecord record = ReadUnfinished(path);
     if (!record.Faults.empty()) {
-        error = refused.toStdString() + Resource::Described(record.Faults);
+        error = RecordWording::Faulty(path, record.Faults).toStdString();
         return false;
     }
     if (record.StatementsSha256 != Provenance.StatementsSha256) {
-        error = (refused + QStringLiteral("обследование начато с другими утверждениями, чем "
-                                          "загружены сейчас (%1). Для него нужны %2: запустите "
-                                          "программу %3.")
-                               .arg(StatementsName(Provenance.StatementsSource),
-                                    StatementsName(record.StatementsSource),
-                                    NeededOption(record.StatementsSource)))
+        error = RecordWording::OtherStatements(path, Provenance.StatementsSource,
+                                               record.StatementsSource)
                     .toStdString();
         return false;
     }
@@ -181,31 +130,10 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
     Continued = true;
     Csv = record.Text;
     CsvRows = record.Model.StatementsLeft();
-    CurrentPath = SavedPath = info.absoluteFilePath();
-    SavedRows = CsvRows;
+    CurrentPath = State.SavedPath = info.absoluteFilePath();
+    State.SavedRows = CsvRows;
     restored = record.Model;
     return true;
-}
-
-QString TResultsFile::SafeCode(const QString &code)
-{
-    QString safe;
-    for (const QChar c : code) {
-        if (safe.size() == MaxCodeLength) {
-            break;
-        }
-        // Surrogate halves become "_" too: a character outside the basic plane is rare in a
-        // subject code and must never be cut in two.
-        const bool kept = c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_');
-        safe += kept ? c : QLatin1Char('_');
-    }
-    if (safe.isEmpty()) {
-        return QStringLiteral("subject");
-    }
-    if (IsReservedDeviceName(safe)) {
-        safe.prepend(QLatin1Char('_'));
-    }
-    return safe;
 }
 
 QString TResultsFile::DefaultFallback()
@@ -221,7 +149,7 @@ QString TResultsFile::Path() const
 
 bool TResultsFile::UpToDate() const
 {
-    return LastWritten;
+    return State.LastWritten;
 }
 
 bool TResultsFile::Begin(const TExamModel &model, std::string &error)
@@ -230,35 +158,27 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
         // The file as read, written again in the same way as every version after it: that it
         // can be is proved, and what it holds stays.
         const TStoreResult result = Store.Write(Csv, false);
-        if (result.Error != 0) {
-            error = ContinueFailure(result).toStdString();
+        if (result.Error.Failed()) {
+            error = RecordWording::ContinueFailure(result.Error).toStdString();
             return false;
         }
-        CurrentPath = SavedPath = result.Path;
+        CurrentPath = State.SavedPath = result.Error.Path;
         return true;
     }
-    // The name follows the F1 that starts the test, not an earlier one that failed.
-    const TLocalDateTime &at = model.StartedAt;
-    const QString base = QStringLiteral("%1%2%3-%4%5%6_")
-                             .arg(at.Date.Year, 4, 10, QLatin1Char('0'))
-                             .arg(at.Date.Month, 2, 10, QLatin1Char('0'))
-                             .arg(at.Date.Day, 2, 10, QLatin1Char('0'))
-                             .arg(at.Time.Hour, 2, 10, QLatin1Char('0'))
-                             .arg(at.Time.Minute, 2, 10, QLatin1Char('0'))
-                             .arg(at.Time.Second, 2, 10, QLatin1Char('0')) +
-                         SafeCode(QString::fromStdString(model.SubjectCode));
     Csv.clear();
     CsvRows = 0;
     ResultsCsv::Append(model, Provenance, Csv, CsvRows);
     // Here, not on the writer, since the test starts only once this is done; it holds no answer
-    // yet and is not flushed: the first Advance, as soon as statement 1 is on screen, is.
-    const TStoreResult result = Store.Begin(base, Csv);
-    if (result.Error != 0) {
-        error = StartFailure(result).toStdString();
+    // yet and is not flushed: the first Advance, as soon as statement 1 is on screen, is. The name
+    // follows the F1 that starts the test, not an earlier one that failed.
+    const TStoreResult result =
+        Store.Begin(RecordName::Base(model.StartedAt, model.SubjectCode), Csv);
+    if (result.Error.Failed()) {
+        error = RecordWording::StartFailure(result).toStdString();
         return false;
     }
-    CurrentPath = SavedPath = result.Path;
-    SavedRows = CsvRows;
+    CurrentPath = State.SavedPath = result.Error.Path;
+    State.SavedRows = CsvRows;
     return true;
 }
 
@@ -279,22 +199,25 @@ void TResultsFile::Hand(const TExamModel &model, bool final)
     Writer.Post({Csv, CsvRows, final, final ? Finished : nullptr});
 }
 
-void TResultsFile::WriteCopy(const TExamModel &model, TStoreResult &result)
+void TResultsFile::WriteCopies(const TExamModel &model, std::vector<TCopyOutcome> &copies,
+                               bool retry)
 {
-#ifdef TIRVANE_XLSX
-    result.CopyPath = Store.CopyPath();
-    const QByteArray bytes = ResultsXlsx::Bytes(model, Provenance, result.CopyFailure);
-    if (bytes.isEmpty()) {
-        return;
+    copies.resize(Copies.size());
+    for (std::size_t i = 0; i < Copies.size(); ++i) {
+        TCopyOutcome &copy = copies[i];
+        if (retry && copy.Failure.isEmpty()) {
+            continue;
+        }
+        const TCopyMaker &maker = Copies[i];
+        copy = {maker.What, Store.CopyPath(maker.Suffix), QString()};
+        const QByteArray bytes = maker.Make(model, Provenance, copy.Failure);
+        if (bytes.isEmpty()) {
+            continue;
+        }
+        if (const TIoError written = Store.WriteCopy(maker.Suffix, bytes); written.Failed()) {
+            copy.Failure = SystemError::Reason(written.Code);
+        }
     }
-    if (const int error = Store.WriteCopy(bytes)) {
-        result.CopyFailure = TAtomicFile::Reason(error);
-    }
-#else
-    // This build has no spreadsheet writer: the CSV is the whole record.
-    (void)model;
-    (void)result;
-#endif
 }
 
 void TResultsFile::Wait()
@@ -305,44 +228,44 @@ void TResultsFile::Wait()
 
 std::string TResultsFile::Close()
 {
+    using TFinal = TRecordState::TFinal;
     Wait();
-    if (!LastWritten) {
-        Writer.Post({Csv, CsvRows, Final != TFinal::NotYet, Finished});
+    if (!State.LastWritten) {
+        Writer.Post({Csv, CsvRows, State.Final != TFinal::NotYet, Finished});
         Wait();
-    } else if (Final == TFinal::Written && !CopyFailure.isEmpty()) {
-        // The writer is idle: the copy is tried once more here, and the record left as it is.
-        TStoreResult result;
-        WriteCopy(*Finished, result);
-        CopyFailure = result.CopyFailure;
-        CopyRetried = true;
+    } else if (State.Final == TFinal::Written) {
+        // The writer is idle: the failed copies are tried once more here, and the record left as
+        // it is.
+        WriteCopies(*Finished, State.Copies, true);
     }
-    return Final == TFinal::Written && LastWritten && CopyFailure.isEmpty() ? std::string()
-                                                                            : Report();
+    const bool copiesWritten =
+        std::all_of(State.Copies.begin(), State.Copies.end(),
+                    [](const TCopyOutcome &copy) { return copy.Failure.isEmpty(); });
+    return State.Final == TFinal::Written && State.LastWritten && copiesWritten ? std::string()
+                                                                                : Report();
 }
 
 void TResultsFile::Deliver()
 {
+    using TFinal = TRecordState::TFinal;
     for (const TRecordWriter::TDone &done : Writer.Take()) {
         const TStoreResult &result = done.Result;
-        if (!result.LeftFolder.isEmpty()) {
-            LeftFolder = result.LeftFolder;
-            LeftError = result.LeftError;
+        if (result.Left.Failed()) {
+            State.Left = result.Left;
         }
-        LastWritten = result.Error == 0;
-        if (LastWritten) {
-            CurrentPath = SavedPath = result.Path;
-            SavedRows = done.Rows;
+        State.LastWritten = !result.Error.Failed();
+        if (State.LastWritten) {
+            CurrentPath = State.SavedPath = result.Error.Path;
+            State.SavedRows = done.Rows;
         } else if (done.Final) {
-            FinalError = result.Error;
-            FinalPath = result.Path;
+            State.FinalFailure = result.Error;
         } else {
-            ++Failures;
-            FailureError = result.Error;
+            ++State.Failures;
+            State.FailureError = result.Error.Code;
         }
         if (done.Final) {
-            Final = LastWritten ? TFinal::Written : TFinal::Failed;
-            CopyPath = result.CopyPath;
-            CopyFailure = result.CopyFailure;
+            State.Final = State.LastWritten ? TFinal::Written : TFinal::Failed;
+            State.Copies = result.Copies;
         }
         Stored(done.Final);
     }
@@ -350,52 +273,5 @@ void TResultsFile::Deliver()
 
 std::string TResultsFile::Report() const
 {
-    const bool copyFailed = Final == TFinal::Written && !CopyFailure.isEmpty();
-    if (LeftFolder.isEmpty() && Failures == 0 && Final != TFinal::Failed && !copyFailed) {
-        return {};
-    }
-    // What became of the answers first, then how it came to that.
-    QStringList parts;
-    if (!LeftFolder.isEmpty()) {
-        parts << QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), "
-                                "поэтому запись продолжена в резервной папке\n%3")
-                     .arg(Native(LeftFolder), TAtomicFile::Reason(LeftError),
-                          Native(FallbackFolder));
-    }
-    if (Final == TFinal::Failed) {
-        parts << QStringLiteral("Итоговый файл результатов записать не удалось:\n%1\nПричина: "
-                                "%2.")
-                     .arg(Native(FinalPath), TAtomicFile::Reason(FinalError));
-    }
-    if (copyFailed) {
-        parts << QStringLiteral("Не удалось записать копию результатов для электронных таблиц:\n"
-                                "%1\nПричина: %2.\nФайл результатов от этого не пострадал; "
-                                "закрытие окна пробует записать копию ещё раз.")
-                     .arg(Native(CopyPath), CopyFailure);
-    }
-    parts << Status();
-    if (Failures > 0) {
-        parts << QStringLiteral("Во время теста записать результаты не удалось %1 (причина: %2).")
-                     .arg(QString::fromStdString(Resource::Counted(Failures, "раз", "раза", "раз")),
-                          TAtomicFile::Reason(FailureError));
-    }
-    return parts.join(QStringLiteral("\n\n")).toStdString();
-}
-
-QString TResultsFile::Status() const
-{
-    if (LastWritten) {
-        return Final == TFinal::Written
-                   ? QStringLiteral("Все ответы сохранены в файле\n%1").arg(Native(SavedPath))
-                   : QStringLiteral("Все ответы, данные до сих пор, сохранены в файле\n%1")
-                         .arg(Native(SavedPath));
-    }
-    const QString saved = Saved(SavedRows, SavedPath);
-    if (Final == TFinal::Failed) {
-        return saved + QStringLiteral("\nОстальные ответы пока есть только в памяти программы. Не "
-                                      "закрывайте программу, пока не освободите место на диске "
-                                      "или не исправите папку; затем закройте окно, и программа "
-                                      "запишет файл ещё раз.");
-    }
-    return saved + QStringLiteral("\nОтветы на остальные утверждения на диск не попали.");
+    return RecordWording::Report(State).toStdString();
 }

@@ -1,5 +1,6 @@
 #include "ResultsXlsx.h"
 
+#include "CopyMaker.h"
 #include "ResultsCsv.h"
 #include "XlsxBook.h"
 
@@ -123,3 +124,9 @@ QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString
 }
 
 } // namespace ResultsXlsx
+
+TCopyMakers StandardCopies()
+{
+    return {{QStringLiteral(".xlsx"), QStringLiteral("копию результатов для электронных таблиц"),
+             &ResultsXlsx::Bytes}};
+}

@@ -1,26 +1,12 @@
 #include "XlsxBook.h"
 
+#include "CRuntime.h"
 #include "ResultsCsv.h"
 
 #include <QDir>
 #include <QFile>
 
-#ifndef _WIN32
-#include <locale.h>
-#endif
-
 namespace {
-
-// The library writes its file by name, through the C runtime: fopen takes the ANSI code page
-// under mingw and, in the library's MSVC build, UTF-8.
-QByteArray NativeName(const QString &path)
-{
-#if defined(_WIN32) && !defined(__MINGW32__)
-    return QDir::toNativeSeparators(path).toUtf8();
-#else
-    return QFile::encodeName(QDir::toNativeSeparators(path));
-#endif
-}
 
 lxw_format *NumberFormat(lxw_workbook *book, const char *pattern)
 {
@@ -31,41 +17,8 @@ lxw_format *NumberFormat(lxw_workbook *book, const char *pattern)
 
 } // namespace
 
-// The library prints numbers with the C runtime's printf, which follows the locale's decimal
-// separator: on a Russian station "0,5", which no spreadsheet reads as a number. Qt sets the
-// locale from the environment on Unix only; the C locale is made this thread's own meanwhile.
-class TXlsxBook::TCNumbers
-{
-public:
-#ifndef _WIN32
-    TCNumbers() : Numbers(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
-    {
-        Before = Numbers ? uselocale(Numbers) : nullptr;
-    }
-    ~TCNumbers()
-    {
-        if (Numbers) {
-            uselocale(Before);
-            freelocale(Numbers);
-        }
-    }
-    bool Ok() const
-    {
-        return Numbers != nullptr;
-    }
-
-private:
-    locale_t Numbers;
-    locale_t Before = nullptr;
-#else
-    bool Ok() const
-    {
-        return true;
-    }
-#endif
-};
-
-TXlsxBook::TXlsxBook(bool constantMemory) : Numbers(std::make_unique<TCNumbers>())
+// The library prints numbers with the C runtime's printf, which follows the locale.
+TXlsxBook::TXlsxBook(bool constantMemory) : Numbers(std::make_unique<CRuntime::TCNumbers>())
 {
     if (!Scratch.isValid()) {
         Why = QStringLiteral("не удалось создать временную папку в %1")
@@ -77,11 +30,11 @@ TXlsxBook::TXlsxBook(bool constantMemory) : Numbers(std::make_unique<TCNumbers>(
         return;
     }
     Path = Scratch.filePath(QStringLiteral("book.xlsx"));
-    QByteArray folder = NativeName(Scratch.path());
+    QByteArray folder = CRuntime::FileName(Scratch.path());
     lxw_workbook_options options{};
     options.tmpdir = folder.data();
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-    Workbook = workbook_new_opt(NativeName(Path).constData(), &options);
+    Workbook = workbook_new_opt(CRuntime::FileName(Path).constData(), &options);
     if (!Workbook) {
         Why = QStringLiteral("не удалось начать файл электронной таблицы");
         return;

@@ -9,6 +9,10 @@
 #include <memory>
 #include <xlsxwriter.h>
 
+namespace CRuntime {
+class TCNumbers;
+}
+
 // A workbook made by libxlsxwriter in a scratch folder only this user can read, handed back as
 // bytes, with the C locale's numbers whatever the station's regional settings. The folder and
 // everything in it go when the book does.
@@ -41,10 +45,9 @@ public:
     QByteArray Bytes(lxw_error status, QString &error);
 
 private:
-    class TCNumbers;
     QTemporaryDir Scratch;
     QString Path;
-    std::unique_ptr<TCNumbers> Numbers;
+    std::unique_ptr<CRuntime::TCNumbers> Numbers;
     lxw_workbook *Workbook = nullptr;
     TFormats Standard;
     QString Why;

@@ -33,8 +33,10 @@ std::optional<QString> OptionValue(const QString &name, const QStringList &argum
 
 } // namespace
 
-TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultResults)
-    : Results(defaultResults)
+TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultResults,
+                           const TSettings &settings)
+    : AtStation(settings.Station()),
+      Results(settings.ResultsDir() ? settings.ResultsDir()->Text : defaultResults)
 {
     std::optional<QString> statements;
     bool optionsEnd = false;
@@ -74,16 +76,22 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             return;
         }
     }
+    if (!settings.Faults().isEmpty()) {
+        Misused(settings.Faults().join(QLatin1Char('\n')));
+        return;
+    }
     if (Results.isEmpty()) {
         Misused(QStringLiteral("пустое имя папки после %1").arg(ResultsOption));
         return;
     }
     if (statements) {
-        LoadStatements(*statements);
+        LoadStatements(*statements, {});
+    } else if (const auto &set = settings.Statements()) {
+        LoadStatements(set->Text, settings.Where(*set));
     }
 }
 
-QString TCommandLine::HelpText(const QString &defaultResults)
+QString TCommandLine::HelpText(const QString &defaultResults, const QString &settingsPath)
 {
     return QStringLiteral(
                "Использование: tirvane [ПАРАМЕТР]...\n"
@@ -108,9 +116,14 @@ QString TCommandLine::HelpText(const QString &defaultResults)
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"
-               "Код выхода: 0 — программа закрыта как обычно, 2 — неверные параметры,\n"
-               "файл утверждений или запись для --resume не приняты.\n")
-        .arg(defaultResults);
+               "Настройки для всех пользователей компьютера: %2\n"
+               "Строки вида «ключ = значение» с ключами results-dir, statements и station\n"
+               "(true или false); параметры командной строки важнее.\n"
+               "\n"
+               "Код выхода: 0 — программа закрыта как обычно, 1 — нет дисплея для окна,\n"
+               "2 — неверные параметры или настройки, файл утверждений или запись для\n"
+               "--resume не приняты.\n")
+        .arg(defaultResults, settingsPath);
 }
 
 void TCommandLine::Misused(const QString &why)
@@ -119,7 +132,7 @@ void TCommandLine::Misused(const QString &why)
     Why = why;
 }
 
-void TCommandLine::LoadStatements(const QString &path)
+void TCommandLine::LoadStatements(const QString &path, const QString &setIn)
 {
     Resource::TStatementFile file = Resource::LoadStatements(path.toStdString());
     if (file.Faults.empty()) {
@@ -129,9 +142,11 @@ void TCommandLine::LoadStatements(const QString &path)
         return;
     }
     What = TAction::Refuse;
+    const QString where =
+        setIn.isEmpty() ? path : QStringLiteral("%1 (задан в %2)").arg(path, setIn);
     Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
                          "программу снова.")
-              .arg(path, QString::fromStdString(Resource::Described(file.Faults)));
+              .arg(where, QString::fromStdString(Resource::Described(file.Faults)));
 }
 
 QString TCommandLine::StatementsSource() const

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QString>
 #include <QStringList>
 #include <string>
 #include <vector>
 
 // The program's options: --help, --version, --statements FILE, --results-dir DIR, --resume FILE
-// and --station.
+// and --station, over the system's settings.
 // Read before any window system is started, so that a script on a machine without a display gets
 // its answer.
 class TCommandLine
@@ -24,8 +26,9 @@ public:
     };
 
     // arguments as the process got them, the program's name first. defaultResults: where the
-    // records go without --results-dir.
-    TCommandLine(const QStringList &arguments, const QString &defaultResults);
+    // records go without --results-dir or the setting. Faults in the settings are a misuse.
+    TCommandLine(const QStringList &arguments, const QString &defaultResults,
+                 const TSettings &settings = {});
 
     TAction Action() const { return What; }
     const QString &Refusal() const { return Why; }
@@ -40,11 +43,12 @@ public:
     // Run by the station's session, with no window manager.
     bool Station() const { return AtStation; }
 
-    static QString HelpText(const QString &defaultResults);
+    static QString HelpText(const QString &defaultResults, const QString &settingsPath);
 
 private:
     void Misused(const QString &why);
-    void LoadStatements(const QString &path);
+    // setIn: where the settings gave the file, empty for the command line.
+    void LoadStatements(const QString &path, const QString &setIn);
 
     TAction What = TAction::Run;
     QString Why;

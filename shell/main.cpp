@@ -2,7 +2,9 @@
 #include "CommandLine.h"
 #include "Desktop.h"
 #include "Headless.h"
+#include "Platform.h"
 #include "ResultsFile.h"
+#include "Settings.h"
 #include "StationExit.h"
 #include "Tirvaneunit.h"
 #include "WindowScale.h"
@@ -13,65 +15,13 @@
 #include <QStandardPaths>
 #include <QTranslator>
 #include <iostream>
-#ifdef Q_OS_WIN
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
-#endif
 
 namespace {
 
+constexpr int ExitNoDisplay = 1;
 constexpr int ExitRefused = 2;
 // More lines than this go into the message box's details, so that its button stays on screen.
 constexpr qsizetype MaxShownLines = 20;
-
-// The arguments as typed, before there is an application object to ask. Windows hands main()
-// its arguments in the ANSI code page, which cannot hold every file name: it has them whole.
-QStringList Arguments(int argc, char *argv[])
-{
-    QStringList arguments;
-#ifdef Q_OS_WIN
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    int count = 0;
-    if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i) {
-            arguments << QString::fromWCharArray(wide[i]);
-        }
-        LocalFree(wide);
-    }
-#else
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-#endif
-    return arguments;
-}
-
-// Every Windows session has its desktop, and a program there has no terminal to write to.
-bool MayHaveDisplay()
-{
-#ifdef Q_OS_WIN
-    return true;
-#else
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-#endif
-}
-
-// Where no window system can be reached, a platform that shows nothing takes its place, so
-// that the refusal ends instead of aborting. Windows has the one platform, always there.
-void FallBackToNoDisplay()
-{
-#ifndef Q_OS_WIN
-    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
-    if (platforms.isEmpty()) {
-        platforms = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "wayland;xcb";
-    }
-    qputenv("QT_QPA_PLATFORM", platforms + ";offscreen");
-#endif
-}
 
 bool ShowsWindows()
 {
@@ -98,10 +48,10 @@ void InstallQtTranslation(QTranslator &translator)
 int Refuse(int &argc, char *argv[], const QString &why)
 {
     std::cerr << why.toStdString() << std::endl;
-    if (!MayHaveDisplay()) {
+    if (!Platform::MayHaveDisplay()) {
         return ExitRefused;
     }
-    FallBackToNoDisplay();
+    Platform::FallBackToNoDisplay();
     const QApplication app(argc, argv);
     if (!ShowsWindows()) {
         return ExitRefused;
@@ -122,6 +72,24 @@ int Refuse(int &argc, char *argv[], const QString &why)
     return ExitRefused;
 }
 
+// One line of its own for each fault, then where to look.
+QString Misused(const QString &why)
+{
+    return QStringLiteral("tirvane: ") +
+           QString(why).replace(QLatin1Char('\n'), QStringLiteral("\ntirvane: ")) +
+           QStringLiteral(
+               "\nПо команде «tirvane --help» можно получить дополнительную информацию.");
+}
+
+int NoDisplay()
+{
+    std::cerr << "tirvane: нет дисплея, на котором могло бы открыться окно: запустите программу "
+                 "в графическом сеансе (переменная DISPLAY или WAYLAND_DISPLAY не задана или "
+                 "называет дисплей, к которому нельзя подключиться)."
+              << std::endl;
+    return ExitNoDisplay;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -134,21 +102,27 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
         QStringLiteral("/results");
 
-    const QStringList arguments = Arguments(argc, argv);
+    const QStringList arguments = Platform::Arguments(argc, argv);
+    // Before the settings, which only an examination needs.
     if (const std::optional<int> status = Headless::Run(arguments, std::cout, std::cerr)) {
         return *status;
     }
-    const TCommandLine commandLine(arguments, defaultResults);
+    const TSettings settings = TSettings::Read(TSettings::SystemPath());
+
+    const TCommandLine commandLine(arguments, defaultResults, settings);
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
-        std::cout << TCommandLine::HelpText(defaultResults).toStdString();
+        std::cout << TCommandLine::HelpText(defaultResults, settings.Path()).toStdString();
         return 0;
     case TCommandLine::TAction::ShowVersion:
         std::cout << "tirvane " TIRVANE_VERSION << std::endl;
         return 0;
     case TCommandLine::TAction::Misuse:
-        std::cerr << "tirvane: " << commandLine.Refusal().toStdString() << "\nTry 'tirvane --help'."
-                  << std::endl;
+        if (Platform::HasNoConsole()) {
+            // A shortcut's mistyped option or setting.
+            return Refuse(argc, argv, Misused(commandLine.Refusal()));
+        }
+        std::cerr << Misused(commandLine.Refusal()).toStdString() << std::endl;
         return ExitRefused;
     case TCommandLine::TAction::Refuse:
         return Refuse(argc, argv, commandLine.Refusal());
@@ -156,10 +130,13 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // Made of every finished record, beside it, after the CSV.
+    TCopyMakers copies = StandardCopies();
     TResultsFile results(commandLine.ResultsDir(),
                          TProvenance::OfThisRun(QCoreApplication::applicationVersion(),
                                                 commandLine.StatementsSource(),
-                                                commandLine.Statements()));
+                                                commandLine.Statements()),
+                         TResultsFile::DefaultFallback(), std::move(copies));
     // Refused, as the other options are, before any window opens.
     TExamModel restored;
     std::string error;
@@ -168,8 +145,19 @@ int main(int argc, char *argv[])
         return Refuse(argc, argv, QString::fromStdString(error));
     }
 
+    // Qt would abort where no window system answers.
+    const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (!Platform::MayHaveDisplay()) {
+        return NoDisplay();
+    }
+    if (!platformChosen) {
+        Platform::FallBackToNoDisplay();
+    }
     TDesktop::AskForPromptWakeups();
     const std::unique_ptr<QApplication> app = WindowScale::MakeApplication(argc, argv);
+    if (!platformChosen && !ShowsWindows()) {
+        return NoDisplay();
+    }
     QTranslator qtTexts;
     InstallQtTranslation(qtTexts);
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();

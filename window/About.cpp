@@ -3,7 +3,6 @@
 #include "DesignFont.h"
 #include "Placing.h"
 #include "ShadowLabel.h"
-#include "Tirvaneunit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,10 +42,9 @@ QLabel *CentredLabel(QWidget *parent, const char *name, QRect geometry, const QS
 
 } // namespace
 
-TAboutBox::TAboutBox(TForm1 &form)
-    : QDialog(&form, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      Form(form)
+TAboutBox::TAboutBox(QWidget &owner)
+    : QDialog(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("О программе"));
@@ -98,7 +96,7 @@ TAboutBox::TAboutBox(TForm1 &form)
 void TAboutBox::OKButtonClick()
 {
     hide();
-    Form.SetVisible(TControl::gbSex, true);
+    emit Confirmed();
 }
 
 void TAboutBox::showEvent(QShowEvent *event)
@@ -112,5 +110,5 @@ void TAboutBox::showEvent(QShowEvent *event)
 void TAboutBox::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    Form.activateWindow();
+    parentWidget()->activateWindow();
 }

@@ -26,7 +26,7 @@ QString Started(const TLocalDateTime &at)
         .arg(at.Time.Second, 2, 10, QLatin1Char('0'));
 }
 
-QTreeWidgetItem *Item(const TResultsFile::TUnfinished &unfinished)
+QTreeWidgetItem *Item(const TUnfinished &unfinished)
 {
     const ResultsCsv::TRecord &record = unfinished.Record;
     auto *item = new QTreeWidgetItem;
@@ -51,8 +51,8 @@ QTreeWidgetItem *Item(const TResultsFile::TUnfinished &unfinished)
 
 } // namespace
 
-TResumeDialog::TResumeDialog(const QString &folder,
-                             const std::vector<TResultsFile::TUnfinished> &records, QWidget *parent)
+TResumeDialog::TResumeDialog(const QString &folder, const std::vector<TUnfinished> &records,
+                             QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ResumeDialog"));
@@ -71,7 +71,7 @@ TResumeDialog::TResumeDialog(const QString &folder,
     Records->setRootIsDecorated(false);
     Records->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Фамилия И.О."),
                               QStringLiteral("Начало"), QStringLiteral("Отвечено")});
-    for (const TResultsFile::TUnfinished &record : records) {
+    for (const TUnfinished &record : records) {
         Records->addTopLevelItem(Item(record));
     }
     Records->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultsFile.h"
+#include "Resumable.h"
 
 #include <QDialog>
 #include <vector>
@@ -15,8 +15,7 @@ class TResumeDialog : public QDialog
     Q_OBJECT
 
 public:
-    TResumeDialog(const QString &folder, const std::vector<TResultsFile::TUnfinished> &records,
-                  QWidget *parent);
+    TResumeDialog(const QString &folder, const std::vector<TUnfinished> &records, QWidget *parent);
 
     // The record picked; empty while none is.
     QString Path() const;

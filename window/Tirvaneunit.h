@@ -3,35 +3,28 @@
 #include "Examination.h"
 #include "Screen.h"
 
-#include <QStringList>
 #include <QWidget>
-#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
-class QButtonGroup;
-class QComboBox;
-class QFrame;
-class QGroupBox;
+class QGridLayout;
 class QKeyEvent;
 class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
 class TAboutBox;
-class TDateEdit;
 class TDesktop;
-class TGlyphButton;
-class TResultsFile;
-class TStatusBar;
+class TKeyFilter;
+class TRegistrationPanel;
+class TResumable;
+class TResumeFlow;
+class TTestPanel;
 
 // The window the subject works in. The registration panel PaPassword lies in front of the test
 // panel paTest until registration is complete; the covered panel takes no focus and no keys.
 // What the first screen does not show, the controls of both panels and the About box, is built
 // once that screen has been painted, or earlier where it is needed first.
 // Every key pressed in the window reaches the examination's FormKeyDown once, before the focused
-// control, except the toolkit's dialog keys: Tab and the arrows where they move the focus, and
-// Enter on a focused push button, which clicks it.
+// control, except the toolkit's dialog keys (see TKeyFilter).
 class TForm1 : public QWidget, public TScreen
 {
     Q_OBJECT
@@ -44,12 +37,13 @@ public:
     // Builds the first screen's controls and then runs FormCreate. recorder may be null.
     TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> &statements,
            TRecorder *recorder = nullptr, QWidget *parent = nullptr);
+    ~TForm1() override;
 
     // The About box, made now if the first screen has not yet been painted.
     TAboutBox &About();
     // From the start screen the operator may go on with an unfinished record of results' folder,
     // written on by results from then on.
-    void AllowResuming(TResultsFile &results);
+    void AllowResuming(TResumable &results);
     TExamination &Examination() { return Exam; }
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
@@ -79,6 +73,8 @@ public:
     void MovePointer(std::uint16_t x, std::uint16_t y) override;
     void PlaySound(const std::string &name) override;
     void ActivateKeyboardLayout(const std::string &layoutId) override;
+    void LockStation() override;
+    void UnlockStation() override;
     void CloseWindow() override;
     bool AskToClose(const std::string &message) override;
     void ShowNotice(const std::string &message) override;
@@ -86,7 +82,6 @@ public:
     void RunWhenShown(std::function<void()> task) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -94,59 +89,22 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
-    void BuildRegistrationPanel();
-    void BuildTestPanel();
     // Builds what the first screen leaves out; does nothing the second time.
     void Complete();
-    void BuildNotice();
-    void ConnectClick(TGlyphButton *button, void (TExamination::*handler)());
     void FormCreate();
     // False when the window stays open.
     bool FormClose();
     void FormKeyDown(const QKeyEvent &event);
-    void ChooseRecordToResume();
-    // Enter on a focused push button clicks it; an arrow on it moves the focus on.
-    bool ButtonDialogKey(const QKeyEvent &event);
     QWidget *Control(TControl control) const;
     QLineEdit *Edit(TEditField field) const;
-    QGroupBox *FieldGroup(TEditField field) const;
-    QToolButton *AnswerButton(int index) const;
 
     TDesktop &Desktop;
     TExamination Exam;
     TAboutBox *AboutBox = nullptr;
-    TResultsFile *Results = nullptr;
-
-    QFrame *PaPassword;
-    QGroupBox *GroupBoxUser;
-    QLineEdit *EditUser;
-    QGroupBox *GroupBoxPasswrd;
-    QLineEdit *EditPassword;
-    QGroupBox *gbSex;
-    QComboBox *cbSex;
-    TDateEdit *ceDateBurn;
-    TGlyphButton *BtnEnter;
-    TGlyphButton *BtnExit;
-
+    std::unique_ptr<TResumeFlow> Resuming;
+    TKeyFilter *Keys;
+    QGridLayout *Panels;
+    TRegistrationPanel *PaPassword;
+    TTestPanel *paTest = nullptr;
     bool RestScheduled = false;
-    QFrame *paTest = nullptr;
-    QGroupBox *gbInstr;
-    QPlainTextEdit *mInstruction;
-    TGlyphButton *bbTest;
-    QGroupBox *gbQuestions;
-    QPlainTextEdit *mQuestion;
-    QGroupBox *gbAnswer;
-    QToolButton *sbEnterTask;
-    TStatusBar *StatusBar1;
-    // The operator's notice, over the lower part of the test panel; only the mouse removes it.
-    QGroupBox *gbNotice;
-    QPlainTextEdit *mNotice;
-    QPushButton *BtnHideNotice;
-
-    std::array<QToolButton *, 2> AnswerButtons{};
-    std::array<bool, 2> AnswerClickAttached{};
-    QButtonGroup *AnswerGroup;
-    bool AllowAllUp = false;
-    // The memo's lines as the examination wrote them; a line may be empty.
-    QStringList InstructionLines;
 };

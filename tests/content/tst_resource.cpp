@@ -62,7 +62,7 @@ class TestResource : public QObject
 private slots:
     void shippedStatements_meetTheContentRules();
     void builtInTexts_areTheShippedFiles();
-    void instruction_isFiveHandBrokenParagraphsNamingTheKeys();
+    void instruction_namesTheKeysAndButtonsAsTheyRead();
     void sample_isThreeLinesAndNotAnInventoryStatement();
     void loader_reportsEveryFaultWithItsLine_data();
     void loader_reportsEveryFaultWithItsLine();
@@ -74,16 +74,28 @@ void TestResource::shippedStatements_meetTheContentRules()
 {
     const QStringList lines = ShippedLines("statements.txt");
     QCOMPARE(lines.size(), Resource::StatementCount);
-    static const QRegularExpression allowed(QStringLiteral("^[А-Яа-яЁё \"(),\\-.:015]+$"));
+    // Numbers in words, «» quotes, a dash only between spaces, a hyphen only inside a word.
+    static const QRegularExpression allowed(QStringLiteral("^[А-Яа-яЁё «»(),\\-—.:]+$"));
+    static const QRegularExpression looseDash(QStringLiteral("\\S—|—\\S"));
+    static const QRegularExpression looseHyphen(
+        QStringLiteral("(^|[^А-Яа-яЁё])-|-($|[^А-Яа-яЁё])"));
+    static const QRegularExpression quoted(QStringLiteral("^[^«»]*(«[^«»]+»[^«»]*)*$"));
     QSet<QString> seen;
+    bool beyondALabel = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        const QByteArray where = "statement " + QByteArray::number(i + 1);
+        const QByteArray where = "statement " + QByteArray::number(i + 1) + ": " + line.toUtf8();
         QVERIFY2(line.size() >= 15 && line.size() <= 150, where);
         QVERIFY2(allowed.match(line).hasMatch(), where);
+        QVERIFY2(!looseDash.match(line).hasMatch(), where);
+        QVERIFY2(!looseHyphen.match(line).hasMatch(), where);
+        QVERIFY2(quoted.match(line).hasMatch(), where);
         QVERIFY2(!seen.contains(line), where);
         seen.insert(line);
+        beyondALabel = beyondALabel || line.toUtf8().size() > 255;
     }
+    // Exports whose text labels hold 255 bytes must meet one statement that does not fit.
+    QVERIFY(beyondALabel);
 }
 
 void TestResource::builtInTexts_areTheShippedFiles()
@@ -98,30 +110,32 @@ void TestResource::builtInTexts_areTheShippedFiles()
              ShippedLines("sample.txt") << QString());
 }
 
-void TestResource::instruction_isFiveHandBrokenParagraphsNamingTheKeys()
+void TestResource::instruction_namesTheKeysAndButtonsAsTheyRead()
 {
     const QStringList lines = ShippedLines("instruction.txt");
-    QCOMPARE(lines.size(), 24);
-    int paragraphs = 1;
-    int hyphenated = 0;
+    // Paragraphs of one line each, one empty line between them: the memo wraps them at its
+    // width, between words, so no word is ever broken.
+    QVERIFY(lines.size() >= 3);
     for (int i = 0; i < lines.size(); ++i) {
-        QVERIFY2(lines[i].size() <= 87, qPrintable(lines[i]));
-        if (lines[i].isEmpty()) {
-            QVERIFY(i > 0 && i < lines.size() - 1 && !lines[i - 1].isEmpty());
-            ++paragraphs;
-        }
-        static const QRegularExpression brokenWord(QStringLiteral("[а-яё]-$"));
-        hyphenated += brokenWord.match(lines[i]).hasMatch() ? 1 : 0;
+        QVERIFY2(lines[i].isEmpty() == (i % 2 == 1), qPrintable(lines[i]));
     }
-    QCOMPARE(paragraphs, 5);
-    QVERIFY(hyphenated > 0);
-
     const QString text = lines.join(QLatin1Char(' '));
+    static const QRegularExpression brokenWord(QStringLiteral("[а-яё]- |\\x{00AD}"));
+    QVERIFY(!brokenWord.match(text).hasMatch());
+
+    // Captions, and a number with its noun, are held together by no-break spaces.
+    const QString plain = QString(text).replace(QChar::Nbsp, QLatin1Char(' '));
+    const QString count = QString::fromStdString(
+        Resource::Counted(Resource::StatementCount, "утверждение", "утверждения", "утверждений"));
+    QVERIFY2(text.contains(QString(count).replace(QLatin1Char(' '), QChar::Nbsp)),
+             qPrintable(count));
     qsizetype from = 0;
-    for (const char *key :
-         {"[Да]", "[1]", "[Нет]", "[0]", "[Enter]", "[Enter]-Переход", "[F1]", "[F1-Тест]"}) {
-        const qsizetype at = text.indexOf(QString::fromUtf8(key), from);
+    for (const char *key : {"«Да [1]»", "клавишу 1", "«Нет [0]»", "клавишу 0", "Enter",
+                            "«Enter - Переход»", "F1", "«F1 - Тест»"}) {
+        const QString caption = QString::fromUtf8(key);
+        const qsizetype at = plain.indexOf(caption, from);
         QVERIFY2(at >= 0, key);
+        QVERIFY2(!text.mid(at, caption.size()).contains(QLatin1Char(' ')), key);
         from = at;
     }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The command line: --help, --version and misuse with no display, and --statements with a broken
-# and a valid file.
+# The command line: --help, --version and misuse with no display, no display at all, the system's
+# settings file, and --statements with a broken and a valid file.
 # shellcheck disable=SC2086,SC2119
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -17,7 +17,7 @@ misused() {
     no_display "$TIRVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
     [ "$status" -eq 2 ] || fail "$*: exit status $status, expected 2"
     [ ! -s "$WORK/stdout" ] || fail "$*: standard output: $(cat "$WORK/stdout")"
-    [ "$(tail -n 1 "$WORK/stderr")" = "Try 'tirvane --help'." ] ||
+    [ "$(tail -n 1 "$WORK/stderr")" = "По команде «tirvane --help» можно получить дополнительную информацию." ] ||
         fail "$*: standard error ends otherwise: $(cat "$WORK/stderr")"
 }
 
@@ -44,6 +44,40 @@ expect_stderr "tirvane: пустое имя файла после --resume"
 start_program --bogus
 expect_exit 2
 window_shown Tirvane && fail "a box opened for an unknown option"
+
+step "no display at all, or one that is not there: said in Russian, exit status 1"
+for display in "" :1000; do
+    status=0
+    timeout 20 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=$display "$TIRVANE" \
+        --results-dir "$WORK/results" >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+    [ "$status" -eq 1 ] || fail "DISPLAY=$display: exit status $status, expected 1"
+    expect_stderr "tirvane: нет дисплея, на котором могло бы открыться окно"
+done
+
+step "the settings file: where --help says, its faults by line like a bad option, its folder used"
+settings=$WORK/tirvane.conf
+export TIRVANE_SETTINGS=$settings
+rm -rf "$WORK/set-results"
+printf '%s\n' "# set by the test" "results-dir = relative" "colour = red" >"$settings"
+no_display "$TIRVANE" --help >"$WORK/help" || fail "--help failed with a bad settings file"
+grep -qF "Настройки для всех пользователей компьютера: $settings" "$WORK/help" ||
+    fail "--help does not name the settings file: $(cat "$WORK/help")"
+misused --results-dir "$WORK/results"
+expect_stderr "tirvane: $settings, строка 2: «relative» у ключа «results-dir»: нужен полный путь"
+expect_stderr "tirvane: $settings, строка 3: неизвестный ключ «colour»"
+printf '%s\n' "[Tirvane]" "results-dir = $WORK/set-results" >"$settings"
+"$TIRVANE" >"$WORK/stdout" 2>"$WORK/stderr" &
+PROGRAM_PID=$!
+MAIN=$(window_id Tirvane) || fail "no window with the settings file"
+xdotool windowfocus --sync "$MAIN"
+eventually 5 busy 0 0 1280 1024 || fail "the window is not drawn"
+register 7
+start_test
+eventually 10 compgen -G "$WORK/set-results/*_7.csv.partial" >/dev/null ||
+    fail "no record in the settings' folder: $(ls -la "$WORK/set-results" 2>&1)"
+close_window
+expect_exit 0
+unset TIRVANE_SETTINGS
 
 step "a broken statements file with no display: its faults on standard error, exit status 2"
 printf '%s\n' "Коротко." >"$WORK/short.txt"

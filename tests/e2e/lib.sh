@@ -141,6 +141,27 @@ start_main_window() {
     eventually 5 busy 0 0 1280 1024 || fail "the window is not drawn"
 }
 
+# program_pid: the process that shows the window titled Tirvane, once there is one.
+program_pid() {
+    local window
+    window=$(window_id Tirvane) || return 1
+    xdotool getwindowpid "$window"
+}
+
+# fresh_program [OLD_PID]: the program that took the place of OLD_PID, its start screen drawn
+# and empty; its window in MAIN, its process in PID.
+fresh_program() {
+    if [ -n "${1:-}" ]; then
+        eventually 20 test ! -e "/proc/$1" || fail "program $1 did not end"
+    fi
+    PID=$(program_pid) || fail "no program was started"
+    [ "$PID" != "${1:-}" ] || fail "the same program is still there"
+    MAIN=$(window_id Tirvane)
+    # No window manager gives it the focus: the keys reach it as the window under the pointer.
+    eventually 5 busy 0 0 1280 1024 || fail "the window is not drawn"
+    eventually 5 plain 20 20 1240 980 || fail "the start screen is not empty"
+}
+
 # register CODE: from the empty start screen to the instruction, as an operator would, checking
 # the keyboard layouts and the pointer on the way.
 register() {

@@ -238,6 +238,16 @@ void FakeScreen::ActivateKeyboardLayout(const std::string &layoutId)
     Log.push_back("layout " + layoutId);
 }
 
+void FakeScreen::LockStation()
+{
+    Locks.push_back(true);
+}
+
+void FakeScreen::UnlockStation()
+{
+    Locks.push_back(false);
+}
+
 void FakeScreen::CloseWindow()
 {
     Closed = true;

@@ -12,7 +12,8 @@
 
 // The window as the examination sees it, with the behaviour of real controls that the
 // examination relies on: hidden containers, the focus rule and the exclusive answer group.
-// Every operation is logged in order, so tests can check sequences.
+// Every operation is logged in order, so tests can check sequences; the station lock, which
+// the window puts on the desktop, has its own log.
 class FakeScreen : public TScreen
 {
 public:
@@ -43,6 +44,8 @@ public:
     void MovePointer(std::uint16_t x, std::uint16_t y) override;
     void PlaySound(const std::string &name) override;
     void ActivateKeyboardLayout(const std::string &layoutId) override;
+    void LockStation() override;
+    void UnlockStation() override;
     void CloseWindow() override;
     // Notes the message in Errors and answers CloseAnyway.
     bool AskToClose(const std::string &message) override;
@@ -93,6 +96,8 @@ public:
     std::vector<std::function<void()>> HeldTasks;
 
     std::vector<std::string> Log;
+    // True for each LockStation, false for each UnlockStation, in order.
+    std::vector<bool> Locks;
     std::vector<std::string> Errors;
     bool CloseAnyway = true;
     std::vector<std::string> Notices;

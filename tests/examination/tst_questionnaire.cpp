@@ -24,6 +24,7 @@ private slots:
     void statusTexts_data();
     void statusTexts();
     void finish_playsSoundHidesInOrderAndThanks();
+    void stationLock_heldFromRegistrationToTheClosingScreen();
     void practice_pressesNotCarriedIntoStatementOne();
     void recordFailureAtStart_keepsInstructionStage();
     void recordFailureDuringTest_toldOnlyAtTheEnd();
@@ -299,6 +300,26 @@ void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
     QVERIFY(rig.Screen.InstructionBold);
     QVERIFY(rig.Screen.InstructionColour == TColour::clBlue);
     QVERIFY(rig.Screen.InstructionAlignment == TAlignment::taCenter);
+}
+
+void TestQuestionnaire::stationLock_heldFromRegistrationToTheClosingScreen()
+{
+    ExamRig rig;
+    rig.Screen.SexIndex = 0;
+    rig.Exam.cbSexChange();
+    rig.Screen.Type(TEditField::EditUser, "A-17");
+    QVERIFY(rig.Screen.Locks.empty());
+    rig.Screen.Type(TEditField::EditPassword, "Иванова А.Б.");
+    rig.Exam.BtnEnterClick();
+    QCOMPARE(rig.Screen.Locks, std::vector<bool>({true}));
+    rig.Exam.bbTestClick();
+    while (rig.Exam.Model().CurrentStatement < Resource::StatementCount) {
+        rig.Answer(1);
+    }
+    QCOMPARE(rig.Screen.Locks, std::vector<bool>({true}));
+    rig.Answer(0);
+    QCOMPARE(rig.Exam.Model().Stage, stFinished);
+    QCOMPARE(rig.Screen.Locks, std::vector<bool>({true, false}));
 }
 
 void TestQuestionnaire::practice_pressesNotCarriedIntoStatementOne()

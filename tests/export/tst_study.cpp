@@ -92,6 +92,9 @@ void TestStudy::read_takesOrSkipsEachFile_data()
         << TFiles{{"cut.csv", cut}} << true << TExpected{{false, "строка 435: "}} << 0;
     QTest::newRow("not a record") << TFiles{{"notes.csv", "a,b\r\n1,2\r\n"}} << false
                                   << TExpected{{false, "строка 1: не тот заголовок"}} << 0;
+    QTest::newRow("a header alone")
+        << TFiles{{"header.csv", one.left(one.indexOf("\r\n") + 2)}} << true
+        << TExpected{{false, "нет ни одного ответа"}} << 0;
     QTest::newRow("an empty file")
         << TFiles{{"empty.csv", ""}} << false << TExpected{{false, "файл пуст"}} << 0;
 }
@@ -134,9 +137,11 @@ void TestStudy::read_skipsWhatIsNoRegularFile()
     const TStudy study = TStudy::Read({fifo, gone}, {});
     QCOMPARE(study.Outcomes.size(), std::size_t{2});
     QCOMPARE(study.Outcomes[0].Taken, false);
-    QCOMPARE(study.Outcomes[0].Why, QStringLiteral("не обычный файл"));
+    QVERIFY2(study.Outcomes[0].Why.contains(QStringLiteral("не обычный файл")),
+             qPrintable(study.Outcomes[0].Why));
     QCOMPARE(study.Outcomes[1].Taken, false);
-    QCOMPARE(study.Outcomes[1].Why, QStringLiteral("файл не найден"));
+    QVERIFY2(study.Outcomes[1].Why.contains(QStringLiteral("не найден")),
+             qPrintable(study.Outcomes[1].Why));
 }
 
 void TestStudy::files_listsEachRecordOnce_data()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as Debian would: lintian without errors, the desktop
 # entries and the metainfo valid, the binary stripped, the dependencies found from the shared
-# libraries, and every file a desktop installation needs in its place.
+# libraries, and every file a desktop installation needs in its place; then the station's parts:
+# the settings file, all commented out and read without a fault, the systemd unit as systemd
+# reads it, and the results folder the package makes, in a mount namespace of its own.
 # usage: package.sh CPACK_CONFIG WORK_DIR VERSION
 set -euo pipefail
 config=$1
@@ -13,7 +15,7 @@ fail() {
     exit 1
 }
 
-for tool in lintian desktop-file-validate appstreamcli dpkg-shlibdeps; do
+for tool in lintian desktop-file-validate appstreamcli dpkg-shlibdeps systemd-analyze; do
     command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh test"
 done
 
@@ -45,7 +47,8 @@ for file in usr/bin/tirvane usr/bin/tirvane-session usr/lib/tirvane/modules/tirv
     usr/share/icons/hicolor/scalable/apps/tirvane.svg \
     usr/share/man/man1/tirvane.1.gz usr/share/man/man1/tirvane-session.1.gz \
     usr/share/doc/tirvane/copyright usr/share/doc/tirvane/LICENSE \
-    usr/share/doc/tirvane/README.md usr/share/doc/tirvane/station.md; do
+    usr/share/doc/tirvane/README.md usr/share/doc/tirvane/station.md \
+    usr/lib/systemd/system/tirvane-station@.service etc/tirvane/tirvane.conf; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 [ -x "$root/usr/bin/tirvane-session" ] || fail "tirvane-session is not executable"
@@ -70,4 +73,57 @@ for package in libqt6widgets6 libqt6multimedia6 libx11-6 libc6 x11-xkb-utils; do
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
     fail "version $(dpkg-deb -f "$deb" Version), expected $version"
+echo "-- the settings file: a conffile, every line commented out, read without a fault"
+conf=$root/etc/tirvane/tirvane.conf
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/tirvane/tirvane.conf ||
+    fail "/etc/tirvane/tirvane.conf is not a conffile"
+! grep -vE '^(#|$)' "$conf" || fail "the settings file has lines that are not commented out"
+# With no display the program ends with status 1, after the settings (a fault there is 2).
+no_display_status() {
+    local status=0
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TIRVANE_SETTINGS="$1" \
+        "$root/usr/bin/tirvane" >/dev/null 2>"$work/stderr" || status=$?
+    echo "$status"
+}
+[ "$(no_display_status "$conf")" = 1 ] || fail "the shipped settings: $(cat "$work/stderr")"
+# Its examples as an administrator would take them up, the statements' file aside.
+sed -E 's/^# (\[Tirvane\]|results-dir = |station = )/\1/' "$conf" >"$work/uncommented.conf"
+grep -qx 'results-dir = /var/lib/tirvane/results' "$work/uncommented.conf" ||
+    fail "no results-dir example: $(cat "$work/uncommented.conf")"
+[ "$(no_display_status "$work/uncommented.conf")" = 1 ] ||
+    fail "the settings' examples: $(cat "$work/stderr")"
+
+echo "-- the station's unit, as systemd reads it"
+unit=$work/units/tirvane-station@station.service
+mkdir -p "$work/units"
+cp "$root/usr/lib/systemd/system/tirvane-station@.service" "$work/units/"
+ln -sf tirvane-station@.service "$unit"
+# It names the installed session, which is not installed here: the package's copy stands in.
+verify=$(systemd-analyze verify --man=no "$unit" 2>&1) || fail "systemd-analyze verify: $verify"
+[ -z "$verify" ] || fail "systemd-analyze verify: $verify"
+grep -qx 'Restart=always' "$unit" || fail "the unit does not restart always"
+grep -q '^ExecStart=/usr/bin/startx /usr/bin/tirvane-session -- ' "$unit" ||
+    fail "the unit does not start the session with startx"
+
+echo "-- the results folder the package makes: group tirvane, set-group-id"
+if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
+    # The machine's /etc and /var/lib stay as they are: the script runs on copies of them.
+    rm -rf "$work/ns"
+    mkdir -p "$work/ns/var-lib"
+    cp -a /etc "$work/ns/etc"
+    unshare --mount --propagation private sh -ec '
+        mount --bind "$1/etc" /etc
+        mount --bind "$1/var-lib" /var/lib
+        sh "$2" configure
+        sh "$2" configure
+        stat -c "%U %G %a" /var/lib/tirvane/results
+        getent group tirvane >/dev/null && echo group' sh "$work/ns" \
+        <(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postinst) >"$work/postinst.log" 2>&1 ||
+        fail "postinst: $(cat "$work/postinst.log")"
+    # After what addgroup says.
+    [ "$(tail -n 2 "$work/postinst.log")" = "$(printf 'root tirvane 2770\ngroup')" ] ||
+        fail "the results folder after postinst: $(cat "$work/postinst.log")"
+else
+    echo "(not root, or no mount namespace here: postinst not run)"
+fi
 echo "-- package ok"

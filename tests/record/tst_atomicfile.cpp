@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "FileProbe.h"
+#include "SystemError.h"
 #include "WriteFaults.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ void TestAtomicFile::replace_fullDisk_keepsTheOldFile()
     QCOMPARE(error, ENOSPC);
     QCOMPARE(Contents(path), good);
     QCOMPARE(Entries(dir.path()), QStringList{"record.csv"});
-    QCOMPARE(TAtomicFile::Reason(error), QStringLiteral("на диске нет свободного места"));
+    QCOMPARE(SystemError::Reason(error), QStringLiteral("на диске нет свободного места"));
 }
 
 void TestAtomicFile::replace_shortAndInterruptedWrites_writeEverything()
@@ -138,7 +139,7 @@ void TestAtomicFile::create_refusesAnyExistingName()
     }
 
     const int error = TAtomicFile::Create(path, "new");
-    QVERIFY2(TAtomicFile::NameTaken(error), qPrintable(TAtomicFile::Reason(error)));
+    QVERIFY2(TAtomicFile::NameTaken(error), qPrintable(SystemError::Reason(error)));
     if (kind == QLatin1String("file")) {
         QCOMPARE(Contents(path), QByteArray("old"));
     }
@@ -257,7 +258,7 @@ void TestAtomicFile::reason_inRussian()
 {
     QFETCH(int, error);
     QFETCH(QString, reason);
-    QCOMPARE(TAtomicFile::Reason(error), reason);
+    QCOMPARE(SystemError::Reason(error), reason);
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

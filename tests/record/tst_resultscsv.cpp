@@ -207,6 +207,9 @@ void TestResultsCsv::read_givesBackWhatWasWritten_data()
         << QStringLiteral("+items,v2.txt");
     QTest::newRow("433, apostrophe kept")
         << 433 << QStringLiteral("'x") << QStringLiteral("'=y") << QStringLiteral("'list'.txt");
+    // Whether a record may go on is not the reader's concern.
+    QTest::newRow("finished") << 434 << QStringLiteral("A-17") << QStringLiteral("Иванова А.Б.")
+                              << QStringLiteral("built-in");
 }
 
 void TestResultsCsv::read_givesBackWhatWasWritten()
@@ -325,13 +328,9 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
                                   << QStringLiteral("не тот заголовок");
     QTest::newRow("header of another program")
         << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("не тот заголовок");
-    QTest::newRow("header only") << ResultsCsv::Text(RecordAfter(0), TestProvenance()) << 2
-                                 << QStringLiteral("ни одного утверждения ещё не отвечено");
     QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("файл пуст");
     QTest::newRow("not UTF-8") << Joined(five).replace("Иванова", "\xC8\xE2\xE0\xED") << 0
                                << QStringLiteral("UTF-8");
-    QTest::newRow("already finished") << ResultsCsv::Text(RecordAfter(434), TestProvenance()) << 435
-                                      << QStringLiteral("обследование уже закончено");
 }
 
 void TestResultsCsv::read_refusesFaultsWithTheirLine()

@@ -1,5 +1,6 @@
 #include "FileProbe.h"
 #include "RecordFixture.h"
+#include "RecordName.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
 #include "WriteFaults.h"
@@ -208,7 +209,7 @@ void TestResultsFile::safeCode()
 {
     QFETCH(QString, code);
     QFETCH(QString, safe);
-    QCOMPARE(TResultsFile::SafeCode(code), safe);
+    QCOMPARE(RecordName::SafeCode(code), safe);
 }
 
 void TestResultsFile::fileName_staysInsideTheFolder_data()
@@ -235,7 +236,7 @@ void TestResultsFile::fileName_staysInsideTheFolder()
     const QFileInfo written(results.Path());
     QVERIFY(written.exists());
     QCOMPARE(written.canonicalPath(), QFileInfo(folder).canonicalFilePath());
-    QCOMPARE(written.fileName(), QStringLiteral("20261222-090507_") + TResultsFile::SafeCode(code) +
+    QCOMPARE(written.fileName(), QStringLiteral("20261222-090507_") + RecordName::SafeCode(code) +
                                      QStringLiteral(".csv.partial"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"r"});
 }
@@ -606,6 +607,10 @@ void TestResultsFile::continue_refused_data()
         << QStringLiteral("20261222-090507_A-17.csv.partial")
         << ResultsCsv::Text(RecordAfter(0), TestProvenance()) << QString()
         << QStringLiteral("Строка 2: ни одного утверждения");
+    QTest::newRow("already finished")
+        << QStringLiteral("20261222-090507_A-17.csv.partial")
+        << ResultsCsv::Text(RecordAfter(434), TestProvenance()) << QString()
+        << QStringLiteral("Строка 435: обследование уже закончено");
     TProvenance other = TestProvenance();
     other.StatementsSource = QStringLiteral("licensed-2024.txt");
     other.StatementsSha256 = QString(64, QLatin1Char('b'));

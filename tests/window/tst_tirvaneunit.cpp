@@ -9,8 +9,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <memory>
 
@@ -140,6 +143,7 @@ private slots:
     void tab_cyclesTheRegistrationPanelOnly();
     void arrowsOnAButton_moveTheFocus();
     void memo_keepsTheFocusOnTab();
+    void instruction_readsWholeWithoutScrollingOrBrokenWords();
 
     void typedSex_runsCbSexChangeAndCountsAsTheItemShown_data();
     void typedSex_runsCbSexChangeAndCountsAsTheItemShown();
@@ -221,8 +225,10 @@ void TestForm1::CheckInstructionScreen()
 {
     QCOMPARE(Rig->Stage(), stInstruction);
     QCOMPARE(Rig->Showing(), Practice);
-    QCOMPARE(Rig->Find<QPlainTextEdit>("mInstruction")->toPlainText(),
-             QString::fromStdString(Resource::InstructionText()));
+    // The plain text has a plain space for each no-break one.
+    QCOMPARE(
+        Rig->Find<QPlainTextEdit>("mInstruction")->toPlainText(),
+        QString::fromStdString(Resource::InstructionText()).replace(QChar::Nbsp, QLatin1Char(' ')));
     QCOMPARE(Rig->Find<QPlainTextEdit>("mQuestion")->toPlainText(),
              QString::fromStdString(Resource::SampleStatement()));
     QCOMPARE(Rig->StatusText(0), "Номер утверждения");
@@ -601,6 +607,26 @@ void TestForm1::memo_keepsTheFocusOnTab()
     QCOMPARE(Rig->Focus(), "mInstruction");
     Rig->Key(Qt::Key_Tab);
     QCOMPARE(Rig->Focus(), "mInstruction");
+}
+
+void TestForm1::instruction_readsWholeWithoutScrollingOrBrokenWords()
+{
+    CHECKED(ReachInstruction());
+    auto *memo = Rig->Find<QPlainTextEdit>("mInstruction");
+    QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+    QTextCursor end(memo->document());
+    end.movePosition(QTextCursor::End);
+    QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
+    // The memo wraps the paragraphs; every line it makes ends between two words.
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        QVERIFY(layout->lineCount() > 0 || block.text().isEmpty());
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString shown = block.text().mid(line.textStart(), line.textLength());
+            QVERIFY2(shown.endsWith(QLatin1Char(' ')), qPrintable(shown));
+        }
+    }
 }
 
 void TestForm1::typedSex_runsCbSexChangeAndCountsAsTheItemShown_data()

@@ -113,8 +113,11 @@ for file in tirvane.exe translations/qtbase_ru.qm Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 start_menu_entry || fail "no Start-menu entry"
-"$python" -m zipfile -l "$ZIP" | grep -q "/translations/qtbase_ru.qm" || fail "the zip lacks the texts"
-"$python" -m zipfile -l "$ZIP" | grep -q "/tirvane.exe" || fail "the zip lacks the program"
+# Listed whole first: grep -q leaves at the first match, and the lister's broken pipe would fail
+# the pipeline.
+zip_listing=$("$python" -m zipfile -l "$ZIP")
+grep -q "/translations/qtbase_ru.qm" <<<"$zip_listing" || fail "the zip lacks the texts"
+grep -q "/tirvane.exe" <<<"$zip_listing" || fail "the zip lacks the program"
 
 step "start: maximized over the whole screen, the taskbar hidden, the work area the whole screen"
 start_main

@@ -1,0 +1,45 @@
+#include "RegularFile.h"
+
+#include "SystemError.h"
+
+#include <QFileInfo>
+
+namespace RegularFile {
+
+namespace {
+
+const char *const NotAFile =
+    "это не обычный файл, а канал, устройство или сокет: читать из него нельзя";
+
+} // namespace
+
+// The type is checked before the open, for a message that names the problem, and again on what
+// was opened: a file may be swapped for a FIFO in between.
+std::string Open(const QString &path, QFile &file)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return info.isSymLink() ? "символическая ссылка ведёт в никуда: файла, на который она "
+                                  "указывает, нет"
+                                : "файл не найден";
+    }
+    if (info.isDir()) {
+        return "это папка, а нужен файл";
+    }
+    if (!info.isFile()) {
+        return NotAFile;
+    }
+    if (!info.isReadable()) {
+        return "нет прав на чтение файла";
+    }
+    const int error = OpenChecked(path, file);
+    if (error < 0) {
+        return NotAFile;
+    }
+    if (error > 0) {
+        return "файл не удаётся открыть: " + SystemError::Reason(error).toStdString();
+    }
+    return {};
+}
+
+} // namespace RegularFile

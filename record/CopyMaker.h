@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ExamModel.h"
+#include "Provenance.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// One more file made from the finished examination, beside its record and by the same atomic route:
+// <stem><Suffix>. Make runs on the record's writer thread, so it keeps no state shared with other
+// threads; on failure it returns nothing and says why in error (Russian, for the operator). One
+// that returns nothing and no reason has nothing to make for this examination.
+struct TCopyMaker
+{
+    QString Suffix; // ".xlsx"; also taken into account when a record's name is chosen
+    QString What; // what it is, after "Не удалось записать": "копию результатов для …"
+    std::function<QByteArray(const TExamModel &model, const TProvenance &provenance,
+                             QString &error)>
+        Make;
+};
+using TCopyMakers = std::vector<TCopyMaker>;
+
+// The copies every build makes: the spreadsheet copy, where the build has its writer.
+TCopyMakers StandardCopies();

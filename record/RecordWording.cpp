@@ -1,0 +1,164 @@
+#include "RecordWording.h"
+
+#include "RecordName.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace RecordWording {
+
+namespace {
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// What a file that was written whole holds.
+QString Saved(int rows, const QString &path)
+{
+    if (rows <= 0 || path.isEmpty()) {
+        return QStringLiteral("Ни одного ответа на диске пока нет.");
+    }
+    const QString which = rows == 1
+                              ? QStringLiteral("ответ на 1-е утверждение")
+                              : QStringLiteral("ответы на утверждения с 1-го по %1-е").arg(rows);
+    return QStringLiteral("На диске сохранены %1 — в файле\n%2").arg(which, Native(path));
+}
+
+QString Status(const TRecordState &state)
+{
+    using TFinal = TRecordState::TFinal;
+    if (state.LastWritten) {
+        return state.Final == TFinal::Written
+                   ? QStringLiteral("Все ответы сохранены в файле\n%1").arg(Native(state.SavedPath))
+                   : QStringLiteral("Все ответы, данные до сих пор, сохранены в файле\n%1")
+                         .arg(Native(state.SavedPath));
+    }
+    const QString saved = Saved(state.SavedRows, state.SavedPath);
+    if (state.Final == TFinal::Failed) {
+        return saved + QStringLiteral("\nОстальные ответы пока есть только в памяти программы. Не "
+                                      "закрывайте программу, пока не освободите место на диске "
+                                      "или не исправите папку; затем закройте окно, и программа "
+                                      "запишет файл ещё раз.");
+    }
+    return saved + QStringLiteral("\nОтветы на остальные утверждения на диск не попали.");
+}
+
+QString Refused(const QString &path)
+{
+    return QStringLiteral("Нельзя продолжить обследование:\n%1\n").arg(Native(path));
+}
+
+// The statements of a record's statements_source, for the operator.
+QString StatementsName(const QString &source)
+{
+    return source == TProvenance::BuiltInSource
+               ? QStringLiteral("встроенные утверждения программы")
+               : QStringLiteral("утверждения из файла «%1»").arg(source);
+}
+
+QString NeededOption(const QString &source)
+{
+    return source == TProvenance::BuiltInSource
+               ? QStringLiteral("без --statements")
+               : QStringLiteral("с --statements и путём к файлу «%1»").arg(source);
+}
+
+} // namespace
+
+QString StartFailure(const TStoreResult &result)
+{
+    const QString what = result.FolderFailed
+                             ? QStringLiteral("Не удалось создать папку для результатов:")
+                             : QStringLiteral("Не удалось создать файл результатов:");
+    const QString todo =
+        result.FolderFailed
+            ? QStringLiteral("Проверьте, что путь к папке верен, в неё можно записывать и на "
+                             "диске есть место, затем нажмите F1 снова.")
+            : QStringLiteral("Освободите место на диске или проверьте права на папку, затем "
+                             "нажмите F1 снова.");
+    return QStringLiteral("%1\n%2\nПричина: %3.\n\nТест не начат, ответов ещё нет, ничего не "
+                          "потеряно. %4")
+        .arg(what, Native(result.Error.Path), SystemError::Reason(result.Error.Code), todo);
+}
+
+QString ContinueFailure(const TIoError &error)
+{
+    return QStringLiteral("Не удалось продолжить запись обследования в файл\n%1\nПричина: %2.\n\n"
+                          "Тест не продолжен; ответы, данные до перерыва, остались в этом файле. "
+                          "Освободите место на диске или проверьте права на папку, затем нажмите "
+                          "F1 снова.")
+        .arg(Native(error.Path), SystemError::Reason(error.Code));
+}
+
+QString Report(const TRecordState &state)
+{
+    using TFinal = TRecordState::TFinal;
+    QStringList copyFailures;
+    if (state.Final == TFinal::Written) {
+        for (const TCopyOutcome &copy : state.Copies) {
+            if (!copy.Failure.isEmpty()) {
+                copyFailures << QStringLiteral("Не удалось записать %1:\n%2\nПричина: %3.\nФайл "
+                                               "результатов от этого не пострадал; закрытие окна "
+                                               "пробует записать копию ещё раз.")
+                                    .arg(copy.What, Native(copy.Path), copy.Failure);
+            }
+        }
+    }
+    if (!state.Left.Failed() && state.Failures == 0 && state.Final != TFinal::Failed &&
+        copyFailures.isEmpty()) {
+        return {};
+    }
+    // What became of the answers first, then how it came to that.
+    QStringList parts;
+    if (state.Left.Failed()) {
+        parts << QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), "
+                                "поэтому запись продолжена в резервной папке\n%3")
+                     .arg(Native(state.Left.Path), SystemError::Reason(state.Left.Code),
+                          Native(state.FallbackFolder));
+    }
+    if (state.Final == TFinal::Failed) {
+        parts << QStringLiteral("Итоговый файл результатов записать не удалось:\n%1\nПричина: "
+                                "%2.")
+                     .arg(Native(state.FinalFailure.Path),
+                          SystemError::Reason(state.FinalFailure.Code));
+    }
+    parts << copyFailures << Status(state);
+    if (state.Failures > 0) {
+        parts << QStringLiteral("Во время теста записать результаты не удалось %1 (причина: %2).")
+                     .arg(QString::fromStdString(
+                              Resource::Counted(state.Failures, "раз", "раза", "раз")),
+                          SystemError::Reason(state.FailureError));
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString NotUnfinished(const QString &path)
+{
+    return Refused(path) +
+           QStringLiteral("это не незаконченная запись (*%1)").arg(RecordName::Partial(QString()));
+}
+
+QString FinishedBeside(const QString &path, const QString &final)
+{
+    return Refused(path) +
+           QStringLiteral("законченная запись этого обследования уже есть: %1").arg(Native(final));
+}
+
+QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults)
+{
+    return Refused(path) + QString::fromStdString(Resource::Described(faults));
+}
+
+QString OtherStatements(const QString &path, const QString &loadedSource,
+                        const QString &neededSource)
+{
+    return Refused(path) + QStringLiteral("обследование начато с другими утверждениями, чем "
+                                          "загружены сейчас (%1). Для него нужны %2: запустите "
+                                          "программу %3.")
+                               .arg(StatementsName(loadedSource), StatementsName(neededSource),
+                                    NeededOption(neededSource));
+}
+
+} // namespace RecordWording

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Provenance.h"
+#include "RecordStore.h"
+#include "Resource.h"
+
+#include <QString>
+#include <vector>
+
+// What the outcomes of a record's writes told so far, for the operator.
+struct TRecordState
+{
+    enum class TFinal
+    {
+        NotYet,
+        Written,
+        Failed,
+    };
+    QString SavedPath; // the last file written whole
+    int SavedRows = 0; // statements in it
+    bool LastWritten = true;
+    int Failures = 0;     // versions during the test that were not written
+    int FailureError = 0; // the last of them
+    TIoError FinalFailure;
+    TIoError Left; // the chosen folder, once the record has left it, and why
+    QString FallbackFolder;
+    TFinal Final = TFinal::NotYet;
+    std::vector<TCopyOutcome> Copies; // of the finished record
+};
+
+// The record's messages to the operator, in Russian.
+namespace RecordWording {
+
+QString StartFailure(const TStoreResult &result);
+QString ContinueFailure(const TIoError &error);
+// Every failure, whether any answer is at risk, what to do and where the record is; empty when
+// all went as it should.
+QString Report(const TRecordState &state);
+
+// Why the unfinished record at path cannot be continued.
+QString NotUnfinished(const QString &path);
+QString FinishedBeside(const QString &path, const QString &final);
+QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults);
+QString OtherStatements(const QString &path, const QString &loadedSource,
+                        const QString &neededSource);
+
+} // namespace RecordWording

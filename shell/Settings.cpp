@@ -1,0 +1,175 @@
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+// A settings file is a few lines; anything larger is not one.
+constexpr qint64 MaxBytes = 64 * 1024;
+
+const QString ResultsKey = QStringLiteral("results-dir");
+const QString StatementsKey = QStringLiteral("statements");
+const QString StationKey = QStringLiteral("station");
+
+// UTF-16 with its mark, as Notepad and the installer may write it; UTF-8 otherwise.
+std::optional<QString> Decoded(const QByteArray &bytes)
+{
+    // The decoder drops the mark.
+    QStringDecoder decoder(QStringConverter::encodingForData(bytes).value_or(QStringDecoder::Utf8));
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<bool> Switch(const QString &value)
+{
+    const QString word = value.toLower();
+    for (const char *yes : {"true", "yes", "on", "1"}) {
+        if (word == QLatin1String(yes)) {
+            return true;
+        }
+    }
+    for (const char *no : {"false", "no", "off", "0"}) {
+        if (word == QLatin1String(no)) {
+            return false;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString TSettings::SystemPath()
+{
+    const QString forTests = qEnvironmentVariable("TIRVANE_SETTINGS");
+    return forTests.isEmpty() ? PlatformPath() : forTests;
+}
+
+TSettings TSettings::Read(const QString &path)
+{
+    TSettings settings;
+    settings.File = path;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return settings;
+    }
+    // A FIFO or a device would be waited on, or read without end.
+    if (!info.isFile()) {
+        settings.Fault(0, QStringLiteral("это не обычный файл"));
+        return settings;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        settings.Fault(0, QStringLiteral("файл не удаётся открыть (%1)").arg(file.errorString()));
+        return settings;
+    }
+    const QByteArray bytes = file.read(MaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        settings.Fault(0, QStringLiteral("файл не удаётся прочитать (%1)").arg(file.errorString()));
+        return settings;
+    }
+    if (bytes.size() > MaxBytes) {
+        settings.Fault(
+            0, QStringLiteral("файл больше %1 КБ: это не файл настроек").arg(MaxBytes / 1024));
+        return settings;
+    }
+    return Parse(bytes, path);
+}
+
+TSettings TSettings::Parse(const QByteArray &bytes, const QString &path)
+{
+    TSettings settings;
+    settings.File = path;
+    const std::optional<QString> text = Decoded(bytes);
+    if (!text) {
+        settings.Fault(0, QStringLiteral("файл не в кодировке UTF-8"));
+        return settings;
+    }
+    const QStringList lines = text->split(QLatin1Char('\n'));
+    bool inOurSection = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1Char(';'))) {
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inOurSection = line.compare(QLatin1String("[Tirvane]"), Qt::CaseInsensitive) == 0;
+            if (!inOurSection) {
+                settings.Fault(number, QStringLiteral("неизвестный раздел «%1»: ключи пишутся в "
+                                                      "разделе [Tirvane] или без раздела")
+                                           .arg(line));
+            }
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0) {
+            settings.Fault(number, QStringLiteral("нет знака «=»: строка должна быть вида "
+                                                  "«ключ = значение»"));
+            continue;
+        }
+        if (!inOurSection) {
+            continue;
+        }
+        QString value = line.mid(equals + 1).trimmed();
+        // Quotes as a Windows path is often given; the path itself is taken as it is.
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+            value.endsWith(QLatin1Char('"'))) {
+            value = value.mid(1, value.size() - 2);
+        }
+        settings.Take(line.left(equals).trimmed(), value, number);
+    }
+    return settings;
+}
+
+void TSettings::Take(const QString &key, const QString &value, int line)
+{
+    std::optional<TValue> *slot = nullptr;
+    if (key == ResultsKey) {
+        slot = &Results;
+    } else if (key == StatementsKey) {
+        slot = &StatementsFile;
+    } else if (key == StationKey) {
+        slot = &StationMode;
+    } else {
+        Fault(line, QStringLiteral("неизвестный ключ «%1»").arg(key));
+        return;
+    }
+    if (*slot) {
+        Fault(line, QStringLiteral("ключ «%1» уже задан в строке %2").arg(key).arg((*slot)->Line));
+        return;
+    }
+    if (value.isEmpty()) {
+        Fault(line, QStringLiteral("у ключа «%1» нет значения").arg(key));
+        return;
+    }
+    if (slot == &StationMode) {
+        const std::optional<bool> on = Switch(value);
+        if (!on) {
+            Fault(line, QStringLiteral("«%1» у ключа «%2»: нужно true или false").arg(value, key));
+            return;
+        }
+        AtStation = *on;
+    } else if (!QDir::isAbsolutePath(value)) {
+        // Relative to what: each program that starts would take its own working folder.
+        Fault(line, QStringLiteral("«%1» у ключа «%2»: нужен полный путь").arg(value, key));
+        return;
+    }
+    *slot = TValue{value, line};
+}
+
+void TSettings::Fault(int line, const QString &what)
+{
+    Wrong << (line > 0 ? Where(TValue{{}, line}) : File) + QStringLiteral(": ") + what;
+}
+
+QString TSettings::Where(const TValue &value) const
+{
+    return QStringLiteral("%1, строка %2").arg(File).arg(value.Line);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the administrator sets once for every account of a station, in the system's settings
+// file: INI lines "key = value", the keys those of the options (results-dir, statements, station),
+// under [Tirvane] or no section at all. The command line overrides each of them.
+class TSettings
+{
+public:
+    // A value and the line of the file that set it, for a message that refuses it.
+    struct TValue
+    {
+        QString Text;
+        int Line = 0;
+    };
+
+    // No file: nothing set.
+    TSettings() = default;
+
+    // The settings file of this system (%ProgramData%\Tirvane\tirvane.ini on Windows,
+    // /etc/tirvane/tirvane.conf elsewhere), or the one TIRVANE_SETTINGS names, for tests.
+    static QString SystemPath();
+    // The file at path; one that does not exist sets nothing.
+    static TSettings Read(const QString &path);
+    // The file's bytes: UTF-8 (a byte-order mark allowed) or UTF-16 with its byte-order mark.
+    static TSettings Parse(const QByteArray &bytes, const QString &path);
+
+    const QString &Path() const { return File; }
+    // "FILE, строка N: what is wrong", one a fault; empty when the settings may be used.
+    const QStringList &Faults() const { return Wrong; }
+    // "FILE, строка N", where a value was set.
+    QString Where(const TValue &value) const;
+
+    const std::optional<TValue> &ResultsDir() const { return Results; }
+    const std::optional<TValue> &Statements() const { return StatementsFile; }
+    bool Station() const { return AtStation; }
+
+private:
+    // One file a platform, chosen in CMake.
+    static QString PlatformPath();
+    void Take(const QString &key, const QString &value, int line);
+    void Fault(int line, const QString &what);
+
+    QString File;
+    QStringList Wrong;
+    std::optional<TValue> Results;
+    std::optional<TValue> StatementsFile;
+    std::optional<TValue> StationMode;
+    bool AtStation = false;
+};

@@ -1,0 +1,6 @@
+#include "Settings.h"
+
+QString TSettings::PlatformPath()
+{
+    return QStringLiteral("/etc/tirvane/tirvane.conf");
+}

@@ -1,0 +1,258 @@
+#include "CommandLine.h"
+#include "Settings.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+using TAction = TCommandLine::TAction;
+
+namespace {
+
+const QString File = QStringLiteral("/etc/tirvane/tirvane.conf");
+
+QString Value(const std::optional<TSettings::TValue> &value)
+{
+    return value ? QStringLiteral("%1@%2").arg(value->Text).arg(value->Line) : QString();
+}
+
+QString Written(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void encodings_data();
+    void encodings();
+    void files();
+    void commandLineOverrides_data();
+    void commandLineOverrides();
+    void badSettingsAreMisuse();
+    void statementsFromSettings();
+};
+
+void TestSettings::parse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("statements");
+    QTest::addColumn<bool>("station");
+    QTest::addColumn<QStringList>("faults");
+
+    const QStringList none;
+    QTest::newRow("empty") << QByteArray() << ""
+                           << "" << false << none;
+    QTest::newRow("comments and blank lines only")
+        << QByteArray("# results-dir = /x\n; station = true\n\n   \n") << ""
+        << "" << false << none;
+    QTest::newRow("every key, CRLF, spaces around")
+        << QByteArray("results-dir=/srv/r\r\n  statements =  /opt/s.txt  \r\nstation = yes\r\n")
+        << "/srv/r@1"
+        << "/opt/s.txt@2" << true << none;
+    QTest::newRow("the section, any case, and a quoted path with spaces")
+        << QByteArray("[tirvane]\nresults-dir = \"/srv/the records\"\n") << "/srv/the records@2"
+        << "" << false << none;
+    QTest::newRow("a path with = and # in it")
+        << QByteArray("results-dir = /srv/a=b#c\n") << "/srv/a=b#c@1"
+        << "" << false << none;
+    QTest::newRow("station off") << QByteArray("station = False\n") << ""
+                                 << "" << false << none;
+    QTest::newRow("Cyrillic path") << QByteArray("results-dir = /srv/записи\n") << "/srv/записи@1"
+                                   << "" << false << none;
+
+    QTest::newRow("unknown key, as a typo")
+        << QByteArray("\nresults_dir = /srv/r\n") << ""
+        << "" << false << QStringList{File + ", строка 2: неизвестный ключ «results_dir»"};
+    QTest::newRow("repeated key: the first stays")
+        << QByteArray("results-dir = /a\nresults-dir = /b\n") << "/a@1"
+        << "" << false << QStringList{File + ", строка 2: ключ «results-dir» уже задан в строке 1"};
+    QTest::newRow("no equals sign")
+        << QByteArray("results-dir /srv/r\n") << ""
+        << "" << false
+        << QStringList{File + ", строка 1: нет знака «=»: строка должна быть вида «ключ = "
+                              "значение»"};
+    QTest::newRow("empty value") << QByteArray("statements =\n") << ""
+                                 << "" << false
+                                 << QStringList{File + ", строка 1: у ключа «statements» нет "
+                                                       "значения"};
+    QTest::newRow("relative path")
+        << QByteArray("results-dir = records\n") << ""
+        << "" << false
+        << QStringList{File + ", строка 1: «records» у ключа «results-dir»: нужен полный путь"};
+    QTest::newRow("not a switch")
+        << QByteArray("station = maybe\n") << ""
+        << "" << false
+        << QStringList{File + ", строка 1: «maybe» у ключа «station»: нужно true или false"};
+    QTest::newRow("another section: its keys are not ours")
+        << QByteArray("[Other]\nresults-dir = /x\n[Tirvane]\nstation = 1\n") << ""
+        << "" << true
+        << QStringList{File + ", строка 1: неизвестный раздел «[Other]»: ключи пишутся в разделе "
+                              "[Tirvane] или без раздела"};
+    QTest::newRow("every fault, each with its line")
+        << QByteArray("colour = red\nstation = 2\nresults-dir = /r\n") << "/r@3"
+        << "" << false
+        << QStringList{File + ", строка 1: неизвестный ключ «colour»",
+                       File + ", строка 2: «2» у ключа «station»: нужно true или false"};
+}
+
+void TestSettings::parse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, results);
+    QFETCH(QString, statements);
+    QFETCH(bool, station);
+    QFETCH(QStringList, faults);
+
+    const TSettings settings = TSettings::Parse(text, File);
+    QCOMPARE(settings.Faults(), faults);
+    QCOMPARE(Value(settings.ResultsDir()), results);
+    QCOMPARE(Value(settings.Statements()), statements);
+    QCOMPARE(settings.Station(), station);
+}
+
+void TestSettings::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("results");
+
+    const QString text = QStringLiteral("results-dir = /srv/записи\r\n");
+    QTest::newRow("UTF-8") << text.toUtf8() << "/srv/записи";
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "/srv/записи";
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::newRow("UTF-16 with its mark, as the installer writes it")
+        << QByteArray(utf16.encode(text)) << "/srv/записи";
+    QTest::newRow("Windows-1251, not UTF-8")
+        << QByteArray("results-dir = /srv/\xE7\xE0\xEF\n") << "";
+}
+
+void TestSettings::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, results);
+
+    const TSettings settings = TSettings::Parse(bytes, File);
+    if (results.isEmpty()) {
+        QCOMPARE(settings.Faults(), QStringList{File + ": файл не в кодировке UTF-8"});
+        QVERIFY(!settings.ResultsDir());
+    } else {
+        QCOMPARE(settings.Faults(), QStringList());
+        QCOMPARE(settings.ResultsDir()->Text, results);
+    }
+}
+
+// What is not a readable settings file is told, never waited on or taken for none.
+void TestSettings::files()
+{
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    const TSettings missing = TSettings::Read(dir.filePath(QStringLiteral("none.conf")));
+    QVERIFY(missing.Faults().isEmpty());
+    QVERIFY(!missing.ResultsDir());
+
+    const QString good = Written(dir.filePath(QStringLiteral("good.conf")), "station = true\n");
+    QVERIFY(TSettings::Read(good).Station());
+
+    QCOMPARE(TSettings::Read(dir.path()).Faults(),
+             QStringList{dir.path() + QStringLiteral(": это не обычный файл")});
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.conf"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(TSettings::Read(fifo).Faults(),
+             QStringList{fifo + QStringLiteral(": это не обычный файл")});
+
+    const QString large =
+        Written(dir.filePath(QStringLiteral("large.conf")), QByteArray(64 * 1024 + 1, '#'));
+    QCOMPARE(TSettings::Read(large).Faults(),
+             QStringList{large + QStringLiteral(": файл больше 64 КБ: это не файл настроек")});
+
+    if (geteuid() != 0) {
+        const QString locked = Written(dir.filePath(QStringLiteral("locked.conf")), "");
+        QVERIFY(QFile::setPermissions(locked, {}));
+        QCOMPARE(TSettings::Read(locked).Faults().size(), 1);
+    }
+}
+
+void TestSettings::commandLineOverrides_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<bool>("station");
+
+    QTest::newRow("the settings alone") << QStringList{} << "/set" << true;
+    QTest::newRow("the option over the setting")
+        << QStringList{"--results-dir", "/given"} << "/given" << true;
+}
+
+void TestSettings::commandLineOverrides()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, results);
+    QFETCH(bool, station);
+
+    const TSettings settings = TSettings::Parse("results-dir = /set\nstation = true\n", File);
+    arguments.prepend(QStringLiteral("tirvane"));
+    const TCommandLine commandLine(arguments, QStringLiteral("/default"), settings);
+    QCOMPARE(commandLine.Action(), TAction::Run);
+    QCOMPARE(commandLine.ResultsDir(), results);
+    QCOMPARE(commandLine.Station(), station);
+}
+
+// A bad setting stops the program as a bad option does, even when the option would replace it;
+// the help and the version are still there to read.
+void TestSettings::badSettingsAreMisuse()
+{
+    const TSettings settings = TSettings::Parse("results-dir = here\nstatoin = true\n", File);
+    const TCommandLine overridden({"tirvane", "--results-dir", "/given"}, "/default", settings);
+    QCOMPARE(overridden.Action(), TAction::Misuse);
+    QCOMPARE(overridden.Refusal(),
+             File + ", строка 1: «here» у ключа «results-dir»: нужен полный путь\n" + File +
+                 ", строка 2: неизвестный ключ «statoin»");
+    QCOMPARE(TCommandLine({"tirvane", "--help"}, "/default", settings).Action(), TAction::ShowHelp);
+}
+
+void TestSettings::statementsFromSettings()
+{
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray statements;
+    for (int n = 1; n <= 434; ++n) {
+        statements += QStringLiteral("Утверждение из настроек, номер %1.\n").arg(n).toUtf8();
+    }
+    const QString good = Written(dir.filePath(QStringLiteral("good.txt")), statements);
+    const QString broken = Written(dir.filePath(QStringLiteral("broken.txt")), "Коротко.\n");
+
+    const TSettings set = TSettings::Parse(("\nstatements = " + good).toUtf8(), File);
+    const TCommandLine fromSettings({"tirvane"}, "/default", set);
+    QCOMPARE(fromSettings.Action(), TAction::Run);
+    QCOMPARE(fromSettings.Statements().at(0), "Утверждение из настроек, номер 1.");
+    QCOMPARE(fromSettings.StatementsSource(), QStringLiteral("good.txt"));
+
+    const TSettings setBroken = TSettings::Parse(("\nstatements = " + broken).toUtf8(), File);
+    const TCommandLine refused({"tirvane"}, "/default", setBroken);
+    QCOMPARE(refused.Action(), TAction::Refuse);
+    QVERIFY2(refused.Refusal().startsWith("Файл утверждений не принят: " + broken + " (задан в " +
+                                          File + ", строка 2)\n"),
+             qPrintable(refused.Refusal()));
+
+    // The option's file instead of the setting's, which is then not read at all.
+    const TCommandLine overridden({"tirvane", "--statements", good}, "/default", setBroken);
+    QCOMPARE(overridden.Action(), TAction::Run);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

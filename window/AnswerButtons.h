@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Screen.h"
+
+#include <QObject>
+#include <array>
+
+class QButtonGroup;
+class QColor;
+class QToolButton;
+class QWidget;
+
+// The answer buttons the examination creates in gbAnswer, one exclusive group AnswerGroup:
+// pressing one releases the other, and a pressed one lets go only while AllowAllUp is on.
+class TAnswerButtons : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The buttons go into box.
+    explicit TAnswerButtons(QWidget &box);
+
+    void Create(int index, const TAnswerButtonDesign &design);
+    void SetDown(int index, bool down);
+    bool Down(int index) const;
+    void SetAllowAllUp(bool allow);
+    void SetFontColour(int index, const QColor &colour);
+    // From now on a click on the button signals Clicked, after its pressed state has changed.
+    void AttachClick(int index);
+
+signals:
+    void Clicked();
+
+private:
+    QToolButton *Button(int index) const;
+
+    QWidget &Box;
+    QButtonGroup *Group;
+    std::array<QToolButton *, 2> Buttons{};
+    std::array<bool, 2> ClickAttached{};
+    bool AllowAllUp = false;
+};

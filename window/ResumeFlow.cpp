@@ -1,0 +1,39 @@
+#include "ResumeFlow.h"
+
+#include "Examination.h"
+#include "Resumable.h"
+#include "ResumeDialog.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+TResumeFlow::TResumeFlow(TResumable &results) : Results(results) {}
+
+bool TResumeFlow::Open(const TExamination &exam)
+{
+    return exam.Model().Stage == stStart;
+}
+
+void TResumeFlow::Choose(QWidget &window, TExamination &exam)
+{
+    // The system menu keeps its entries on Windows: the command may come later than it should.
+    if (!Open(exam)) {
+        return;
+    }
+    TResumeDialog dialog(Results.ResultsFolder(), Results.UnfinishedRecords(), &window);
+    const bool picked = dialog.exec() == QDialog::Accepted;
+    // However it is left, the keyboard goes back to the window.
+    window.activateWindow();
+    if (!picked) {
+        return;
+    }
+    TExamModel restored;
+    std::string error;
+    if (Results.Continue(dialog.Path(), restored, error)) {
+        exam.Resume(restored);
+        return;
+    }
+    // The operator's, at the start screen: no subject is at work yet.
+    QMessageBox::critical(&window, window.windowTitle(), QString::fromStdString(error));
+    window.activateWindow();
+}
