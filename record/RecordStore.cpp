@@ -27,13 +27,64 @@ TRecordStore::TRecordStore(const QString &folder, const QString &fallback,
 {
 }
 
-void TRecordStore::Continue(const QString &path)
+void TRecordStore::Continue(const QString &path, TRecordLock lock)
 {
     const QFileInfo info(path);
     Chosen = info.absolutePath();
     UseFolder(Chosen);
     Base = Stem = RecordName::PartialStem(info.fileName());
     Taken = true;
+    Locks.push_back(std::move(lock));
+}
+
+void TRecordStore::Release()
+{
+    Locks.clear();
+}
+
+bool TRecordStore::Leaves(int error)
+{
+    using SystemError::TCause;
+    const TCause cause = SystemError::Cause(error);
+    return TAtomicFile::FolderUnusable(error) || cause == TCause::NoSpace || cause == TCause::Quota;
+}
+
+QString TRecordStore::MovedName(const QString &stem)
+{
+    return stem + QStringLiteral(".csv.moved");
+}
+
+QString TRecordStore::MovedNoteName(const QString &stem)
+{
+    return stem + QStringLiteral(".moved.txt");
+}
+
+bool TRecordStore::Retire(const QString &stale, const QString &current)
+{
+    const QFileInfo info(stale);
+    if (!info.exists()) {
+        return true;
+    }
+    const QString stem = RecordName::PartialStem(info.fileName());
+    const QDir folder = info.dir();
+    // A rename needs no room on the disk: it works on a full one, and the note may then fail.
+    if (!QFile::rename(stale, folder.filePath(MovedName(stem)))) {
+        return false;
+    }
+    TAtomicFile::Replace(folder.filePath(MovedNoteName(stem)),
+                         (QDir::toNativeSeparators(current) +
+                          QStringLiteral("\r\nЗапись этого обследования продолжена в этом файле; "
+                                         "рядом — то, что осталось в прежней папке (%1).\r\n")
+                              .arg(MovedName(stem)))
+                             .toUtf8());
+    return true;
+}
+
+void TRecordStore::RetireStale()
+{
+    if (!Stale.isEmpty() && Retire(Stale, Target(false))) {
+        Stale.clear();
+    }
 }
 
 void TRecordStore::UseFolder(const QString &folder)
@@ -63,14 +114,35 @@ TStoreResult TRecordStore::Write(const QByteArray &bytes, bool final)
 {
     TStoreResult result;
     int error = WriteIn(bytes, final);
-    if (TAtomicFile::FolderUnusable(error) && !Fallback.isEmpty() && Folder != Fallback) {
-        result.Left = {error, Folder};
+    if (Leaves(error) && !Fallback.isEmpty() && Folder != Fallback) {
+        const QString left = Folder;
+        const QString leftStem = Stem;
+        const bool leftTaken = Taken;
+        const QString stale = Target(false);
         UseFolder(Fallback);
-        error = WriteIn(bytes, final);
+        const int moved = WriteIn(bytes, final);
+        if (moved == 0 || TAtomicFile::FolderUnusable(error)) {
+            // Where it cannot go back, the fallback's own failure is the one to tell.
+            result.Left = {error, left};
+            Stale = stale;
+            error = moved;
+        } else {
+            // A full disk with nowhere else to go: the record stays, and space freed there later
+            // lets it go on where it was.
+            if (Taken) {
+                QFile::remove(Target(false));
+            }
+            UseFolder(left);
+            Stem = leftStem;
+            Taken = leftTaken;
+        }
     }
     result.Error = {error, Target(final)};
     if (error == 0 && final) {
         QFile::remove(Target(false));
+    }
+    if (error == 0) {
+        RetireStale();
     }
     return result;
 }
@@ -122,6 +194,8 @@ int TRecordStore::TakeName(const QByteArray &bytes)
             continue;
         }
         Taken = true;
+        // Held from the start, so that no other program takes it up while this one writes it.
+        Locks.push_back(TRecordLock::Take(Folder, Stem));
         return 0;
     }
     return TAtomicFile::NameTakenError();

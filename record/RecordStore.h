@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AtomicFile.h"
+#include "RecordLock.h"
 #include "SystemError.h"
 
 #include <QByteArray>
@@ -51,8 +52,22 @@ public:
     QString CopyPath(const QString &suffix) const;
 
     // Goes on with the unfinished record at path, in its folder and under its name, which count
-    // as chosen and taken; the fallback folder stays as it was.
-    void Continue(const QString &path);
+    // as chosen and taken, held by lock; the fallback folder stays as it was.
+    void Continue(const QString &path, TRecordLock lock);
+    // The record is finished: its locks are let go.
+    void Release();
+
+    // A folder the record leaves for the fallback folder: one that cannot be used at all, or a
+    // full disk or quota, when the fallback folder takes the record.
+    static bool Leaves(int error);
+    // What the unfinished record left behind in the folder it left becomes, so that it is no
+    // longer offered: <stem>.csv.moved, and a note <stem>.moved.txt whose first line is the path
+    // the record went on at.
+    static QString MovedName(const QString &stem);
+    static QString MovedNoteName(const QString &stem);
+    // Renames the stale unfinished record at stale, which went on at current; false when it
+    // could not be (it stays, and is tried again).
+    static bool Retire(const QString &stale, const QString &current);
 
 private:
     // Writes in the folder in use, making it and taking the name again when it went away.
@@ -60,6 +75,7 @@ private:
     int TakeName(const QByteArray &bytes);
     QString Target(bool final) const;
     void UseFolder(const QString &folder);
+    void RetireStale();
 
     QString Chosen;
     QString Fallback;
@@ -69,4 +85,7 @@ private:
     QString Stem;
     bool Taken = false;
     TAtomicFile::TAccess Access = TAtomicFile::TAccess::OwnerOnly;
+    // Every name the record has held, in each folder it was in.
+    std::vector<TRecordLock> Locks;
+    QString Stale; // the unfinished record left behind in the folder left, until it is renamed
 };

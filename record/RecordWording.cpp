@@ -92,6 +92,15 @@ QString ContinueFailure(const TIoError &error)
         .arg(Native(error.Path), SystemError::Reason(error.Code));
 }
 
+QString ContinuedInFallback(const TIoError &left, const QString &path)
+{
+    return QStringLiteral(
+               "Папку для результатов\n%1\nиспользовать не удалось (%2), поэтому "
+               "запись обследования продолжена в резервной папке:\n%3\nВсе ответы, "
+               "данные до перерыва, перенесены туда.\n\nНажмите F1, чтобы продолжить тест.")
+        .arg(Native(left.Path), SystemError::Reason(left.Code), Native(path));
+}
+
 QString Report(const TRecordState &state)
 {
     using TFinal = TRecordState::TFinal;
@@ -144,6 +153,29 @@ QString FinishedBeside(const QString &path, const QString &final)
 {
     return Refused(path) +
            QStringLiteral("законченная запись этого обследования уже есть: %1").arg(Native(final));
+}
+
+QString HeldElsewhere(const QString &path)
+{
+    return Refused(path) +
+           QStringLiteral("запись продолжается на другой станции (или в другом окне "
+                          "программы): пока та программа её пишет, взять её нельзя");
+}
+
+QString ElsewhereAlready(const QString &path, const QString &other)
+{
+    return Refused(path) +
+           QStringLiteral("это обследование уже продолжено в другом файле: %1").arg(Native(other));
+}
+
+QString ListedHeldElsewhere()
+{
+    return QStringLiteral("продолжается на другой станции");
+}
+
+QString ListedElsewhereAlready(const QString &other)
+{
+    return QStringLiteral("продолжено в другом файле: %1").arg(Native(other));
 }
 
 QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults)

@@ -33,6 +33,8 @@ namespace RecordWording {
 
 QString StartFailure(const TStoreResult &result);
 QString ContinueFailure(const TIoError &error);
+// The record taken up could not be written in its folder and went on in the fallback folder.
+QString ContinuedInFallback(const TIoError &left, const QString &path);
 // Every failure, whether any answer is at risk, what to do and where the record is; empty when
 // all went as it should.
 QString Report(const TRecordState &state);
@@ -40,6 +42,11 @@ QString Report(const TRecordState &state);
 // Why the unfinished record at path cannot be continued.
 QString NotUnfinished(const QString &path);
 QString FinishedBeside(const QString &path, const QString &final);
+QString HeldElsewhere(const QString &path);
+QString ElsewhereAlready(const QString &path, const QString &other);
+// Shown in the list for a record that cannot be picked, instead of what it holds.
+QString ListedHeldElsewhere();
+QString ListedElsewhereAlready(const QString &other);
 QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults);
 QString OtherStatements(const QString &path, const QString &loadedSource,
                         const QString &neededSource);

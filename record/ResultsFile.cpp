@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <map>
 
 namespace {
 
@@ -21,9 +22,8 @@ ResultsCsv::TRecord Refused(const std::string &why)
     return record;
 }
 
-// The record at path, and what keeps it from being continued: its faults as a record, then the
-// rules of going on with one.
-ResultsCsv::TRecord ReadUnfinished(const QString &path)
+// The record at path, read only when it is a regular file of a record's size.
+ResultsCsv::TRecord ReadRecord(const QString &path)
 {
     QFile file;
     const std::string unopened = RegularFile::Open(path, file);
@@ -38,7 +38,14 @@ ResultsCsv::TRecord ReadUnfinished(const QString &path)
     if (bytes.size() > MaxRecordBytes) {
         return Refused("файл слишком велик для записи обследования");
     }
-    ResultsCsv::TRecord record = ResultsCsv::Read(bytes);
+    return ResultsCsv::Read(bytes);
+}
+
+// The record at path, and what keeps it from being continued: its faults as a record, then the
+// rules of going on with one.
+ResultsCsv::TRecord ReadUnfinished(const QString &path)
+{
+    ResultsCsv::TRecord record = ReadRecord(path);
     const int left = record.Model.StatementsLeft();
     if (left == 0 && record.Faults.empty()) {
         record.Faults.push_back({2, "ни одного утверждения ещё не отвечено, и обследуемого по "
@@ -55,6 +62,38 @@ ResultsCsv::TRecord ReadUnfinished(const QString &path)
         record.Text.clear();
     }
     return record;
+}
+
+bool SameFile(const QString &a, const QString &b)
+{
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+// One examination: its id, and for safety the subject and the start that go with it.
+std::string Examination(const ResultsCsv::TRecord &record)
+{
+    const TExamModel &m = record.Model;
+    return m.ExaminationId + '\n' + m.SubjectCode + '\n' +
+           ResultsCsv::IsoDateTime(m.StartedAt, false).toStdString();
+}
+
+// The records in the fallback folder by examination, unfinished and finished.
+std::map<std::string, QString> RecordsIn(const QString &folder)
+{
+    std::map<std::string, QString> records;
+    if (folder.isEmpty()) {
+        return records;
+    }
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(
+             {RecordName::Partial(QStringLiteral("*")), RecordName::Final(QStringLiteral("*"))},
+             QDir::Files, QDir::Name)) {
+        const ResultsCsv::TRecord record = ReadRecord(dir.filePath(name));
+        if (record.Faults.empty() && !record.Model.ExaminationId.empty()) {
+            records.emplace(Examination(record), dir.filePath(name));
+        }
+    }
+    return records;
 }
 
 QStringList Suffixes(const TCopyMakers &copies)
@@ -77,6 +116,7 @@ TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
               TStoreResult result = Store.Write(job.Bytes, job.Final);
               if (!result.Error.Failed() && job.Model) {
                   WriteCopies(*job.Model, result.Copies, false);
+                  Store.Release();
               }
               return result;
           },
@@ -88,15 +128,47 @@ TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
     State.FallbackFolder = fallback;
 }
 
-std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &folder)
+std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &folder,
+                                                                const QString &fallback)
 {
     std::vector<TUnfinished> found;
     const QDir dir(folder);
-    // The name starts with the time of the start.
-    for (const QString &name :
-         dir.entryList({RecordName::Partial(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
+    // The name starts with the time of the start. Pipes and devices of that name are listed too,
+    // with why they are not read.
+    for (const QString &name : dir.entryList({RecordName::Partial(QStringLiteral("*"))},
+                                             QDir::Files | QDir::System, QDir::Name)) {
         const QString path = dir.filePath(name);
-        found.push_back({path, ReadUnfinished(path)});
+        TUnfinished unfinished{path, ReadUnfinished(path), QString()};
+        if (unfinished.Record.Faults.empty() &&
+            TRecordLock::Take(folder, RecordName::PartialStem(name)).HeldElsewhere()) {
+            unfinished.Unavailable = RecordWording::ListedHeldElsewhere();
+        }
+        found.push_back(std::move(unfinished));
+    }
+    // One examination is offered once: where it went on in the fallback folder, or else the copy
+    // here that holds the most answers.
+    const std::map<std::string, QString> elsewhere = RecordsIn(fallback);
+    std::map<std::string, TUnfinished *> best;
+    for (TUnfinished &unfinished : found) {
+        if (!unfinished.Record.Faults.empty() || !unfinished.Unavailable.isEmpty()) {
+            continue;
+        }
+        const std::string id = Examination(unfinished.Record);
+        if (const auto there = elsewhere.find(id);
+            there != elsewhere.end() && !SameFile(there->second, unfinished.Path)) {
+            unfinished.Unavailable = RecordWording::ListedElsewhereAlready(there->second);
+            continue;
+        }
+        TUnfinished *&kept = best[id];
+        if (!kept) {
+            kept = &unfinished;
+            continue;
+        }
+        TUnfinished *fewer = &unfinished;
+        if (unfinished.Record.Model.StatementsLeft() >= kept->Record.Model.StatementsLeft()) {
+            std::swap(fewer, kept);
+        }
+        fewer->Unavailable = RecordWording::ListedElsewhereAlready(kept->Path);
     }
     return found;
 }
@@ -115,9 +187,22 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
         error = RecordWording::FinishedBeside(path, final).toStdString();
         return false;
     }
+    // Taken before the record is read, so that nobody writes it meanwhile. Where no lock can be
+    // made (a folder that may no longer be written), the record goes on to the fallback folder.
+    TRecordLock lock = TRecordLock::Take(info.absolutePath(), stem);
+    if (lock.HeldElsewhere()) {
+        error = RecordWording::HeldElsewhere(path).toStdString();
+        return false;
+    }
     ResultsCsv::TRecord record = ReadUnfinished(path);
     if (!record.Faults.empty()) {
         error = RecordWording::Faulty(path, record.Faults).toStdString();
+        return false;
+    }
+    const std::map<std::string, QString> elsewhere = RecordsIn(State.FallbackFolder);
+    if (const auto there = elsewhere.find(Examination(record));
+        there != elsewhere.end() && !SameFile(there->second, path)) {
+        error = RecordWording::ElsewhereAlready(path, there->second).toStdString();
         return false;
     }
     if (record.StatementsSha256 != Provenance.StatementsSha256) {
@@ -126,7 +211,7 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
                     .toStdString();
         return false;
     }
-    Store.Continue(path);
+    Store.Continue(path, std::move(lock));
     Continued = true;
     Csv = record.Text;
     CsvRows = record.Model.StatementsLeft();
@@ -163,6 +248,13 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
             return false;
         }
         CurrentPath = State.SavedPath = result.Error.Path;
+        if (result.Left.Failed()) {
+            // Told before the subject goes on; the next F1 starts the test where it now is.
+            State.Left = result.Left;
+            error =
+                RecordWording::ContinuedInFallback(result.Left, result.Error.Path).toStdString();
+            return false;
+        }
         return true;
     }
     Csv.clear();
@@ -241,8 +333,12 @@ std::string TResultsFile::Close()
     const bool copiesWritten =
         std::all_of(State.Copies.begin(), State.Copies.end(),
                     [](const TCopyOutcome &copy) { return copy.Failure.isEmpty(); });
-    return State.Final == TFinal::Written && State.LastWritten && copiesWritten ? std::string()
-                                                                                : Report();
+    // A record that went on in the fallback folder is asked about too: it is not where the
+    // operator will look for it.
+    return State.Final == TFinal::Written && State.LastWritten && copiesWritten &&
+                   !State.Left.Failed()
+               ? std::string()
+               : Report();
 }
 
 void TResultsFile::Deliver()

@@ -39,14 +39,21 @@ public:
     // Returns once everything handed over is written or has failed, its outcome told.
     void Wait();
 
-    // The unfinished records in folder, oldest first, each read with the faults it has.
-    static std::vector<TUnfinished> Unfinished(const QString &folder);
+    // The unfinished records in folder, oldest first, each read with the faults it has; one held
+    // by another program, or gone on in another file (here or in fallback), cannot be picked.
+    static std::vector<TUnfinished> Unfinished(const QString &folder,
+                                               const QString &fallback = QString());
     QString ResultsFolder() const override { return Folder; }
-    std::vector<TUnfinished> UnfinishedRecords() const override { return Unfinished(Folder); }
+    std::vector<TUnfinished> UnfinishedRecords() const override
+    {
+        return Unfinished(Folder, State.FallbackFolder);
+    }
     // Reads the unfinished record at path and makes it the file this recorder goes on writing,
     // in its own folder: Begin then proves it can be written without touching it, and every
-    // write keeps its rows as read. It is refused when the finished record is beside it, when it
-    // holds no statement or all of them, and when it was made with other statements.
+    // write keeps its rows as read; it is held against other programs from here on. It is refused
+    // when another program holds it, when the finished record is beside it, when it holds no
+    // statement or all of them, when it went on in the fallback folder already, and when it was
+    // made with other statements.
     bool Continue(const QString &path, TExamModel &restored, std::string &error) override;
 
     // The user's own folder for records that cannot go where they were meant to.

@@ -13,6 +13,9 @@ struct TUnfinished
     QString Path;
     // With every fault that keeps it from being continued.
     ResultsCsv::TRecord Record;
+    // Why it cannot be picked though it reads well (another program holds it, it went on in
+    // another file); empty when it can be.
+    QString Unavailable;
 };
 
 // What the start screen needs to go on with an interrupted examination: the unfinished records

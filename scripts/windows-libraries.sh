@@ -26,14 +26,14 @@ if [ -z "$zlib_version" ] || [ -z "$xlsxwriter_version" ]; then
 fi
 host_cmake=$(qtpaths6 --query QT_INSTALL_LIBS)/cmake
 
-# What a Widgets program needs and no more. Debian's +dfsg tarball lacks the wintab headers the
+# What a Widgets program and its record tests (Qt Test, run under Wine) need and no more. Debian's +dfsg tarball lacks the wintab headers the
 # tablet support includes; OpenGL is turned off as an input (the feature itself is needed by the
 # Windows platform plugin's sources); without Direct2D, DirectWrite 3 leaves a font database
 # unlinked, and GDI's renders Cyrillic.
 qt_options=(
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DFEATURE_tabletevent=OFF -DINPUT_opengl=no -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
     -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF
     -DFEATURE_freetype=OFF -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF

@@ -46,6 +46,10 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
     item->setText(3,
                   QStringLiteral("%1 из %2").arg(m.StatementsLeft()).arg(Resource::StatementCount));
     item->setToolTip(0, QDir::toNativeSeparators(unfinished.Path));
+    if (!unfinished.Unavailable.isEmpty()) {
+        item->setText(3, unfinished.Unavailable);
+        item->setFlags(Qt::NoItemFlags);
+    }
     return item;
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The record survives the faults of its disk: the results folder deleted in the middle of the test
-# is made again and ends up with every answer; on a file system that runs full, the unfinished
-# record stays whole up to the last version that fitted, the operator is told at the end, and
-# once there is room again, closing the window writes the finished record.
+# is made again and ends up with every answer; on a file system that runs full with nowhere else
+# to go, the unfinished record stays whole up to the last version that fitted, the operator is told
+# at the end, and once there is room again, closing the window writes the finished record; with a
+# fallback folder that has room, the record goes on there, the partial left behind is renamed so
+# that it is no longer offered, and the close box asks.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -91,7 +93,10 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 0
 fi
 
-step "a tmpfs that runs full during the test"
+step "a tmpfs that runs full during the test, with no fallback folder to be had"
+# A file where the fallback folder's parent should be: it cannot be made.
+export XDG_DATA_HOME="$WORK/no-data/below"
+touch "$WORK/no-data"
 mkdir -p "$FULL"
 # Room for a few dozen statements while the filler is there; without it, for the finished record
 # (about 120 KiB with its provenance columns) beside the unfinished one, and its spreadsheet copy.
@@ -117,3 +122,27 @@ close_window
 expect_exit 0
 check_record "$FULL"/results/*_R-8.csv 1 434 || fail "the finished record is not whole"
 [ ! -e "${partials[0]}" ] || fail "the unfinished record stayed beside the finished one"
+
+step "a tmpfs that runs full, the fallback folder with room: the record goes on there"
+export XDG_DATA_HOME="$WORK/data-with-room"
+fallback="$XDG_DATA_HOME/Tirvane/Tirvane.Demo/records"
+rm -rf "$XDG_DATA_HOME" "$FULL/results"
+head -c $((360 * 1024)) /dev/zero >"$FULL/filler"
+start_main_window --results-dir "$FULL/results"
+register R-9
+start_test
+answer 1 434
+eventually 20 busy $NOTICE || fail "no notice for the operator after the last statement"
+screenshot full-disk-fallback-notice
+check_record "$fallback"/*_R-9.csv 1 434 || fail "the finished record is not whole in the fallback folder"
+[ -z "$(find "$FULL/results" -name '*.csv.partial')" ] || fail "the partial left behind is still offered"
+[ -n "$(find "$FULL/results" -name '*_R-9.csv.moved')" ] || fail "the partial left behind was not renamed"
+rm "$FULL/filler"
+close_window
+# The close box asks, since the record is not where the operator looks for it: Tab to "Закрыть".
+eventually 10 sh -c '[ "$(xdotool search --onlyvisible --name "^Tirvane\$" | wc -l)" -eq 2 ]' ||
+    fail "the close box did not ask"
+screenshot full-disk-fallback-close-box
+xdotool key Tab Return
+expect_exit 0
+[ -z "$(find "$FULL/results" -name '*_R-9.csv')" ] || fail "a second copy went to the results folder"

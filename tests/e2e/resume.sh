@@ -62,6 +62,17 @@ assert resumed[:left] == [None] * left and all(resumed[left:]), resumed[left - 1
 PYTHON
 }
 
+# second_program_refused: another program asked to resume the same record, with no display to
+# show a box on, refuses it with the reason and status 2 and leaves it as it is.
+second_program_refused() {
+    local status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$TIRVANE" --results-dir "$WORK/results" \
+        --resume "$PARTIAL" >"$WORK/second.stdout" 2>"$WORK/second.stderr" || status=$?
+    [ "$status" -eq 2 ] || fail "the second program took the record up (status $status)"
+    grep -qF "запись продолжается на другой станции" "$WORK/second.stderr" ||
+        fail "the second program did not say why: $(cat "$WORK/second.stderr")"
+}
+
 export LEFT
 step "killed at statement 30; other statements loaded: refused, naming the ones it needs"
 killed_at_statement_30
@@ -71,10 +82,11 @@ refused 0-other-statements
 expect_stderr "Для него нужны встроенные утверждения программы: запустите программу без --statements."
 cmp -s "$PARTIAL" "$WORK/killed.csv" || fail "the refused record was changed"
 
-step "resumed with --resume: the instruction first"
+step "resumed with --resume: the instruction first; a second program on the same record refuses"
 start_main_window --resume "$PARTIAL"
 eventually 5 busy $INSTRUCTION || fail "no instruction in view"
 screenshot 1-resumed-instruction
+second_program_refused
 finish_from_the_instruction 2-statement-30
 check_finished
 
