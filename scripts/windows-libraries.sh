@@ -80,21 +80,5 @@ build_libraries() {
     mv "$stage$prefix" "$prefix"
 }
 
-mkdir -p "$cache"
-# One build per prefix at a time; a second run waits for the first and then uses its prefix.
-exec 9>"$prefix.lock"
-flock 9
-if [ -d "$prefix" ]; then
-    log "from the cache: $prefix"
-else
-    # What an interrupted build left (the lock is ours, so nobody is using it).
-    rm -rf "$prefix".work.*
-    work=$(mktemp -d "$prefix.work.XXXXXX")
-    stage=$work/stage
-    build_libraries
-    # The build trees are 1.6 GB; the prefix a tenth of that. A failed build's stay for its logs
-    # until the next run.
-    rm -rf "$work"
-    log "built: $prefix"
-fi
-echo "$prefix"
+# The build trees, 1.6 GB, are removed; the prefix is a tenth of that.
+cached_build build_libraries

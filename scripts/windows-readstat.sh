@@ -80,18 +80,4 @@ HEADER
     mv "$stage$prefix" "$prefix"
 }
 
-mkdir -p "$cache"
-# One build per prefix at a time; a second run waits for the first and then uses its prefix.
-exec 9>"$prefix.lock"
-flock 9
-if [ -d "$prefix" ]; then
-    log "from the cache: $prefix"
-else
-    rm -rf "$prefix".work.*
-    work=$(mktemp -d "$prefix.work.XXXXXX")
-    stage=$work/stage
-    build_readstat
-    rm -rf "$work"
-    log "built: $prefix"
-fi
-echo "$prefix"
+cached_build build_readstat

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Shared by the scripts that cross-build libraries for the Windows program from Debian's own source
-# packages. Sourced; the caller sets work (a scratch folder) and, for later_suites, which releases
+# packages. Sourced; the caller sets cache and prefix, and, in later_suites, which releases
 # after the machine's own may be asked for sources too.
 
 log() {
@@ -126,4 +126,26 @@ run_logged() {
         grep -B 5 -A 20 -m 5 -E 'error|Error' "$work/$name.log" >&2 || tail -n 50 "$work/$name.log" >&2
         die "$name failed; the whole log: $work/$name.log"
     }
+}
+
+# cached_build FUNCTION: $prefix, made by FUNCTION unless it is there already; prints it. FUNCTION
+# builds in $work and installs below $stage, then moves the finished prefix into place.
+cached_build() {
+    mkdir -p "$cache"
+    # One build per prefix at a time; a second run waits for the first and then uses its prefix.
+    exec 9>"$prefix.lock"
+    flock 9
+    if [ -d "$prefix" ]; then
+        log "from the cache: $prefix"
+    else
+        # What an interrupted build left (the lock is ours, so nobody is using it).
+        rm -rf "$prefix".work.*
+        work=$(mktemp -d "$prefix.work.XXXXXX")
+        stage=$work/stage
+        "$1"
+        # A failed build's work stays for its logs until the next run.
+        rm -rf "$work"
+        log "built: $prefix"
+    fi
+    echo "$prefix"
 }

@@ -15,7 +15,8 @@ const QString ScalesOption = QStringLiteral("--scales");
 
 int Misused(std::ostream &error, const QString &why)
 {
-    error << "tirvane: " << why.toStdString() << "\nTry 'tirvane --help'." << std::endl;
+    error << "tirvane: " << why.toStdString()
+          << "\nПо команде «tirvane --help» можно получить дополнительную информацию." << std::endl;
     return StudyExport::Refused;
 }
 

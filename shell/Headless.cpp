@@ -1,5 +1,6 @@
 #include "Headless.h"
 
+#include "Console.h"
 #include "ExportCommand.h"
 
 namespace Headless {
@@ -7,6 +8,7 @@ namespace Headless {
 std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
 {
     if (ExportCommand::Named(arguments)) {
+        Console::UseTheParents();
         return ExportCommand::Run(arguments, out, error);
     }
     return std::nullopt;

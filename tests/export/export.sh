@@ -209,7 +209,7 @@ grep -q "(5 строк)\.$" out/mixed.sav.out || fail "the mixed table: $(tail -
 
 step "usage errors: status 2, nothing written"
 export_to out/none.csv 2
-grep -q "^Try 'tirvane --help'.$" out/none.csv.err || fail "no hint: $(cat out/none.csv.err)"
+grep -q "^По команде «tirvane --help» можно получить дополнительную информацию.$" out/none.csv.err || fail "no hint: $(cat out/none.csv.err)"
 export_to out/bad.ods 2 results
 before=$(sha256sum <results/20261222-090507_0042.csv)
 export_to results/20261222-090507_0042.csv 2 results
