@@ -111,6 +111,11 @@ std::string Text(long long number)
     return std::to_string(number);
 }
 
+std::string Characters(int count)
+{
+    return Counted(count, "знак", "знака", "знаков");
+}
+
 std::vector<std::string> SplitLines(const std::string &bytes)
 {
     std::vector<std::string> lines;
@@ -225,13 +230,11 @@ TStatementFile ParseStatements(const std::string &bytes)
         }
         const int length = static_cast<int>(visible.toUcs4().size());
         if (length < MinStatementLength) {
-            file.Faults.push_back({n, "слишком короткое утверждение: " + Text(length) +
-                                          " симв., нужно не меньше " + Text(MinStatementLength) +
-                                          "."});
+            file.Faults.push_back({n, "слишком короткое утверждение: " + Characters(length) +
+                                          ", а нужно не меньше " + Text(MinStatementLength) + "."});
         } else if (length > MaxStatementLength) {
-            file.Faults.push_back({n, "слишком длинное утверждение: " + Text(length) +
-                                          " симв., нужно не больше " + Text(MaxStatementLength) +
-                                          "."});
+            file.Faults.push_back({n, "слишком длинное утверждение: " + Characters(length) +
+                                          ", а нужно не больше " + Text(MaxStatementLength) + "."});
         }
         const auto [it, fresh] = firstLine.emplace(visible, n);
         if (!fresh) {

@@ -427,7 +427,8 @@ private:
         }
         Look->SetOwn(OwnWindows());
         // A popup of the program's own takes a grab of its own, which ends ours; a modal box
-        // gets the keyboard to itself until it closes.
+        // gets the keyboard to itself until it closes, and shows above the window, which is
+        // not raised meanwhile.
         if (QApplication::activePopupWidget()) {
             Grabbed = false;
             return;
@@ -449,12 +450,34 @@ private:
             XMapRaised(display, id);
             ShowOnAllDesktops(display, id);
         }
+        // A box of the program's own that does not block the window (the About box) stays above
+        // it and has the keyboard while it shows. The look may have taken it for another
+        // program's window, had it come up after the look's list of the program's windows.
+        QWidget *box = ShownBox(window);
         if (!found.OnTop) {
             window.raise();
             window.activateWindow();
+            if (box) {
+                box->raise();
+                box->activateWindow();
+            }
         }
-        Grab();
+        if (box) {
+            Ungrab();
+        } else {
+            Grab();
+        }
         XFlush(display);
+    }
+
+    static QWidget *ShownBox(const QWidget &window)
+    {
+        for (QWidget *box : QApplication::topLevelWidgets()) {
+            if (box != &window && box->isVisible() && box->windowType() == Qt::Dialog) {
+                return box;
+            }
+        }
+        return nullptr;
     }
 
     // Asked for without waiting for the answer: a grab that fails now is asked for again at the

@@ -215,7 +215,6 @@ void TExamination::sbEnterTaskClick()
         Screen.SetVisible(TControl::gbAnswer, false);
         Screen.SetVisible(TControl::sbEnterTask, false);
         Screen.SetVisible(TControl::StatusBar1, false);
-        Screen.UnlockStation();
         M.Stage = stFinished;
         Screen.MovePointer(PointerCornerX, PointerCornerY);
         Screen.ClearInstruction();
@@ -265,6 +264,10 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
         } else if (Key == VK_RETURN_KEY && Screen.EnterTaskEnabled()) {
             sbEnterTaskClick();
         }
+    } else if (M.Stage == stFinished && Key == VK_ESCAPE_KEY && !Screen.NoticeInView()) {
+        // The station stays locked on the closing screen until the operator leaves it, having
+        // removed any notice, which no key may take away unread.
+        BtnExitClick();
     }
 }
 

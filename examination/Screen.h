@@ -109,9 +109,8 @@ public:
     virtual void PlaySound(const std::string &name) = 0;
     virtual void ActivateKeyboardLayout(const std::string &layoutId) = 0;
     // From the end of registration the subject works at the station: nothing but the window may
-    // take the keyboard or the screen until UnlockStation.
+    // take the keyboard or the screen until it closes.
     virtual void LockStation() = 0;
-    virtual void UnlockStation() = 0;
     virtual void CloseWindow() = 0;
 
     // The window is about to close while message tells of answers not on disk, or of where the
@@ -123,6 +122,8 @@ public:
     // HideNotice: no key takes it away, so a subject pressing keys cannot dismiss it unread.
     virtual void ShowNotice(const std::string &message) = 0;
     virtual void HideNotice() = 0;
+    // True while a notice is on screen.
+    virtual bool NoticeInView() const = 0;
 
     // Runs task once what was put on screen is shown, so that slow work such as writing the
     // record never delays what the subject sees. Here: at once.

@@ -232,6 +232,30 @@ struct TRow
     QString Fault;
 };
 
+// A column as the operator knows it, index from 0.
+QString ColumnName(qsizetype index)
+{
+    static const char *const meanings[ColumnCount] = {
+        "код обследуемого",
+        "фамилия и инициалы",
+        "пол",
+        "дата рождения",
+        "начало обследования",
+        "номер утверждения",
+        "ответ",
+        "время ответа",
+        "время показа",
+        "идентификатор обследования",
+        "версия программы",
+        "источник утверждений",
+        "контрольная сумма утверждений",
+        "часовой пояс",
+        "время продолжения",
+    };
+    return index < ColumnCount ? QStringLiteral("«%1»").arg(QString::fromUtf8(meanings[index]))
+                               : QStringLiteral("номер %1").arg(index + 1);
+}
+
 // Splits text into rows, quoting undone. Line numbers count the lines of the file, so a field
 // holding a line break moves the next row's number on.
 std::vector<TRow> Rows(const QString &text)
@@ -268,16 +292,17 @@ std::vector<TRow> Rows(const QString &text)
                 const QChar after = next(at);
                 if (at < size && after != QLatin1Char(',') && after != QLatin1Char('\r') &&
                     row.Fault.isEmpty()) {
-                    row.Fault = QStringLiteral("после закрывающей кавычки поля %1 идёт «%2»")
-                                    .arg(row.Fields.size() + 1)
+                    row.Fault = QStringLiteral("строка испорчена: после кавычки в столбце %1 "
+                                               "идёт «%2»")
+                                    .arg(ColumnName(row.Fields.size()))
                                     .arg(after);
                 }
             }
             while (at < size && text[at] != QLatin1Char(',') && text[at] != QLatin1Char('\r') &&
                    text[at] != QLatin1Char('\n')) {
                 if (text[at] == QLatin1Char('"') && row.Fault.isEmpty()) {
-                    row.Fault = QStringLiteral("кавычка внутри поля %1, не взятого в кавычки")
-                                    .arg(row.Fields.size() + 1);
+                    row.Fault = QStringLiteral("строка испорчена: лишняя кавычка в столбце %1")
+                                    .arg(ColumnName(row.Fields.size()));
                 }
                 field += text[at++];
             }
@@ -292,7 +317,9 @@ std::vector<TRow> Rows(const QString &text)
             at += 2;
         } else if (at < size) {
             if (row.Fault.isEmpty()) {
-                row.Fault = QStringLiteral("строка кончается не парой символов CR LF");
+                row.Fault =
+                    QStringLiteral("конец строки не такой, как пишет программа: файл, похоже, "
+                                   "сохранили в другой программе");
             }
             // The rest of the line is not read: the row is refused in any case.
             while (at < size && text[at] != QLatin1Char('\n')) {
@@ -321,12 +348,12 @@ TRecord Read(const QByteArray &bytes)
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     if (utf8.hasError()) {
-        faults.push_back({0, "текст не в кодировке UTF-8"});
+        faults.push_back({0, "файл повреждён: часть текста не читается"});
         return record;
     }
     const std::vector<TRow> rows = Rows(text);
     if (rows.empty()) {
-        faults.push_back({1, "файл пуст: нет даже строки заголовка"});
+        faults.push_back({1, "файл пуст: в нём нет даже строки заголовка"});
         return record;
     }
     if (!rows.front().Fault.isEmpty()) {
@@ -335,7 +362,8 @@ TRecord Read(const QByteArray &bytes)
     }
     const QString header = Columns().join(QLatin1Char(','));
     if (rows.front().Fields.join(QLatin1Char(',')) != header || !rows.front().Ended) {
-        faults.push_back({1, "не тот заголовок: нужен " + Quoted(header).toStdString()});
+        faults.push_back({1, "строка заголовка не та, что пишет программа: это не запись "
+                             "обследования"});
         return record;
     }
 
@@ -354,11 +382,13 @@ TRecord Read(const QByteArray &bytes)
             break;
         }
         if (!row->Ended) {
-            fault(*row, QStringLiteral("строка оборвана: нет конца строки CR LF"));
+            fault(*row, QStringLiteral("строка оборвана: у неё нет конца"));
             break;
         }
         if (f.size() != ColumnCount) {
-            fault(*row, QStringLiteral("полей %1, а нужно %2").arg(f.size()).arg(ColumnCount));
+            fault(*row, QString::fromStdString(
+                            Resource::Counted(int(f.size()), "столбец", "столбца", "столбцов")) +
+                            QStringLiteral(", а должно быть %1").arg(ColumnCount));
             break;
         }
 
@@ -378,7 +408,8 @@ TRecord Read(const QByteArray &bytes)
             record.ProgramVersion = Unguarded(f[ProgramVersion]);
             record.TimeZone = Unguarded(f[TimeZone]);
             if (!sex) {
-                fault(*row, "пол " + Quoted(f[SexColumn]) + ": нужен male, female или пусто");
+                fault(*row, "непонятное значение пола " + Quoted(f[SexColumn]) +
+                                ": пол может быть мужской, женский или не указан");
             }
             if (!birth && !f[BirthDate].isEmpty()) {
                 fault(*row, "дата рождения " + Quoted(f[BirthDate]) + " — не дата");
@@ -391,11 +422,11 @@ TRecord Read(const QByteArray &bytes)
                                        "в строке %1")
                             .arg(first->Line));
         } else if (f[ExaminationId] != first->Fields[ExaminationId]) {
-            fault(*row, QStringLiteral("другое обследование (examination_id), чем в строке %1")
+            fault(*row, QStringLiteral("другой идентификатор обследования, чем в строке %1")
                             .arg(first->Line));
         } else if (f[StatementsSha256] != first->Fields[StatementsSha256]) {
-            fault(*row, QStringLiteral("другие утверждения (statements_sha256), чем в строке %1")
-                            .arg(first->Line));
+            fault(*row,
+                  QStringLiteral("другой набор утверждений, чем в строке %1").arg(first->Line));
         }
 
         bool isNumber = false;
@@ -410,7 +441,7 @@ TRecord Read(const QByteArray &bytes)
             fault(
                 *row,
                 n == left
-                    ? QStringLiteral("утверждение %1 повторяет строку %2")
+                    ? QStringLiteral("утверждение %1 уже было в строке %2")
                           .arg(n)
                           .arg(previous->Line)
                     : QStringLiteral("утверждение %1 идёт после утверждения %2").arg(n).arg(left));
@@ -430,11 +461,12 @@ TRecord Read(const QByteArray &bytes)
         const std::optional<TLocalDateTime> shown = DateTimeOf(f[ShownAt], true);
         const std::optional<TLocalDateTime> resumed = DateTimeOf(f[ResumedAt], false);
         if (f[Answer] != QLatin1String("0") && f[Answer] != QLatin1String("1")) {
-            fault(*row, "ответ " + Quoted(f[Answer]) + ": нужен 0 или 1");
+            fault(*row, "непонятный ответ " + Quoted(f[Answer]) +
+                            ": в записи ответ бывает только 1 (да) или 0 (нет)");
         }
         if (!seconds.match(f[ResponseTime]).hasMatch()) {
             fault(*row, "время ответа " + Quoted(f[ResponseTime]) +
-                            " — не число секунд с шестью знаками после точки");
+                            " записано не так, как пишет программа");
         }
         if (!shown) {
             fault(*row, "время показа " + Quoted(f[ShownAt]) + " — не время");

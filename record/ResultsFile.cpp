@@ -28,7 +28,7 @@ ResultsCsv::TRecord ReadRecord(const QString &path)
     QFile file;
     const std::string unopened = RegularFile::Open(path, file);
     if (!unopened.empty()) {
-        return Refused("не удалось открыть файл: " + unopened);
+        return Refused(unopened);
     }
     const QByteArray bytes = file.read(MaxRecordBytes + 1);
     if (file.error() != QFileDevice::NoError) {
@@ -48,15 +48,14 @@ ResultsCsv::TRecord ReadUnfinished(const QString &path)
     ResultsCsv::TRecord record = ReadRecord(path);
     const int left = record.Model.StatementsLeft();
     if (left == 0 && record.Faults.empty()) {
-        record.Faults.push_back({2, "ни одного утверждения ещё не отвечено, и обследуемого по "
-                                    "записи не узнать: начните обследование заново"});
+        record.Faults.push_back({2, "ответов в записи ещё нет, и по ней не узнать, кто "
+                                    "обследуемый: начните обследование заново"});
     }
     if (left == Resource::StatementCount) {
         record.Faults.push_back(
-            {record.LastRowLine, QStringLiteral("обследование уже закончено: отвечены все %1 "
-                                                "утверждения")
-                                     .arg(Resource::StatementCount)
-                                     .toStdString()});
+            {record.LastRowLine, "обследование уже закончено: ответы даны на все " +
+                                     Resource::Counted(Resource::StatementCount, "утверждение",
+                                                       "утверждения", "утверждений")});
     }
     if (!record.Faults.empty()) {
         record.Text.clear();

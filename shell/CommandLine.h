@@ -40,7 +40,8 @@ public:
     const QString &ResultsDir() const { return Results; }
     // The unfinished record to go on with; empty for a new examination.
     const QString &ResumePath() const { return Resume; }
-    // Run by the station's session, with no window manager.
+    // Run by a station's session, with no window manager. The session's restart after Esc on the
+    // closing screen is the session's own: the program behaves the same.
     bool Station() const { return AtStation; }
 
     static QString HelpText(const QString &defaultResults, const QString &settingsPath);

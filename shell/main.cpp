@@ -3,9 +3,10 @@
 #include "Desktop.h"
 #include "Headless.h"
 #include "Platform.h"
+#include "Resource.h"
 #include "ResultsFile.h"
 #include "Settings.h"
-#include "StationExit.h"
+#include "SingleInstance.h"
 #include "Tirvaneunit.h"
 #include "WindowScale.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int ExitNoDisplay = 1;
 constexpr int ExitRefused = 2;
+constexpr int ExitAnotherCopy = 3;
 // More lines than this go into the message box's details, so that its button stays on screen.
 constexpr qsizetype MaxShownLines = 20;
 
@@ -63,8 +65,10 @@ int Refuse(int &argc, char *argv[], const QString &why)
     if (lines.size() > MaxShownLines) {
         // The last line says what to do: it stays in view.
         box.setText(lines.first(MaxShownLines - 1).join(QLatin1Char('\n')) +
-                    QStringLiteral("\n… и ещё %1; полный список — в подробностях.\n")
-                        .arg(lines.size() - MaxShownLines) +
+                    QStringLiteral("\n… и ещё %1. Полный список откроет кнопка «Показать "
+                                   "подробности...».\n")
+                        .arg(QString::fromStdString(Resource::Counted(
+                            int(lines.size() - MaxShownLines), "ошибка", "ошибки", "ошибок"))) +
                     lines.last());
         box.setDetailedText(why);
     }
@@ -129,6 +133,12 @@ int main(int argc, char *argv[])
     case TCommandLine::TAction::Run:
         break;
     }
+    // Before anything touches the desktop or a record.
+    const std::unique_ptr<TSingleInstance> onlyCopy = TSingleInstance::Take();
+    if (!onlyCopy) {
+        TSingleInstance::TellAnotherRuns();
+        return ExitAnotherCopy;
+    }
 
     // Made of every finished record, beside it, after the CSV.
     TCopyMakers copies = StandardCopies();
@@ -166,10 +176,6 @@ int main(int argc, char *argv[])
     Form1.AllowResuming(results);
     if (!commandLine.ResumePath().isEmpty()) {
         Form1.Examination().Resume(restored);
-    }
-    TStationExit stationExit(Form1);
-    if (commandLine.Station()) {
-        QApplication::instance()->installEventFilter(&stationExit);
     }
     Form1.show();
     return QApplication::exec();

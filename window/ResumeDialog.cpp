@@ -34,7 +34,8 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
     if (!record.Faults.empty()) {
         const QString why = QString::fromStdString(Resource::Described(record.Faults));
         item->setText(0, QFileInfo(unfinished.Path).fileName());
-        item->setText(3, QStringLiteral("Не прочитать. ") + why.section(QLatin1Char('\n'), 0, 0));
+        item->setText(3,
+                      QStringLiteral("Нельзя продолжить. ") + why.section(QLatin1Char('\n'), 0, 0));
         item->setToolTip(3, why);
         item->setFlags(Qt::NoItemFlags);
         return item;

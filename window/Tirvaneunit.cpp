@@ -357,11 +357,6 @@ void TForm1::LockStation()
     Desktop.HoldKeyboard(*this);
 }
 
-void TForm1::UnlockStation()
-{
-    Desktop.ReleaseKeyboard(*this);
-}
-
 void TForm1::CloseWindow()
 {
     close();
@@ -390,6 +385,11 @@ void TForm1::ShowNotice(const std::string &message)
 void TForm1::HideNotice()
 {
     paTest->Notice().hide();
+}
+
+bool TForm1::NoticeInView() const
+{
+    return paTest && paTest->Notice().isVisible();
 }
 
 void TForm1::RunWhenShown(std::function<void()> task)

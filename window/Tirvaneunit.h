@@ -74,11 +74,11 @@ public:
     void PlaySound(const std::string &name) override;
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void LockStation() override;
-    void UnlockStation() override;
     void CloseWindow() override;
     bool AskToClose(const std::string &message) override;
     void ShowNotice(const std::string &message) override;
     void HideNotice() override;
+    bool NoticeInView() const override;
     void RunWhenShown(std::function<void()> task) override;
 
 protected:

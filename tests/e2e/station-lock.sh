@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program, started from its desktop entry under a window manager (openbox, as it
-# comes): from the end of registration the window manager's shortcuts do not act, and what other
-# programs do to the window (minimize it, switch the desktop, cover it) does not last; the
+# comes): from the end of registration until Esc leaves the closing screen the window manager's
+# shortcuts do not act, and what other programs do to the window (minimize it, switch the
+# desktop, cover it) does not last; the program's own About box still comes up above it; the
 # answers go on being recorded throughout.
 # shellcheck disable=SC2086,SC2119
 # shellcheck source=lib.sh
@@ -122,15 +123,33 @@ assert [r["answer"] for r in rows] == ["1", "0", "1", "0", "1", "0", "1", "0", "
 assert all(r["subject_code"] == "31" for r in rows), rows
 PYTHON
 
-step "on the closing screen the window manager has its shortcuts again"
-answer_alternately 434 10
+step "the About box comes up above the window with the keyboard during the test"
+xdotool mousemove 1100 800 click 3
+read -r x y width height < <(popup_geometry)
+xdotool mousemove $((x + width / 2)) $((y + height / 4)) click 1
+ABOUT=$(window_id "О программе") || fail "the About box did not open"
+sleep 0.5
+eventually 5 "$XPROBE" ontop "$ABOUT" || fail "the About box is covered: $("$XPROBE" ontop "$ABOUT" 2>&1)"
+screenshot 3-about-during-the-test
+xdotool key Return
+eventually 5 window_hidden "О программе" || fail "Enter did not close the About box"
+still_locked "the About box"
+n=$((n + 1))
+answer $n 0
+
+step "the closing screen stays locked: the shortcuts do not act, nothing but Esc leaves it"
+answer_alternately 434 $((n + 1)) 10
 finished_record() {
     [ -n "$(find "$WORK/results" -name '*_31.csv')" ]
 }
 eventually 20 finished_record || fail "no finished record"
-xdotool key ctrl+alt+Right
-eventually 5 desktop_is 1 || fail "the keyboard is still held on the closing screen"
+for keys in super+d ctrl+alt+Right alt+Tab alt+space alt+F4 Return space F1; do
+    xdotool key "$keys"
+    sleep 0.2
+    still_locked "$keys on the closing screen"
+done
+screenshot 4-closing-screen-after-the-shortcuts
 
-step "closed by the window manager's close request: exit status 0"
-close_window
+step "Esc, the operator's, leaves the closing screen: exit status 0"
+xdotool key Escape
 expect_exit 0

@@ -240,12 +240,7 @@ void FakeScreen::ActivateKeyboardLayout(const std::string &layoutId)
 
 void FakeScreen::LockStation()
 {
-    Locks.push_back(true);
-}
-
-void FakeScreen::UnlockStation()
-{
-    Locks.push_back(false);
+    ++Locks;
 }
 
 void FakeScreen::CloseWindow()

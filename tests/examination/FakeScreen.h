@@ -45,12 +45,12 @@ public:
     void PlaySound(const std::string &name) override;
     void ActivateKeyboardLayout(const std::string &layoutId) override;
     void LockStation() override;
-    void UnlockStation() override;
     void CloseWindow() override;
     // Notes the message in Errors and answers CloseAnyway.
     bool AskToClose(const std::string &message) override;
     void ShowNotice(const std::string &message) override;
     void HideNotice() override;
+    bool NoticeInView() const override { return NoticeShown; }
     // Runs the task at once, unless HoldShown keeps it for RunShown.
     void RunWhenShown(std::function<void()> task) override;
     void RunShown();
@@ -96,8 +96,8 @@ public:
     std::vector<std::function<void()>> HeldTasks;
 
     std::vector<std::string> Log;
-    // True for each LockStation, false for each UnlockStation, in order.
-    std::vector<bool> Locks;
+    // How often LockStation was asked for.
+    int Locks = 0;
     std::vector<std::string> Errors;
     bool CloseAnyway = true;
     std::vector<std::string> Notices;

@@ -64,6 +64,7 @@ void TestKeyDispatch::keyByStage_data()
         {"3 1", "down 1 true"},
         {"3 0x130", "down 0 true"},
         {"3 Enter", "clock"}, // the advance
+        {"4 Esc", "close"},   // the operator leaves the closing screen
     };
     for (int stage = stStart; stage <= stFinished; ++stage) {
         for (const auto &[name, code] : keys) {
@@ -161,13 +162,18 @@ void TestKeyDispatch::wholeExamination_byKeysAlone()
         QCOMPARE(m.Responses[n].Answer, n % 5 != 0);
         QCOMPARE(m.Responses[n].ResponseTime, (100 + n) / 1000.0);
     }
-    // Stage 4 takes no key at all.
+    // Stage 4 takes no key but Esc, which closes the window unless a notice is in view.
     rig.Screen.Log.clear();
-    for (int key : {13, 27, 112, 48, 49}) {
+    for (int key : {13, 112, 48, 49}) {
         rig.Exam.FormKeyDown(static_cast<std::uint16_t>(key), 0);
     }
     QVERIFY(rig.Screen.Log.empty());
+    rig.Screen.NoticeShown = true;
+    rig.Exam.FormKeyDown(27, 0);
     QVERIFY(!rig.Screen.Closed);
+    rig.Screen.NoticeShown = false;
+    rig.Exam.FormKeyDown(27, 0);
+    QVERIFY(rig.Screen.Closed);
 }
 
 QTEST_GUILESS_MAIN(TestKeyDispatch)

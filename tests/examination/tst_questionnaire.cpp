@@ -24,7 +24,7 @@ private slots:
     void statusTexts_data();
     void statusTexts();
     void finish_playsSoundHidesInOrderAndThanks();
-    void stationLock_heldFromRegistrationToTheClosingScreen();
+    void stationLock_takenWhenRegistrationCompletesAndKeptToTheEnd();
     void practice_pressesNotCarriedIntoStatementOne();
     void recordFailureAtStart_keepsInstructionStage();
     void recordFailureDuringTest_toldOnlyAtTheEnd();
@@ -302,24 +302,24 @@ void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
     QVERIFY(rig.Screen.InstructionAlignment == TAlignment::taCenter);
 }
 
-void TestQuestionnaire::stationLock_heldFromRegistrationToTheClosingScreen()
+void TestQuestionnaire::stationLock_takenWhenRegistrationCompletesAndKeptToTheEnd()
 {
     ExamRig rig;
     rig.Screen.SexIndex = 0;
     rig.Exam.cbSexChange();
     rig.Screen.Type(TEditField::EditUser, "A-17");
-    QVERIFY(rig.Screen.Locks.empty());
+    QCOMPARE(rig.Screen.Locks, 0);
     rig.Screen.Type(TEditField::EditPassword, "Иванова А.Б.");
     rig.Exam.BtnEnterClick();
-    QCOMPARE(rig.Screen.Locks, std::vector<bool>({true}));
+    QCOMPARE(rig.Screen.Locks, 1);
     rig.Exam.bbTestClick();
     while (rig.Exam.Model().CurrentStatement < Resource::StatementCount) {
         rig.Answer(1);
     }
-    QCOMPARE(rig.Screen.Locks, std::vector<bool>({true}));
+    QCOMPARE(rig.Screen.Locks, 1);
     rig.Answer(0);
     QCOMPARE(rig.Exam.Model().Stage, stFinished);
-    QCOMPARE(rig.Screen.Locks, std::vector<bool>({true, false}));
+    QCOMPARE(rig.Screen.Locks, 1);
 }
 
 void TestQuestionnaire::practice_pressesNotCarriedIntoStatementOne()

@@ -94,7 +94,7 @@ void TestResume::resume()
     QVERIFY(!rig.Screen.Buttons[0].Attached);
     QCOMPARE(rig.Screen.Question, std::string("sample"));
     QCOMPARE(rig.Screen.Log.back(), std::string("pointer 0,0"));
-    QCOMPARE(rig.Screen.Locks, std::vector<bool>({true}));
+    QCOMPARE(rig.Screen.Locks, 1);
     QCOMPARE(m.SubjectCode, restored.SubjectCode);
     QCOMPARE(m.SubjectName, restored.SubjectName);
     QCOMPARE(m.SubjectSex, restored.SubjectSex);

@@ -353,7 +353,7 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
              error.c_str());
     QVERIFY2(text.contains(QStringLiteral("Причина: на месте одной из папок пути находится файл.")),
              error.c_str());
-    QVERIFY2(text.contains(QStringLiteral("Тест не начат")), error.c_str());
+    QVERIFY2(text.contains(QStringLiteral("Обследование не начато")), error.c_str());
     QVERIFY2(text.endsWith(QStringLiteral("нажмите F1 снова.")), error.c_str());
 
     QVERIFY(QFile::remove(dir.filePath(file)));
@@ -410,9 +410,9 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     QCOMPARE(Rows(partial).size(), 77);
     QVERIFY(Finish(results));
     QCOMPARE(QString::fromStdString(results.Report()),
-             QStringLiteral("Все ответы сохранены в файле\n%1\n\nВо время теста записать "
-                            "результаты не удалось 2 раза (причина: на диске нет свободного "
-                            "места).")
+             QStringLiteral("Все ответы сохранены в файле\n%1\n\nВо время обследования "
+                            "результаты не удалось записать 2 раза (причина: на диске нет "
+                            "свободного места).")
                  .arg(QDir::toNativeSeparators(results.Path())));
     // Told at the end already: closing has nothing to add.
     QCOMPARE(results.Close(), std::string());
@@ -435,8 +435,8 @@ void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
     QVERIFY2(report.startsWith(QStringLiteral("Итоговый файл результатов записать не удалось:\n") +
                                QDir::toNativeSeparators(final)),
              qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("На диске сохранены ответы на утверждения с 1-го по "
-                                            "433-е — в файле\n") +
+    QVERIFY2(report.contains(QStringLiteral("Ответы на утверждения с первого по 433-е сохранены "
+                                            "в файле\n") +
                              QDir::toNativeSeparators(partial)),
              qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("Не закрывайте программу")), qPrintable(report));
@@ -595,7 +595,8 @@ void TestResultsFile::continue_refused_data()
     const QByteArray five = ResultsCsv::Text(RecordAfter(5), TestProvenance());
     QTest::newRow("a finished record's name")
         << QStringLiteral("20261222-090507_A-17.csv") << five << QString()
-        << QStringLiteral("это не незаконченная запись");
+        << QStringLiteral("это не файл незаконченного обследования: имя такого файла "
+                          "кончается на «.csv.partial»");
     QTest::newRow("finished record beside it")
         << QStringLiteral("20261222-090507_A-17.csv.partial") << five
         << QStringLiteral("20261222-090507_A-17.csv")
@@ -606,11 +607,12 @@ void TestResultsFile::continue_refused_data()
     QTest::newRow("nothing left yet")
         << QStringLiteral("20261222-090507_A-17.csv.partial")
         << ResultsCsv::Text(RecordAfter(0), TestProvenance()) << QString()
-        << QStringLiteral("Строка 2: ни одного утверждения");
+        << QStringLiteral("Строка 2: ответов в записи ещё нет");
     QTest::newRow("already finished")
         << QStringLiteral("20261222-090507_A-17.csv.partial")
         << ResultsCsv::Text(RecordAfter(434), TestProvenance()) << QString()
-        << QStringLiteral("Строка 435: обследование уже закончено");
+        << QStringLiteral("Строка 435: обследование уже закончено: ответы даны на все 434 "
+                          "утверждения");
     TProvenance other = TestProvenance();
     other.StatementsSource = QStringLiteral("licensed-2024.txt");
     other.StatementsSha256 = QString(64, QLatin1Char('b'));
@@ -620,7 +622,7 @@ void TestResultsFile::continue_refused_data()
         << QStringLiteral("нужны утверждения из файла «licensed-2024.txt»: запустите программу с "
                           "--statements");
     QTest::newRow("missing") << QStringLiteral("x.csv.partial") << QByteArray() << QString()
-                             << QStringLiteral("не удалось открыть файл");
+                             << QStringLiteral("x.csv.partial\nфайл не найден");
 }
 
 void TestResultsFile::continue_refused()

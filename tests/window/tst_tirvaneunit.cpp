@@ -94,7 +94,7 @@ public:
     std::string Close() override { return CloseMessage; }
     std::string Report() const override
     {
-        return Failed ? "Во время теста записать результаты не удалось" : "";
+        return Failed ? "Во время обследования результаты не удалось записать" : "";
     }
 
     // Watches a control's painting from now on.
@@ -291,7 +291,8 @@ void TestForm1::CheckFinished()
     QVERIFY(PixelsOfColour(memo, Blue) > 0);
     QVERIFY(Rig->Desktop.Log.contains("sound ID_FINISH"));
     QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
-    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
+    // Held through the closing screen, where the subject is often left alone.
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
 }
 
 void TestForm1::CheckResponses()
@@ -509,12 +510,17 @@ void TestForm1::wholeExamination_byKeysAlone()
     CHECKED(CheckFinished());
     CHECKED(CheckResponses());
 
-    // The closing screen takes no more keys.
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_1, Qt::Key_Return}) {
+    // The closing screen takes no more keys but the operator's Esc, which leaves it and the
+    // lock.
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_1, Qt::Key_Return, Qt::Key_0}) {
         Rig->Key(key);
     }
     QVERIFY(Rig->Form.isVisible());
     CHECKED(CheckFinished());
+    Rig->Key(Qt::Key_Escape);
+    QVERIFY(!Rig->Form.isVisible());
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
+    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
 }
 
 void TestForm1::enterOnFocusedBtnExit_endsTheProgram_data()
@@ -850,7 +856,7 @@ void TestForm1::record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves()
     CHECKED(CheckFinished());
     QTRY_VERIFY(notice->isVisible());
     QCOMPARE(Rig->Find<QPlainTextEdit>("mNotice")->toPlainText(),
-             QStringLiteral("Во время теста записать результаты не удалось"));
+             QStringLiteral("Во время обследования результаты не удалось записать"));
 
     for (const Qt::Key key : SubjectKeys) {
         Rig->Key(key);
@@ -858,8 +864,12 @@ void TestForm1::record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves()
         QVERIFY2(notice->isVisible(), qPrintable(QKeySequence(key).toString()));
     }
     QVERIFY(boxes.Texts.isEmpty());
+    QVERIFY(Rig->Form.isVisible());
     WindowRig::Click(Rig->Find("BtnHideNotice"));
     QVERIFY(!notice->isVisible());
+    // Read and removed, the notice no longer keeps the operator's Esc from ending the program.
+    Rig->Key(Qt::Key_Escape);
+    QVERIFY(!Rig->Form.isVisible());
 }
 
 void TestForm1::record_failureAtStart_noticeUntilF1Succeeds()

@@ -1,0 +1,77 @@
+#include "SingleInstance.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// The displays the program shows on: one copy at a time on each, whoever else shares the user's
+// runtime folder (a second session of the same user, or another X server of the same user).
+QByteArray DisplayKey()
+{
+    QByteArray key;
+    for (const char *variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const QByteArray display = qgetenv(variable);
+        if (!display.isEmpty()) {
+            key += (key.isEmpty() ? "" : ",") + display;
+        }
+    }
+    return key.isEmpty() ? QByteArray("none") : key.replace('/', '_');
+}
+
+// An open file description holding an exclusive flock: the kernel lets go of it when the process
+// ends, by any means.
+class TSingleInstancePosix : public TSingleInstance
+{
+public:
+    explicit TSingleInstancePosix(int descriptor) : Descriptor(descriptor) {}
+    ~TSingleInstancePosix() override
+    {
+        if (Descriptor >= 0) {
+            close(Descriptor);
+        }
+    }
+    TSingleInstancePosix(const TSingleInstancePosix &) = delete;
+    TSingleInstancePosix &operator=(const TSingleInstancePosix &) = delete;
+
+private:
+    const int Descriptor;
+};
+
+} // namespace
+
+std::unique_ptr<TSingleInstance> TSingleInstance::Take()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(
+        QStringLiteral("tirvane.%1.lock").arg(QString::fromLocal8Bit(DisplayKey()))));
+    const int descriptor =
+        open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (descriptor < 0) {
+        std::perror(("tirvane: " + path).constData());
+        return std::make_unique<TSingleInstancePosix>(-1);
+    }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(descriptor);
+        if (error == EWOULDBLOCK) {
+            return nullptr;
+        }
+        errno = error;
+        std::perror(("tirvane: " + path).constData());
+        return std::make_unique<TSingleInstancePosix>(-1);
+    }
+    return std::make_unique<TSingleInstancePosix>(descriptor);
+}
+
+void TSingleInstance::TellAnotherRuns()
+{
+    std::fputs("Tirvane уже запущена\n", stderr);
+}
