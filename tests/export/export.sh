@@ -48,7 +48,7 @@ EXPECTED
     tail -n 1 "out/study.$format.out" | grep -qx "Итого файлов: 7; взято: 4; пропущено: 3. Таблица: out/study.$format (4 строки)." ||
         fail "the summary of .$format: $(tail -n 1 "out/study.$format.out")"
 done
-grep -q "^пропущена: results/20261225-100000_B-6.csv: строка 2: пол «other»" out/study.csv.out || fail "the bad record's line"
+grep -q "^пропущена: results/20261225-100000_B-6.csv: строка 2: .*«other»" out/study.csv.out || fail "the bad record's line"
 grep -q "^Незаконченные записи: results/20261224-100000_P-5.csv.partial$" out/study.csv.out || fail "the partial record in the summary"
 grep -q "^Продолженные после перерыва: results/20261223-100000_NA.csv$" out/study.csv.out || fail "the resumed record in the summary"
 

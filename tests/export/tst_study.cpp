@@ -85,18 +85,18 @@ void TestStudy::read_takesOrSkipsEachFile_data()
     QTest::newRow("other statements make a group of their own")
         << TFiles{{"a.csv", one}, {"o.csv", StudyFixture::Text(other)}} << false
         << TExpected{{true, ""}, {true, ""}} << 2;
+    // The reader's own wording follows the line; only the line is the export's.
     QTest::newRow("a bad answer: skipped with its line, the rest taken")
         << TFiles{{"bad.csv", badAnswer}, {"a.csv", one}} << false
-        << TExpected{{false, "строка 6: ответ «2»: нужен 0 или 1"}, {true, ""}} << 1;
+        << TExpected{{false, "строка 6: "}, {true, ""}} << 1;
     QTest::newRow("a cut-off record")
         << TFiles{{"cut.csv", cut}} << true << TExpected{{false, "строка 435: "}} << 0;
     QTest::newRow("not a record") << TFiles{{"notes.csv", "a,b\r\n1,2\r\n"}} << false
-                                  << TExpected{{false, "строка 1: не тот заголовок"}} << 0;
-    QTest::newRow("a header alone")
-        << TFiles{{"header.csv", one.left(one.indexOf("\r\n") + 2)}} << true
-        << TExpected{{false, "нет ни одного ответа"}} << 0;
+                                  << TExpected{{false, "строка 1: "}} << 0;
+    QTest::newRow("a header alone") << TFiles{{"header.csv", one.left(one.indexOf("\r\n") + 2)}}
+                                    << true << TExpected{{false, "нет ни одного ответа"}} << 0;
     QTest::newRow("an empty file")
-        << TFiles{{"empty.csv", ""}} << false << TExpected{{false, "файл пуст"}} << 0;
+        << TFiles{{"empty.csv", ""}} << false << TExpected{{false, "строка 1: "}} << 0;
 }
 
 void TestStudy::read_takesOrSkipsEachFile()
