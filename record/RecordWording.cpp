@@ -148,6 +148,38 @@ QString Report(const TRecordState &state)
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString Finished(const RecordFolder::TFinished &finished)
+{
+    const auto records = [](int count) {
+        return QString::fromStdString(Resource::Counted(count, "записи", "записей", "записей"));
+    };
+    QStringList done;
+    if (finished.Copied > 0) {
+        done << QStringLiteral("дописаны копии %1").arg(records(finished.Copied));
+    }
+    if (finished.Retired > 0) {
+        done << QStringLiteral("%1 перенесённых в резервную папку больше не предлагаются")
+                    .arg(QString::fromStdString(
+                        Resource::Counted(finished.Retired, "незаконченная запись",
+                                          "незаконченные записи", "незаконченных записей")));
+    }
+    if (finished.Removed > 0) {
+        done << QStringLiteral("удалены временные файлы прерванной записи: %1")
+                    .arg(finished.Removed);
+    }
+    QString text;
+    if (!done.isEmpty()) {
+        text =
+            QStringLiteral("Прерванная работа завершена: %1.").arg(done.join(QStringLiteral("; ")));
+    }
+    if (finished.Failed > 0) {
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                QStringLiteral("Не удалось дописать копии %1 (%2).")
+                    .arg(records(finished.Failed), finished.Failure);
+    }
+    return text;
+}
+
 QString NotUnfinished(const QString &path)
 {
     return Refused(path) +
@@ -178,7 +210,8 @@ QString ElsewhereAlready(const QString &path, const QString &other)
 
 QString ListedHeldElsewhere()
 {
-    return QStringLiteral("продолжается на другом компьютере или в другом окне");
+    // As the station's operators know it.
+    return QStringLiteral("продолжается на другой станции");
 }
 
 QString ListedElsewhereAlready(const QString &other)

@@ -334,6 +334,18 @@ std::vector<TRow> Rows(const QString &text)
     return rows;
 }
 
+// Fields from..to-1 of two rows say the same once their guards are undone: a needless guard that
+// an editor added and the writer leaves off does not make a record of two.
+bool Same(const TRow &row, const TRow &other, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        if (Unguarded(row.Fields[i]) != Unguarded(other.Fields[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString Quoted(const QString &text)
 {
     return QStringLiteral("«%1»").arg(text);
@@ -345,8 +357,11 @@ TRecord Read(const QByteArray &bytes)
 {
     TRecord record;
     std::vector<TFault> &faults = record.Faults;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
+    // Left out, not refused: it holds nothing, and an editor may have added it.
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray unmarked = bytes.startsWith(mark) ? bytes.mid(mark.size()) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(unmarked);
     if (utf8.hasError()) {
         faults.push_back({0, "файл повреждён: часть текста не читается"});
         return record;
@@ -417,14 +432,14 @@ TRecord Read(const QByteArray &bytes)
             if (!started) {
                 fault(*row, "начало обследования " + Quoted(f[StartedAt]) + " — не время");
             }
-        } else if (f.mid(0, Statement) != first->Fields.mid(0, Statement)) {
+        } else if (!Same(*row, *first, SubjectCode, Statement)) {
             fault(*row, QStringLiteral("другой обследуемый или другое начало обследования, чем "
                                        "в строке %1")
                             .arg(first->Line));
-        } else if (f[ExaminationId] != first->Fields[ExaminationId]) {
+        } else if (!Same(*row, *first, ExaminationId, ExaminationId + 1)) {
             fault(*row, QStringLiteral("другой идентификатор обследования, чем в строке %1")
                             .arg(first->Line));
-        } else if (f[StatementsSha256] != first->Fields[StatementsSha256]) {
+        } else if (!Same(*row, *first, StatementsSha256, StatementsSha256 + 1)) {
             fault(*row,
                   QStringLiteral("другой набор утверждений, чем в строке %1").arg(first->Line));
         }
@@ -482,7 +497,7 @@ TRecord Read(const QByteArray &bytes)
     m.CurrentStatement = left + 1;
     record.LastRowLine = previous ? previous->Line : 1;
     if (faults.empty()) {
-        record.Text = bytes;
+        record.Text = unmarked;
     }
     return record;
 }

@@ -154,6 +154,9 @@ int main(int argc, char *argv[])
         !results.Continue(commandLine.ResumePath(), restored, error)) {
         return Refuse(argc, argv, QString::fromStdString(error));
     }
+    // What a program that ended too early left half-done in the folder, finished before anyone
+    // is examined.
+    const QString finished = results.FinishInterrupted();
 
     // Qt would abort where no window system answers.
     const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -174,6 +177,7 @@ int main(int argc, char *argv[])
     TSystemClock clock;
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
     Form1.AllowResuming(results);
+    Form1.ShowStartStatus(finished);
     if (!commandLine.ResumePath().isEmpty()) {
         Form1.Examination().Resume(restored);
     }

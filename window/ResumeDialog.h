@@ -5,22 +5,29 @@
 #include <QDialog>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 // Lists the unfinished records of the results folder for the operator to pick the one to go on
-// with. A record that cannot be read is listed with why, and cannot be picked.
+// with. A record that cannot be read or cannot be taken up is listed with why, and cannot be
+// picked. The list is empty, and says the folder is being read, until Show, which sets the
+// property "read".
 class TResumeDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    TResumeDialog(const QString &folder, const std::vector<TUnfinished> &records, QWidget *parent);
+    TResumeDialog(const QString &folder, QWidget *parent);
+
+    void Show(const std::vector<TUnfinished> &records);
 
     // The record picked; empty while none is.
     QString Path() const;
 
 private:
+    QString Folder;
+    QLabel *FolderLabel;
     QTreeWidget *Records;
     QPushButton *ResumeButton;
 };

@@ -38,6 +38,9 @@ private slots:
     void read_givesBackWhatWasWritten();
     void read_refusesFaultsWithTheirLine_data();
     void read_refusesFaultsWithTheirLine();
+    void read_byteOrderMarkIsLeftOutAndNeverKept();
+    void read_needlessGuardsStillOneSubject();
+    void largestRecordOfRegistration_isWithinTheReadersLimit();
 };
 
 void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
@@ -338,6 +341,10 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
     QTest::newRow("header of another program")
         << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("это не запись обследования");
     QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("файл пуст");
+    QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + Joined(five) << 1
+                                          << QStringLiteral("строка заголовка не та");
+    QTest::newRow("guarded code of another subject")
+        << WithField(five, 4, 0, "'B-2") << 4 << QStringLiteral("другой обследуемый");
     QTest::newRow("not UTF-8") << Joined(five).replace("Иванова", "\xC8\xE2\xE0\xED") << 0
                                << QStringLiteral("файл повреждён: часть текста не читается");
 }
@@ -353,6 +360,46 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine()
     QVERIFY2(QString::fromStdString(record.Faults.front().Message).contains(message),
              record.Faults.front().Message.c_str());
     QVERIFY(record.Text.isEmpty());
+}
+
+void TestResultsCsv::read_byteOrderMarkIsLeftOutAndNeverKept()
+{
+    const QByteArray text = ResultsCsv::Text(RecordAfter(5), TestProvenance());
+    const ResultsCsv::TRecord record = ResultsCsv::Read("\xEF\xBB\xBF" + text);
+    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    // What goes on being written starts with the header, as the writer makes it.
+    QCOMPARE(record.Text, text);
+    QCOMPARE(record.Model.StatementsLeft(), 5);
+}
+
+void TestResultsCsv::read_needlessGuardsStillOneSubject()
+{
+    // An editor's guard on rows 2 and 3, none on the rows the program wrote after them.
+    const TLines five = LinesAfter(5);
+    TLines guarded = five;
+    for (int line = 2; line <= 3; ++line) {
+        guarded[line - 1].prepend('\'');
+    }
+    const ResultsCsv::TRecord record = ResultsCsv::Read(Joined(guarded));
+    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QCOMPARE(record.Model.SubjectCode, std::string("A-17"));
+    QCOMPARE(record.Model.StatementsLeft(), 5);
+}
+
+void TestResultsCsv::largestRecordOfRegistration_isWithinTheReadersLimit()
+{
+    // Three UTF-8 bytes a character, and quotes that double, in every text field as long as it
+    // gets: the longest code and name registration takes, a statements file's longest name.
+    TExamModel m = RecordAfter(Resource::StatementCount - 1);
+    m.SubjectCode = QString(MaxSubjectCodeLength, QChar(0x8A9E)).toStdString();
+    m.SubjectName = QString(MaxSubjectNameLength, QChar(0x8A9E)).toStdString();
+    TProvenance provenance = TestProvenance();
+    provenance.StatementsSource = QString(255, QLatin1Char('"'));
+    const QByteArray text = ResultsCsv::Text(m, provenance);
+    QVERIFY2(text.size() < ResultsCsv::MaxRecordBytes, QByteArray::number(text.size()));
+    const ResultsCsv::TRecord record = ResultsCsv::Read(text);
+    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QCOMPARE(record.Text, text);
 }
 
 QTEST_GUILESS_MAIN(TestResultsCsv)

@@ -110,6 +110,12 @@ private slots:
     void unfinished_listsEveryPartialFileWithWhatItHolds();
     void failedCopy_leavesTheRecordAndIsTriedAgain_data();
     void failedCopy_leavesTheRecordAndIsTriedAgain();
+    void noRegularFile_refusedWithoutWaitingInResumeAndTheList_data();
+    void noRegularFile_refusedWithoutWaitingInResumeAndTheList();
+    void heldRecord_refusedToASecondProgramAndNotOffered();
+    void fullDisk_recordGoesOnInTheFallbackAndThePartialLeftIsRenamed();
+    void partialLeftBehind_notOfferedOnceItWentOnElsewhere();
+    void resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback();
 };
 
 void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
@@ -727,6 +733,192 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
     QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
     QCOMPARE(Contents(final), record);
     QCOMPARE(results.Report(), std::string());
+}
+
+void TestResultsFile::noRegularFile_refusedWithoutWaitingInResumeAndTheList_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notAFile = QStringLiteral("это не обычный файл, а канал или устройство");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << notAFile;
+    QTest::newRow("link to a FIFO") << QStringLiteral("link to fifo") << notAFile;
+    QTest::newRow("link to a device") << QStringLiteral("link to device") << notAFile;
+    QTest::newRow("dangling link")
+        << QStringLiteral("dangling") << QStringLiteral("символическая ссылка ведёт в никуда");
+}
+
+void TestResultsFile::noRegularFile_refusedWithoutWaitingInResumeAndTheList()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20261222-090507_A-17.csv.partial"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY(QFile::rename(fifo, path));
+    } else if (kind == QLatin1String("link to fifo")) {
+        QVERIFY(QFile::link(fifo, path));
+    } else if (kind == QLatin1String("link to device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), path));
+    }
+
+    TResultsFile results(dir.path(), TestProvenance(), QString());
+    TExamModel m;
+    std::string error;
+    QVERIFY(!results.Continue(path, m, error));
+    QVERIFY2(QString::fromStdString(error).contains(reason), error.c_str());
+
+    // Listed with why, and not to be picked.
+    const std::vector<TResultsFile::TUnfinished> listed = TResultsFile::Unfinished(dir.path());
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(listed[0].Path, path);
+    QCOMPARE(listed[0].Record.Faults.size(), std::size_t(1));
+    QVERIFY2(QString::fromStdString(listed[0].Record.Faults[0].Message).contains(reason),
+             listed[0].Record.Faults[0].Message.c_str());
+}
+
+void TestResultsFile::heldRecord_refusedToASecondProgramAndNotOffered()
+{
+    QTemporaryDir dir;
+    const QString partial = Interrupted(dir.path(), 5);
+    TResultsFile first(dir.path(), TestProvenance(), QString());
+    TExamModel m;
+    std::string error;
+    QVERIFY2(first.Continue(partial, m, error), error.c_str());
+
+    TResultsFile second(dir.path(), TestProvenance(), QString());
+    TExamModel other;
+    QVERIFY(!second.Continue(partial, other, error));
+    QVERIFY2(QString::fromStdString(error).contains(
+                 QStringLiteral("обследование сейчас продолжается на другом компьютере")),
+             error.c_str());
+    std::vector<TResultsFile::TUnfinished> listed = second.UnfinishedReader()();
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(listed[0].Unavailable, QStringLiteral("продолжается на другой станции"));
+
+    // A record begun at F1 is held from then on.
+    const QString station = dir.filePath(QStringLiteral("station"));
+    TResultsFile running(station, TestProvenance(), QString());
+    QVERIFY(Begin(running));
+    QVERIFY(Advance(running, 3));
+    listed = TResultsFile::Unfinished(station);
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(listed[0].Unavailable, QStringLiteral("продолжается на другой станции"));
+
+    // Finished, it lets go, and leaves no lock behind.
+    QVERIFY(Finish(running));
+    QCOMPARE(QDir(station).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"20261222-090507_A-17.csv", "20261222-090507_A-17.xlsx"}));
+}
+
+void TestResultsFile::fullDisk_recordGoesOnInTheFallbackAndThePartialLeftIsRenamed()
+{
+    WriteFaults faults;
+    REQUIRE_WRITE_FAULTS(faults);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("results"));
+    const QString fallback = dir.filePath(QStringLiteral("records"));
+    TResultsFile results(folder, TestProvenance(), fallback);
+    QVERIFY(Begin(results));
+    QVERIFY(Advance(results, 40));
+    const QString left = results.Path();
+
+    faults.FullAfter(folder, 0);
+    QVERIFY(Advance(results, 41));
+    QCOMPARE(results.Path(), fallback + QStringLiteral("/20261222-090507_A-17.csv.partial"));
+    QCOMPARE(Rows(results.Path()).size(), 42);
+    // What stayed behind is no longer an unfinished record: renamed, its rows kept.
+    QVERIFY(!QFileInfo::exists(left));
+    QCOMPARE(Rows(folder + QStringLiteral("/20261222-090507_A-17.csv.moved")).size(), 41);
+    QVERIFY(TResultsFile::Unfinished(folder, fallback).empty());
+
+    // Room again: the record stays where it went, with no second copy.
+    faults.Stop();
+    QVERIFY(Advance(results, 42));
+    QVERIFY(Finish(results));
+    QCOMPARE(results.Path(), fallback + QStringLiteral("/20261222-090507_A-17.csv"));
+    QVERIFY(CsvFiles(folder).isEmpty());
+    const QString report = QString::fromStdString(results.Report());
+    QVERIFY2(report.startsWith(
+                 QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось "
+                                "(на диске нет свободного места), поэтому запись "
+                                "продолжена в резервной папке\n%2")
+                     .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(fallback))),
+             qPrintable(report));
+    // The close box asks: the record is not where the operator looks for it.
+    QCOMPARE(results.Close(), results.Report());
+}
+
+void TestResultsFile::partialLeftBehind_notOfferedOnceItWentOnElsewhere()
+{
+    // A folder that turned read-only kept its partial; the record went on in the fallback.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("results"));
+    const QString fallback = dir.filePath(QStringLiteral("records"));
+    const QString stale = Interrupted(folder, 20);
+    const QString moved = Interrupted(fallback, 30);
+    QVERIFY(!stale.isEmpty() && !moved.isEmpty());
+    // A copy of the same examination with fewer answers beside it is not offered either.
+    const QString copy = folder + QStringLiteral("/20261222-090507_A-17-copy.csv.partial");
+    QVERIFY(QFile::copy(moved, copy));
+
+    std::vector<TResultsFile::TUnfinished> listed = TResultsFile::Unfinished(folder, fallback);
+    QCOMPARE(listed.size(), std::size_t(2));
+    for (const TResultsFile::TUnfinished &unfinished : listed) {
+        QCOMPARE(
+            unfinished.Unavailable,
+            QStringLiteral("продолжено в другом файле: %1").arg(QDir::toNativeSeparators(moved)));
+    }
+    TResultsFile results(folder, TestProvenance(), fallback);
+    TExamModel m;
+    std::string error;
+    QVERIFY(!results.Continue(stale, m, error));
+    QVERIFY2(QString::fromStdString(error).contains(
+                 QStringLiteral("это обследование уже продолжено в другом файле")),
+             error.c_str());
+
+    // Without the fallback's, the one that holds the most is offered, the other not.
+    QVERIFY(QFile::remove(moved));
+    listed = TResultsFile::Unfinished(folder, fallback);
+    QCOMPARE(listed.size(), std::size_t(2));
+    QCOMPARE(listed[0].Path, copy);
+    QVERIFY(listed[0].Unavailable.isEmpty());
+    QCOMPARE(listed[1].Unavailable,
+             QStringLiteral("продолжено в другом файле: %1").arg(QDir::toNativeSeparators(copy)));
+}
+
+void TestResultsFile::resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback()
+{
+    QTemporaryDir dir;
+    const QString station = dir.filePath(QStringLiteral("station"));
+    const QString folder = station + QStringLiteral("/results");
+    const QString fallback = dir.filePath(QStringLiteral("records"));
+    const QString partial = Interrupted(folder, 12);
+    TResultsFile results(folder, TestProvenance(), fallback);
+    TExamModel m;
+    std::string error;
+    QVERIFY2(results.Continue(partial, m, error), error.c_str());
+    const QByteArray interrupted = Contents(partial);
+
+    QVERIFY(QDir(station).removeRecursively());
+    Touch(station);
+    QVERIFY(!results.Begin(m, error));
+    const QString moved = fallback + QStringLiteral("/20261222-090507_A-17.csv.partial");
+    QCOMPARE(QString::fromStdString(error),
+             QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (на месте одной из "
+                            "папок пути находится файл), поэтому запись обследования продолжена в "
+                            "резервной папке:\n%2\nВсе ответы, данные до перерыва, перенесены "
+                            "туда.\n\nНажмите F1, чтобы продолжить "
+                            "обследование.")
+                 .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(moved)));
+    QCOMPARE(Contents(moved), interrupted);
+    // The next F1 goes on where it now is.
+    error.clear();
+    QVERIFY(results.Begin(m, error));
+    QCOMPARE(results.Path(), moved);
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)

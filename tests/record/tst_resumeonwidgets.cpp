@@ -44,11 +44,14 @@ struct DialogHand
     void Act()
     {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String("ResumeDialog")) {
+        auto *records =
+            dialog ? dialog->findChild<QTreeWidget *>(QStringLiteral("Records")) : nullptr;
+        // The list is filled once the folder has been read, off the main thread.
+        if (!dialog || dialog->objectName() != QLatin1String("ResumeDialog") ||
+            !dialog->property("read").toBool()) {
             QTimer::singleShot(5, [this] { Act(); });
             return;
         }
-        auto *records = dialog->findChild<QTreeWidget *>(QStringLiteral("Records"));
         for (int i = 0; i < records->topLevelItemCount(); ++i) {
             QStringList row;
             for (int c = 0; c < records->columnCount(); ++c) {
