@@ -4,7 +4,9 @@
 # (once per machine, cached).
 # usage: scripts/windows-build.sh [BUILD_DIR]      (default: build-windows in the checkout)
 # Leaves BUILD_DIR/Tirvane-<version>-win64.exe and .zip. JOBS: parallel compile jobs (default:
-# every core); TIRVANE_CACHE: see windows-libraries.sh.
+# every core); TIRVANE_CACHE: see windows-libraries.sh. TIRVANE_SIGN_PKCS12 (with
+# TIRVANE_SIGN_PASSWORD_FILE, TIRVANE_SIGN_TIMESTAMP): the certificate that signs the program,
+# the uninstaller and the installer (windows-sign.sh); unsigned without it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
