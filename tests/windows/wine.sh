@@ -269,10 +269,10 @@ assert [r["answer"] for r in rows][:3] == ["1", "0", "1"] and len(rows) < 434, r
 assert rows[0]["subject_name"] == "Йорданова И.И." and rows[0]["sex"] == "female", rows[0]
 EOF
 
-step "the export with no window: the records as .csv, .xlsx and .sav, the unfinished one skipped"
+step "the export with no window: both folders' records as .csv, .xlsx and .sav, the unfinished one skipped"
 for format in csv xlsx sav; do
     status=0
-    timeout 120 "$wine" "$program" --export "Z:$WORK/study.$format" "Z:$results" \
+    timeout 120 "$wine" "$program" --export "Z:$WORK/study.$format" "Z:$WORK/results" "Z:$results" \
         >"$WORK/export-$format.out" 2>"$WORK/export-$format.err" || status=$?
     [ "$status" = 1 ] || fail "--export .$format: status $status: $(cat "$WORK/export-$format.out" "$WORK/export-$format.err")"
     tr -d '\r' <"$WORK/export-$format.out" | grep -q "^Итого файлов: 2; взято: 1; пропущено: 1\. Таблица: .*study\.$format (1 строка)\.$" ||
