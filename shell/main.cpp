@@ -108,6 +108,7 @@ int main(int argc, char *argv[])
         QStringLiteral("/results");
 
     const QStringList arguments = Platform::Arguments(argc, argv);
+    // Before the settings, which only an examination needs.
     if (const std::optional<int> status = Headless::Run(arguments, std::cout, std::cerr)) {
         return *status;
     }
