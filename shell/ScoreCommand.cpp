@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Provenance.h"
+#include "RecordName.h"
 #include "ResultsCsv.h"
 #include "ScaleKey.h"
 #include "ScoredFiles.h"
@@ -20,21 +21,6 @@ constexpr int ExitNotAll = 1;
 constexpr int ExitRefused = 2;
 // A record of all the statements is some hundred kilobytes; one far larger is not a record.
 constexpr long long MaxRecordBytes = 16 << 20;
-const QString Finished = QStringLiteral(".csv");
-const QString Partial = QStringLiteral(".csv.partial");
-
-// A record's stem never holds a dot (the subject code's dots became "_"), so a file such as
-// <stem>.scores.csv beside it is no record.
-bool IsRecordName(const QString &name)
-{
-    for (const QString &suffix : {Finished, Partial}) {
-        if (name.endsWith(suffix)) {
-            const QString stem = name.chopped(suffix.size());
-            return !stem.isEmpty() && !stem.contains(QLatin1Char('.'));
-        }
-    }
-    return false;
-}
 
 QStringList Records(const QStringList &operands)
 {
@@ -46,7 +32,7 @@ QStringList Records(const QStringList &operands)
         }
         const QDir folder(operand);
         for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
-            if (IsRecordName(name)) {
+            if (RecordName::IsRecord(name)) {
                 records << folder.filePath(name);
             }
         }
@@ -102,7 +88,7 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
     provenance.StatementsSha256 = record.StatementsSha256;
 
     const QFileInfo info(path);
-    const QString stem = info.dir().filePath(info.fileName().chopped(Finished.size()));
+    const QString stem = info.dir().filePath(RecordName::FinalStem(info.fileName()));
     const TAtomicFile::TAccess access = TAtomicFile::SharedWithGroup(info.absolutePath())
                                             ? TAtomicFile::TAccess::GroupReadable
                                             : TAtomicFile::TAccess::OwnerOnly;

@@ -60,7 +60,11 @@ pdftoppm -r 50 -png "$WORK/records/20261201-090000_S0000.report.pdf" "$WORK/page
 pdftotext "$WORK/records/20261201-090000_S0000.report.pdf" - | grep -q "ДЕМОНСТРАЦИЯ" ||
     fail "the report does not say it is a demonstration"
 
-# Scored again: the same files replaced, nothing else.
+# Scored again: the scores files beside the records are no records, and nothing else is left.
+status=0
+"$TIRVANE" --score "$DEMO_KEY" "$WORK/records" >"$WORK/again" 2>/dev/null || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$WORK/again")" -eq 6 ] || fail "a second scoring: $(cat "$WORK/again")"
+
 before=$(ls "$WORK/records" | wc -l)
 "$TIRVANE" --score "$DEMO_KEY" "$WORK/records/20261201-090000_S0002.csv" >/dev/null ||
     fail "a single finished record was not scored"
