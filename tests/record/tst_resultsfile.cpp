@@ -116,6 +116,7 @@ private slots:
     void fullDisk_recordGoesOnInTheFallbackAndThePartialLeftIsRenamed();
     void partialLeftBehind_notOfferedOnceItWentOnElsewhere();
     void resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback();
+    void nextStart_writesMissingCopiesAndRemovesStaleTemporaries();
 };
 
 void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
@@ -919,6 +920,39 @@ void TestResultsFile::resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallba
     error.clear();
     QVERIFY(results.Begin(m, error));
     QCOMPARE(results.Path(), moved);
+}
+
+void TestResultsFile::nextStart_writesMissingCopiesAndRemovesStaleTemporaries()
+{
+    QTemporaryDir dir;
+    {
+        TResultsFile results(dir.path(), TestProvenance(), QString());
+        QVERIFY(Begin(results));
+        QVERIFY(Finish(results));
+    }
+    // Killed as the copy was being written: the finished CSV, no copy, the copy's temporary.
+    const QString copy = dir.filePath(QStringLiteral("20261222-090507_A-17.xlsx"));
+    QVERIFY(QFile::remove(copy));
+    const QString stale = copy + QStringLiteral(".k3x9.tmp");
+    Touch(stale, "PK");
+    // A record another program writes keeps its temporary.
+    const QString other = Interrupted(dir.path(), 3);
+    TResultsFile writing(dir.path(), TestProvenance(), QString());
+    TExamModel m;
+    std::string error;
+    QVERIFY2(writing.Continue(other, m, error), error.c_str());
+    const QString held = other + QStringLiteral(".a1b2.tmp");
+    Touch(held, "x");
+
+    TResultsFile next(dir.path(), TestProvenance(), QString());
+    QCOMPARE(next.FinishInterrupted(),
+             QStringLiteral("Прерванная работа завершена: дописаны копии 1 записи; удалены "
+                            "временные файлы прерванной записи: 1."));
+    QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(held));
+    // Nothing is left to finish the time after.
+    QCOMPARE(next.FinishInterrupted(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)
