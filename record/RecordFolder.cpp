@@ -124,7 +124,7 @@ bool WriteMissingCopies(const QDir &dir, const QString &stem, const TCopyMakers 
 {
     const ResultsCsv::TRecord record = Read(dir.filePath(RecordName::Final(stem)));
     if (!record.Faults.empty() || record.Model.StatementsLeft() != Resource::StatementCount) {
-        failure = QStringLiteral("запись %1 не прочитать")
+        failure = QStringLiteral("запись %1 не удаётся прочитать")
                       .arg(QDir::toNativeSeparators(dir.filePath(RecordName::Final(stem))));
         return false;
     }

@@ -158,14 +158,19 @@ QString Finished(const RecordFolder::TFinished &finished)
         done << QStringLiteral("дописаны копии %1").arg(records(finished.Copied));
     }
     if (finished.Retired > 0) {
-        done << QStringLiteral("%1 перенесённых в резервную папку больше не предлагаются")
-                    .arg(QString::fromStdString(
-                        Resource::Counted(finished.Retired, "незаконченная запись",
-                                          "незаконченные записи", "незаконченных записей")));
+        done << QString::fromStdString(Resource::Counted(
+            finished.Retired,
+            "незаконченная запись, продолженная в резервной папке, больше не предлагается",
+            "незаконченные записи, продолженные в резервной папке, больше не "
+            "предлагаются",
+            "незаконченных записей, продолженных в резервной папке, больше не "
+            "предлагаются"));
     }
     if (finished.Removed > 0) {
-        done << QStringLiteral("удалены временные файлы прерванной записи: %1")
-                    .arg(finished.Removed);
+        done << QString::fromStdString(
+            Resource::Counted(finished.Removed, "временный файл прерванной записи удалён",
+                              "временных файла прерванной записи удалены",
+                              "временных файлов прерванной записи удалены"));
     }
     QString text;
     if (!done.isEmpty()) {

@@ -3,8 +3,10 @@
 # against the libraries scripts/windows-libraries.sh cross-builds (once per machine, cached).
 # usage: scripts/windows-build.sh [BUILD_DIR]      (default: build-windows in the checkout)
 # Leaves BUILD_DIR/Tirvane-<version>-win64.exe and .zip, and the record's tests that run under
-# Wine (tst_*.exe). JOBS: parallel compile jobs (default:
-# every core); TIRVANE_CACHE: see windows-libraries.sh.
+# Wine (tst_*.exe). JOBS: parallel compile jobs (default: every core); TIRVANE_CACHE: see
+# windows-libraries.sh. TIRVANE_SIGN_PKCS12 (with TIRVANE_SIGN_PASSWORD_FILE,
+# TIRVANE_SIGN_TIMESTAMP): the certificate that signs the program, the uninstaller and the
+# installer (windows-sign.sh); unsigned without it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

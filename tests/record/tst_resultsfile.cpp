@@ -958,8 +958,8 @@ void TestResultsFile::nextStart_writesMissingCopiesAndRemovesStaleTemporaries()
 
     TResultsFile next(dir.path(), TestProvenance(), QString());
     QCOMPARE(next.FinishInterrupted(),
-             QStringLiteral("Прерванная работа завершена: дописаны копии 1 записи; удалены "
-                            "временные файлы прерванной записи: 1."));
+             QStringLiteral("Прерванная работа завершена: дописаны копии 1 записи; 1 временный "
+                            "файл прерванной записи удалён."));
     QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
     QVERIFY(!QFileInfo::exists(stale));
     QVERIFY(QFileInfo::exists(held));

@@ -2,8 +2,9 @@
 # The Windows installer under Wine, in Wine's own desktop with a taskbar: installed silently, then
 # the installed program met as an operator and a subject meet it, with what Windows programs see of
 # the desktop read through winprobe.exe. Runs on an X server of its own (with-xvfb.sh).
-# The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE) and a
-# folder for the run (WORK): the Wine prefix, the records and a screenshot of each stage.
+# The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE), a folder
+# for the run (WORK): the Wine prefix, the records and a screenshot of each stage, and the
+# certificate the packages were signed with (SIGNED_BY).
 # Places on the screen are words to split; PROGRAM_PID is lib.sh's:
 # shellcheck disable=SC2086,SC2046,SC2034
 # shellcheck source=../e2e/lib.sh
@@ -69,10 +70,14 @@ start_installed() {
     PROGRAM_PID=$!
 }
 
-# start_main: the installed program once its window covers the screen and is drawn, the
-# origin of its client area in $ORIGIN_X and $ORIGIN_Y.
+# start_main [ARGS...]: the installed program once its window covers the screen and is drawn,
+# the origin of its client area in $ORIGIN_X and $ORIGIN_Y. Its records go to $results unless
+# ARGS are given.
 start_main() {
-    start_installed --results-dir "Z:$results"
+    if [ $# -eq 0 ]; then
+        set -- --results-dir "Z:$results"
+    fi
+    start_installed "$@"
     eventually 30 covering Tirvane || fail "the window does not cover the screen: $(window Tirvane)"
     local rest
     read -r _ _ _ _ _ ORIGIN_X ORIGIN_Y rest < <(window Tirvane)
@@ -107,11 +112,45 @@ work_area=$(probe workarea)
 [ "$work_area" != "0 0 $screen_width $screen_height" ] ||
     fail "the taskbar takes no room from the work area: $work_area"
 
-step "the installer, run silently: the program, Qt's Russian texts, a Start-menu entry, an uninstaller"
-timeout 120 "$wine" "$INSTALLER" /S || fail "the installer failed"
-for file in tirvane.exe translations/qtbase_ru.qm Uninstall.exe; do
+step "the installer, run silently as the README shows, folders with spaces: the program, Qt's Russian texts, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
+# /D= last and unquoted, through cmd as a rollout script would run it.
+installer="Z:${INSTALLER//\//\\}"
+timeout 120 "$wine" cmd /c "$installer /S /RESULTS=C:\\Tirvane records /D=C:\\Program Files\\Tirvane" ||
+    fail "the installer failed"
+for file in tirvane.exe translations/qtbase_ru.qm LICENSE.txt Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
+settings_file="$WINEPREFIX/drive_c/ProgramData/Tirvane/tirvane.ini"
+"$python" - "$settings_file" <<'EOF' || fail "the settings file: $(od -c "$settings_file" | head)"
+import sys
+text = open(sys.argv[1], "rb").read()
+expected = "\ufeff[Tirvane]\r\nresults-dir = C:\\Tirvane records\r\n".encode("utf-16-le")
+assert text == expected, text
+EOF
+timeout 30 "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvane' |
+    tr -d '\r' | awk '{$1 = $1} 1' >"$WORK/uninstall-entry.txt"
+for value in "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1" "DisplayVersion REG_SZ 2.01" \
+    'InstallLocation REG_SZ C:\Program Files\Tirvane' \
+    'UninstallString REG_SZ "C:\Program Files\Tirvane\Uninstall.exe"' \
+    'QuietUninstallString REG_SZ "C:\Program Files\Tirvane\Uninstall.exe" /S'; do
+    grep -qxF "$value" "$WORK/uninstall-entry.txt" ||
+        fail "the uninstall entry lacks $value: $(cat "$WORK/uninstall-entry.txt")"
+done
+# In kilobytes, as Windows shows it: the program is some 20 MB.
+size=$(awk '$1 == "EstimatedSize" && $2 == "REG_DWORD" {print $3}' "$WORK/uninstall-entry.txt")
+[ -n "$size" ] && [ $((size)) -gt 10000 ] && [ $((size)) -lt 100000 ] ||
+    fail "EstimatedSize: ${size:-none}"
+for file in tirvane.exe Uninstall.exe; do
+    osslsigncode verify -CAfile "$SIGNED_BY" -in "$installed/$file" >"$WORK/verify.log" 2>&1 ||
+        fail "the installed $file is not signed: $(cat "$WORK/verify.log")"
+done
+
+step "other settings already there: a silent install with another results folder stops, changing nothing"
+status=0
+timeout 60 "$wine" "$INSTALLER" /S '/RESULTS=C:\Elsewhere' || status=$?
+[ "$status" -eq 2 ] || fail "the installer's exit status $status, expected 2"
+grep -q "Tirvane records" <(iconv -f utf-16 -t utf-8 "$settings_file") ||
+    fail "the settings file was changed"
 start_menu_entry || fail "no Start-menu entry"
 # Listed whole first: grep -q leaves at the first match, and the lister's broken pipe would fail
 # the pipeline.
@@ -202,8 +241,9 @@ sheet = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]
 assert sheet.max_row == 435, sheet.max_row
 EOF
 
-step "closed during the test: the record so far stays"
-start_main
+step "closed during the test, started with no folder: the record so far stays in the settings' folder"
+results="$WINEPREFIX/drive_c/Tirvane records"
+start_main --station
 # Enter on the start screen leaves the focus to the operator: Tab to the list.
 xdotool key Return Tab alt+Down Down Down Return
 eventually 5 busy $(client $GB_NAME) || fail "the name field did not appear"
@@ -221,7 +261,7 @@ xdotool key alt+F4
 expect_exit 0
 # Unfinished records are named so that a glob of *.csv passes them by.
 partial=$(find "$results" -name "*_4218*" ! -name "*_4218.csv")
-[ "$(wc -w <<<"$partial")" = 1 ] || fail "not one unfinished record: $(ls "$results")"
+[ "$(grep -c . <<<"$partial")" = 1 ] || fail "not one unfinished record: $(ls "$results")"
 "$python" - "$partial" <<'EOF' || fail "the unfinished record is not the examination's so far"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
@@ -239,8 +279,30 @@ xdotool key Return
 expect_exit 2
 grep -q "^Строка 2: " "$WORK/stderr" || fail "the faults are not listed on standard error"
 
+step "while it runs, the installer refuses to go on (exit status 2), and so does the uninstaller"
+start_main
+status=0
+timeout 60 "$wine" "$INSTALLER" /S || status=$?
+[ "$status" -eq 2 ] || fail "the installer with the program running: exit status $status"
+timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
+# It goes on from a copy of itself in a temporary folder, whose end is not waited for.
+uninstaller_running() {
+    pgrep -f '~nsu' >/dev/null
+}
+uninstaller_gone() {
+    ! uninstaller_running
+}
+! eventually 5 uninstaller_running || eventually 60 uninstaller_gone ||
+    fail "the uninstaller does not end"
+[ -f "$installed/tirvane.exe" ] || fail "the uninstaller removed the running program"
+start_menu_entry || fail "the uninstaller removed the Start-menu entry of the running program"
+xdotool key Escape
+expect_exit 0
+
 step "the uninstaller, run silently, removes the program and its Start-menu entry"
 timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
 # It runs on from a copy of itself, so that it can remove its own file.
 eventually 30 test ! -e "$installed" || fail "still installed: $(ls -R "$installed")"
 eventually 10 no_start_menu_entry || fail "the Start-menu entry stays"
+[ -f "$settings_file" ] || fail "the uninstaller removed the settings file"
+[ -n "$(ls "$results")" ] || fail "the uninstaller removed the records"
