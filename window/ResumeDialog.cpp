@@ -42,7 +42,7 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
     }
     const TExamModel &m = record.Model;
     item->setText(0, QString::fromStdString(m.SubjectCode));
-    item->setText(1, QString::fromStdString(m.SubjectName));
+    item->setText(1, TResumeDialog::Initials(QString::fromStdString(m.SubjectName)));
     item->setText(2, Started(m.StartedAt));
     item->setText(3,
                   QStringLiteral("%1 из %2").arg(m.StatementsLeft()).arg(Resource::StatementCount));
@@ -69,7 +69,7 @@ TResumeDialog::TResumeDialog(const QString &folder, QWidget *parent)
     Records = new QTreeWidget(this);
     Records->setObjectName(QStringLiteral("Records"));
     Records->setRootIsDecorated(false);
-    Records->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Фамилия И.О."),
+    Records->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Инициалы"),
                               QStringLiteral("Начало"), QStringLiteral("Отвечено")});
     Records->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
@@ -115,6 +115,21 @@ void TResumeDialog::Show(const std::vector<TUnfinished> &records)
     }
     ResumeButton->setEnabled(!Path().isEmpty());
     Records->setFocus();
+}
+
+QString TResumeDialog::Initials(const QString &name)
+{
+    QString initials;
+    bool inWord = false;
+    for (const char32_t c : name.toUcs4()) {
+        const bool letter = QChar::isLetter(c);
+        if (letter && !inWord) {
+            const char32_t upper = QChar::toUpper(c);
+            initials += QString::fromUcs4(&upper, 1) + QLatin1Char('.');
+        }
+        inWord = letter;
+    }
+    return initials;
 }
 
 QString TResumeDialog::Path() const
