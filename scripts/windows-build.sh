@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows installer and portable zip on Debian 12: the program, warnings as errors,
-# against the libraries scripts/windows-libraries.sh cross-builds (once per machine, cached).
+# against the libraries scripts/windows-libraries.sh and scripts/windows-readstat.sh cross-build
+# (once per machine, cached).
 # usage: scripts/windows-build.sh [BUILD_DIR]      (default: build-windows in the checkout)
 # Leaves BUILD_DIR/Tirvane-<version>-win64.exe and .zip. JOBS: parallel compile jobs (default:
 # every core); TIRVANE_CACHE: see windows-libraries.sh. TIRVANE_SIGN_PKCS12 (with
@@ -12,7 +13,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-windows}")
 jobs=${JOBS:-$(nproc)}
 
-prefix=$("$root/scripts/windows-libraries.sh")
+libraries=$("$root/scripts/windows-libraries.sh")
+readstat=$("$root/scripts/windows-readstat.sh")
+prefix="$libraries;$readstat"
 # Paths found in another prefix stay in CMake's cache: a new prefix starts a new configuration.
 if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
     rm -f "$build/CMakeCache.txt"

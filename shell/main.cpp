@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Desktop.h"
+#include "Headless.h"
 #include "Platform.h"
 #include "Resource.h"
 #include "ResultsFile.h"
@@ -105,9 +106,14 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
         QStringLiteral("/results");
 
+    const QStringList arguments = Platform::Arguments(argc, argv);
+    // Before the settings, which only an examination needs.
+    if (const std::optional<int> status = Headless::Run(arguments, std::cout, std::cerr)) {
+        return *status;
+    }
     const TSettings settings = TSettings::Read(TSettings::SystemPath());
 
-    const TCommandLine commandLine(Platform::Arguments(argc, argv), defaultResults, settings);
+    const TCommandLine commandLine(arguments, defaultResults, settings);
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
         std::cout << TCommandLine::HelpText(defaultResults, settings.Path()).toStdString();

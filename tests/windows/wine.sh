@@ -271,6 +271,27 @@ assert [r["answer"] for r in rows][:3] == ["1", "0", "1"] and len(rows) < 434, r
 assert rows[0]["subject_name"] == "Йорданова И.И." and rows[0]["sex"] == "female", rows[0]
 EOF
 
+step "the export with no window: both folders' records as .csv, .xlsx and .sav, the unfinished one skipped"
+for format in csv xlsx sav; do
+    status=0
+    timeout 120 "$wine" "$program" --export "Z:$WORK/study.$format" "Z:$WORK/results" "Z:$results" \
+        >"$WORK/export-$format.out" 2>"$WORK/export-$format.err" || status=$?
+    [ "$status" = 1 ] || fail "--export .$format: status $status: $(cat "$WORK/export-$format.out" "$WORK/export-$format.err")"
+    tr -d '\r' <"$WORK/export-$format.out" | grep -q "^Итого файлов: 2; взято: 1; пропущено: 1\. Таблица: .*study\.$format (1 строка)\.$" ||
+        fail "--export .$format says: $(cat "$WORK/export-$format.out")"
+done
+"$python" - "$WORK/study.csv" "$WORK/study.xlsx" <<'EOF' || fail "the exported tables are not the record's"
+import csv, openpyxl, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
+assert len(rows) == 1 and rows[0]["subject_code"] == "4217", rows
+assert rows[0]["subject_name"] == "Йорданова И.И." and rows[0]["a434"] == "0", rows[0]
+cells = list(openpyxl.load_workbook(sys.argv[2]).worksheets[0].iter_rows(values_only=True))
+assert len(cells) == 2 and cells[1][1] == "4217" and cells[1][16] == 1, cells[1][:17]
+EOF
+printf "GET FILE='%s'.\nLIST /VARIABLES=subject_code subject_name sex a001 a434.\n" "$WORK/study.sav" >"$WORK/read.sps"
+pspp -o "$WORK/pspp.csv" "$WORK/read.sps" || fail "PSPP cannot read the exported .sav"
+grep -qx "4217,Йорданова И.И.,female,1,0" "$WORK/pspp.csv" || fail "PSPP reads: $(cat "$WORK/pspp.csv")"
+
 step "a broken statements file: refused with exit status 2"
 printf 'Первое утверждение файла.\nВторое.\n' >"$WORK/broken.txt"
 start_installed --statements "Z:$WORK/broken.txt"

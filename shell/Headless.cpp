@@ -1,0 +1,17 @@
+#include "Headless.h"
+
+#include "Console.h"
+#include "ExportCommand.h"
+
+namespace Headless {
+
+std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
+{
+    if (ExportCommand::Named(arguments)) {
+        Console::UseTheParents();
+        return ExportCommand::Run(arguments, out, error);
+    }
+    return std::nullopt;
+}
+
+} // namespace Headless

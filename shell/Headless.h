@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+#include <ostream>
+
+// The commands that need no display and no window (--export), answered before any window system
+// is started, so that they work on a machine without a display and start fast.
+namespace Headless {
+
+// The exit status of the command that arguments (the program's name first) name; none when they
+// name no headless command.
+std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ostream &error);
+
+} // namespace Headless
