@@ -103,6 +103,8 @@ step "Wine's desktop with a taskbar, kept open by a window of the probe's"
 # Cyrillic as keys Wine reads; digits, Enter, F1 and Esc stay where they are.
 setxkbmap -layout ru
 timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+# Wine's prefix says Windows 7, which the installer refuses as Windows does.
+timeout 60 "$wine" winecfg /v win10 >/dev/null 2>&1 || fail "winecfg failed"
 timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null
 timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d 1280x1024 /f >/dev/null
 "$wine" "$WINPROBE" hold &
@@ -312,6 +314,15 @@ screenshot 11-refused
 xdotool key Return
 expect_exit 2
 grep -q "^Строка 2: " "$WORK/stderr" || fail "the faults are not listed on standard error"
+
+step "a mistyped option, as in a shortcut: in a message box too, exit status 2"
+start_installed --results-dri 'C:\x'
+eventually 30 shown Tirvane || fail "no message box: $(probe windows)"
+screenshot 12-misused
+xdotool key Return
+expect_exit 2
+grep -q "^tirvane: неизвестный параметр «--results-dri»" "$WORK/stderr" ||
+    fail "the misuse is not told on standard error: $(cat "$WORK/stderr")"
 
 step "while it runs, the installer refuses to go on (exit status 2), and so does the uninstaller"
 start_main
