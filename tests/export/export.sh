@@ -108,7 +108,7 @@ for row in sheet.iter_rows(min_row=2):
 records = list(book["records"].iter_rows(values_only=True))
 assert records[0] == ("file", "outcome", "why"), records[0]
 assert [r[1] for r in records[1:]] == ["взята", "взята", "взята", "пропущена", "пропущена", "взята", "пропущена"]
-assert records[7][2].startswith("то же обследование (examination_id)"), records[7]
+assert records[7][2].startswith("тот же идентификатор обследования"), records[7]
 PYTHON
 
 step "the README's recipes: pandas keeps the codes from the workbook, R from the record's CSV"
