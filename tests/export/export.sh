@@ -202,7 +202,7 @@ sed -E 's/,[0-9a-f]{64},Europe/,'"$(printf 'b%.0s' {1..64})"',Europe/' results/2
     sed 's/-0000-4000-8000-000000000003,/-0000-4000-8000-000000000099,/' >other/licensed.csv
 export_to out/mixed.csv 2 results other/licensed.csv
 [ ! -e out/mixed.csv ] || fail "a mixed table was written"
-grep -q "разными утверждениями" out/mixed.csv.err && grep -q "^    other/licensed.csv$" out/mixed.csv.err ||
+grep -q "разными наборами утверждений" out/mixed.csv.err && grep -q "^    other/licensed.csv$" out/mixed.csv.err ||
     fail "the groups are not listed: $(cat out/mixed.csv.err)"
 export_to out/mixed.sav 1 --allow-mixed results other/licensed.csv
 grep -q "(5 строк)\.$" out/mixed.sav.out || fail "the mixed table: $(tail -n 1 out/mixed.sav.out)"
