@@ -119,6 +119,22 @@ std::optional<QByteArray> Contents(const QString &path, QString &why)
     return bytes;
 }
 
+// The program makes files of a record beside it, <stem><suffix> (the scores are <stem>.scores.csv),
+// and a record's stem holds no dot: a file of a dotted name whose stem's record is beside it is one
+// of them.
+bool MadeOfARecordBeside(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString name = file.fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.lastIndexOf(QStringLiteral(".csv"))) {
+        return false;
+    }
+    const QString record = file.dir().filePath(name.left(dot));
+    return QFileInfo::exists(record + QStringLiteral(".csv")) ||
+           QFileInfo::exists(record + QStringLiteral(".csv.partial"));
+}
+
 // Of two files of one examination, the one to take: finished before unfinished, more statements
 // before fewer, then the first given.
 bool Better(const TStudyRow &a, std::size_t aIndex, const TStudyRow &b, std::size_t bIndex)
@@ -171,7 +187,9 @@ QStringList TStudy::Files(const QStringList &paths, bool recursive, QString &err
         }
         found.sort();
         for (const QString &file : found) {
-            add(file);
+            if (!MadeOfARecordBeside(file)) {
+                add(file);
+            }
         }
     }
     return files;
@@ -182,9 +200,11 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
     TStudy study;
     std::vector<std::optional<TStudyRow>> rows;
     std::map<QString, std::vector<std::size_t>> byExamination;
+    std::vector<QString> unscoredWhy;
     for (const QString &path : files) {
         TOutcome outcome;
         outcome.Path = QDir::toNativeSeparators(path);
+        QString unscored;
         std::optional<TStudyRow> row;
         if (const std::optional<QByteArray> bytes = Contents(path, outcome.Why)) {
             const ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
@@ -196,7 +216,7 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
                 row = RowOf(record, path);
                 row->Digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
                 if (scorer) {
-                    row->Scores = scorer(record.Model);
+                    row->Scores = scorer(record.Model, row->StatementsSha256, unscored);
                 }
                 outcome.Partial = !row->Finished();
                 outcome.Resumed = row->Resumptions > 0;
@@ -205,6 +225,7 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
         }
         study.Outcomes.push_back(outcome);
         rows.push_back(std::move(row));
+        unscoredWhy.push_back(unscored);
     }
 
     for (const auto &[id, indices] : byExamination) {
@@ -242,6 +263,9 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
                 if (row.Resumptions > 0) {
                     notes << QStringLiteral("продолжена после перерыва %1")
                                  .arg(Count(row.Resumptions, "раз", "раза", "раз"));
+                }
+                if (!unscoredWhy[i].isEmpty()) {
+                    notes << QStringLiteral("без баллов: ") + unscoredWhy[i];
                 }
                 outcome.Why = notes.join(QStringLiteral("; "));
             }

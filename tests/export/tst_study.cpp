@@ -151,15 +151,19 @@ void TestStudy::files_listsEachRecordOnce_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("error");
 
+    // A record's scores beside it are passed over; a dotted name of no record beside it is read.
     QTest::newRow("a folder: its records, by name")
-        << QStringList{"r"} << false << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv"}
-        << QString();
+        << QStringList{"r"} << false
+        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/e.v2.csv"} << QString();
     QTest::newRow("recursive: the subfolders' too")
         << QStringList{"r"} << true
-        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/sub/d.csv"} << QString();
+        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/e.v2.csv", "r/sub/d.csv"}
+        << QString();
     QTest::newRow("a file as given, whatever its name, and once")
-        << QStringList{"r/copy.xlsx", "r", "r/a.csv"} << false
-        << QStringList{"r/copy.xlsx", "r/a.csv", "r/b.csv.partial", "r/c.csv"} << QString();
+        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r", "r/a.csv"} << false
+        << QStringList{"r/copy.xlsx",     "r/a.scores.csv", "r/a.csv",
+                       "r/b.csv.partial", "r/c.csv",        "r/e.v2.csv"}
+        << QString();
     QTest::newRow("a path that names nothing")
         << QStringList{"r", "missing"} << false << QStringList{}
         << QStringLiteral("нет такого файла или папки: missing");
@@ -175,8 +179,9 @@ void TestStudy::files_listsEachRecordOnce()
     const QTemporaryDir folder;
     QVERIFY(QDir::setCurrent(folder.path()));
     QVERIFY(QDir().mkpath(QStringLiteral("r/sub")));
-    for (const char *name : {"r/c.csv", "r/a.csv", "r/b.csv.partial", "r/copy.xlsx",
-                             "r/a.csv.x1.tmp", "r/sub/d.csv"}) {
+    for (const char *name :
+         {"r/c.csv", "r/a.csv", "r/b.csv.partial", "r/copy.xlsx", "r/a.csv.x1.tmp", "r/sub/d.csv",
+          "r/a.scores.csv", "r/b.scores.csv", "r/e.v2.csv"}) {
         QVERIFY(StudyFixture::Write(QString::fromLatin1(name), "x"));
     }
     QString why;
