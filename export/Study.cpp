@@ -10,9 +10,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimeZone>
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 namespace {
@@ -155,17 +155,15 @@ QString TStudy::Word(const TOutcome &outcome)
 QStringList TStudy::Files(const QStringList &paths, bool recursive, QString &error)
 {
     QStringList files;
-    std::vector<std::filesystem::path> seen;
+    // By the path with every link resolved: a hard link is two files here, and its examination
+    // is then taken once as any copy's is.
+    QSet<QString> seen;
     const auto add = [&files, &seen](const QString &file) {
-        std::error_code failed;
-        const std::filesystem::path native = QFileInfo(file).filesystemAbsoluteFilePath();
-        for (const std::filesystem::path &other : seen) {
-            if (std::filesystem::equivalent(native, other, failed)) {
-                return;
-            }
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (!seen.contains(canonical)) {
+            seen.insert(canonical);
+            files << file;
         }
-        seen.push_back(native);
-        files << file;
     };
     for (const QString &path : paths) {
         const QFileInfo info(path);
