@@ -1,5 +1,6 @@
 #include "Study.h"
 
+#include "RecordName.h"
 #include "RegularFile.h"
 #include "ResultsCsv.h"
 #include "SystemError.h"
@@ -181,7 +182,11 @@ QStringList TStudy::Files(const QStringList &paths, bool recursive, QString &err
                              recursive ? QDirIterator::Subdirectories
                                        : QDirIterator::NoIteratorFlags);
         while (entries.hasNext()) {
-            found << entries.next();
+            entries.next();
+            // The scores beside a record (<stem>.scores.csv) are no record.
+            if (RecordName::IsRecord(entries.fileName())) {
+                found << entries.filePath();
+            }
         }
         found.sort();
         for (const QString &file : found) {

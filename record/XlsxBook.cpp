@@ -15,6 +15,32 @@ lxw_format *NumberFormat(lxw_workbook *book, const char *pattern)
     return format;
 }
 
+// The library's failures in the program's own words: its English never reaches the screen.
+QString LibraryReason(lxw_error status)
+{
+    switch (status) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("не хватает памяти, чтобы составить таблицу");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("не удалось записать или прочитать временные файлы таблицы в %1")
+            .arg(QDir::toNativeSeparators(QDir::tempPath()));
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("не удалось упаковать таблицу: на диске временных файлов нет места "
+                              "или он неисправен");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("текст поля длиннее, чем вмещает ячейка таблицы");
+    default:
+        return QStringLiteral("сбой при составлении таблицы (код %1)").arg(int(status));
+    }
+}
+
 } // namespace
 
 // The library prints numbers with the C runtime's printf, which follows the locale.
@@ -65,9 +91,7 @@ QByteArray TXlsxBook::Bytes(lxw_error status, QString &error)
         status = closed;
     }
     if (status != LXW_NO_ERROR) {
-        // The library's own words, in English, for whoever looks into it.
-        error = QStringLiteral("сбой при составлении таблицы (%1)")
-                    .arg(QString::fromUtf8(lxw_strerror(status)));
+        error = LibraryReason(status);
         return {};
     }
     QFile file(Path);

@@ -11,6 +11,7 @@ namespace {
 const QString StatementsOption = QStringLiteral("--statements");
 const QString ResultsOption = QStringLiteral("--results-dir");
 const QString ResumeOption = QStringLiteral("--resume");
+const QString ScalesOption = QStringLiteral("--scales");
 
 // The value of an option that takes one, as "--name VALUE" or "--name=VALUE", taking the
 // separate value from the arguments. Empty when the argument is not that option.
@@ -39,6 +40,7 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
       Results(settings.ResultsDir() ? settings.ResultsDir()->Text : defaultResults)
 {
     std::optional<QString> statements;
+    std::optional<QString> scales;
     bool optionsEnd = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -59,6 +61,8 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             AtStation = true;
         } else if (const auto file = OptionValue(StatementsOption, arguments, i, missing)) {
             statements = file;
+        } else if (const auto key = OptionValue(ScalesOption, arguments, i, missing)) {
+            scales = key;
         } else if (const auto folder = OptionValue(ResultsOption, arguments, i, missing)) {
             Results = *folder;
         } else if (const auto record = OptionValue(ResumeOption, arguments, i, missing)) {
@@ -89,6 +93,9 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
     } else if (const auto &set = settings.Statements()) {
         LoadStatements(set->Text, settings.Where(*set));
     }
+    if (scales && What == TAction::Run) {
+        LoadScaleKey(*scales);
+    }
 }
 
 QString TCommandLine::HelpText(const QString &defaultResults, const QString &settingsPath)
@@ -101,6 +108,9 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "  --statements ФАЙЛ    утверждения лицензированного опросника вместо\n"
                "                       встроенных: 434 строки в кодировке UTF-8,\n"
                "                       по утверждению в строке\n"
+               "  --scales ФАЙЛ        ключ шкал: по окончании обследования рядом с записью\n"
+               "                       появляются баллы (.scores.csv) и отчёт (.report.pdf,\n"
+               "                       .report.png)\n"
                "  --results-dir ПАПКА  папка для записей обследований\n"
                "                       (по умолчанию %1)\n"
                "  --resume ФАЙЛ        продолжить прерванное обследование по его\n"
@@ -114,6 +124,10 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "                       --statements; код выхода 0 — взяты все записи,\n"
                "                       1 — часть пропущена, 2 — ничего не записано,\n"
                "                       3 — таблицу не удалось записать\n"
+               "  --score КЛЮЧ ЗАПИСЬ|ПАПКА...\n"
+               "                       оценить законченные записи по ключу шкал без окна:\n"
+               "                       файлы результатов рядом с каждой записью, по строке\n"
+               "                       о каждой\n"
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"
@@ -124,8 +138,9 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "Esc на заключительном экране закрывает программу.\n"
                "\n"
                "Код выхода: 0 — программа закрыта как обычно, 1 — нет дисплея для окна,\n"
-               "2 — неверные параметры или настройки, файл утверждений или запись для\n"
-               "--resume не приняты, 3 — Tirvane уже запущена на этом экране.\n")
+               "2 — неверные параметры или настройки, файл утверждений, ключ шкал или\n"
+               "запись для --resume не приняты, 3 — Tirvane уже запущена на этом экране.\n"
+               "Для --score: 0 — оценены все записи, 1 — не все, 2 — ключ не принят.\n")
         .arg(defaultResults, settingsPath);
 }
 
@@ -150,6 +165,26 @@ void TCommandLine::LoadStatements(const QString &path, const QString &setIn)
     Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
                          "программу снова.")
               .arg(where, QString::fromStdString(Resource::Described(file.Faults)));
+}
+
+void TCommandLine::LoadScaleKey(const QString &path)
+{
+    Scoring::TKeyFile file = Scoring::LoadScaleKey(path.toStdString());
+    const QString checksum = TProvenance::StatementsChecksum(Statements());
+    if (file.Faults.empty() && !file.Key.StatementsSha256.empty() &&
+        QString::fromStdString(file.Key.StatementsSha256) != checksum) {
+        file.Faults.push_back(
+            {0, "Ключ составлен для других утверждений (SHA-256 " + file.Key.StatementsSha256 +
+                    "), чем загружены сейчас (SHA-256 " + checksum.toStdString() +
+                    "): нужны утверждения, для которых он составлен (--statements)."});
+    }
+    if (file.Faults.empty()) {
+        Key = std::move(file.Key);
+        return;
+    }
+    What = TAction::Refuse;
+    Why = QStringLiteral("Ключ шкал не принят: %1\n%2\nИсправьте файл и запустите программу снова.")
+              .arg(path, QString::fromStdString(Resource::Described(file.Faults)));
 }
 
 QString TCommandLine::StatementsSource() const

@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "ExportCommand.h"
+#include "ScoreCommand.h"
 
 namespace Headless {
 
@@ -10,6 +11,10 @@ std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ost
     if (ExportCommand::Named(arguments)) {
         Console::UseTheParents();
         return ExportCommand::Run(arguments, out, error);
+    }
+    if (ScoreCommand::Named(arguments)) {
+        Console::UseTheParents();
+        return ScoreCommand::Run(arguments, out, error);
     }
     return std::nullopt;
 }

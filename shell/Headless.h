@@ -4,8 +4,9 @@
 #include <optional>
 #include <ostream>
 
-// The commands that need no display and no window (--export), answered before any window system
-// is started, so that they work on a machine without a display and start fast.
+// The commands that need no display and no window (--export, --score), answered before any window
+// system is started, so that they work on a machine without a display and start fast. Each
+// command is a file of its own.
 namespace Headless {
 
 // The exit status of the command that arguments (the program's name first) name; none when they

@@ -5,6 +5,7 @@
 #include "Platform.h"
 #include "Resource.h"
 #include "ResultsFile.h"
+#include "ScoredFiles.h"
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "Tirvaneunit.h"
@@ -142,6 +143,11 @@ int main(int argc, char *argv[])
 
     // Made of every finished record, beside it, after the CSV.
     TCopyMakers copies = StandardCopies();
+    if (const Scoring::TScaleKey *key = commandLine.ScaleKey()) {
+        for (TCopyMaker &maker : ScoredFiles::Makers(*key)) {
+            copies.push_back(std::move(maker));
+        }
+    }
     TResultsFile results(commandLine.ResultsDir(),
                          TProvenance::OfThisRun(QCoreApplication::applicationVersion(),
                                                 commandLine.StatementsSource(),

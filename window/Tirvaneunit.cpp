@@ -145,12 +145,12 @@ void TForm1::ShowStartStatus(const QString &text)
         return;
     }
     if (!StartStatus) {
-        StartStatus = new QLabel(PaPassword);
+        // Over the start screen's panel, at the window's foot as the test's status bar is.
+        StartStatus = new QLabel(this);
         StartStatus->setObjectName(QStringLiteral("StartStatus"));
         StartStatus->setAlignment(Qt::AlignCenter);
-        StartStatus->setWordWrap(true);
-        StartStatus->setGeometry(0, WindowScale::DesignClientSize.height() - StartStatusHeight,
-                                 WindowScale::DesignClientSize.width(), StartStatusHeight);
+        StartStatus->setFixedHeight(StartStatusHeight);
+        Panels->addWidget(StartStatus, 0, 0, Qt::AlignBottom);
     }
     StartStatus->setText(text);
     StartStatus->show();

@@ -1,3 +1,4 @@
+#include "FaultLines.h"
 #include "Resource.h"
 
 #include <QFile>
@@ -41,16 +42,6 @@ QList<QByteArray> ValidLines()
 QByteArray Joined(const QList<QByteArray> &lines)
 {
     return lines.join('\n') + '\n';
-}
-
-QStringList Faults(const Resource::TStatementFile &file)
-{
-    QStringList faults;
-    for (const auto &fault : file.Faults) {
-        faults
-            << QStringLiteral("%1: %2").arg(fault.Line).arg(QString::fromStdString(fault.Message));
-    }
-    return faults;
 }
 
 } // namespace

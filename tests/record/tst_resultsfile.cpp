@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <latch>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -116,6 +115,7 @@ private slots:
     void fullDisk_recordGoesOnInTheFallbackAndThePartialLeftIsRenamed();
     void partialLeftBehind_notOfferedOnceItWentOnElsewhere();
     void resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback();
+    void nextStart_writesMissingCopiesAndRemovesStaleTemporaries();
 };
 
 void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
@@ -155,6 +155,7 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
 
 void TestResultsFile::folderAndFiles_areOwnerOnly()
 {
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("new"));
     TResultsFile results(folder, TestProvenance(), QString());
@@ -171,10 +172,11 @@ void TestResultsFile::folderAndFiles_areOwnerOnly()
 
 void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
 {
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 02770) == 0);
+    QVERIFY(TestPlatform::SetMode(folder, 02770));
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
@@ -485,6 +487,8 @@ void TestResultsFile::closeDuringTest_triesTheFailedVersionAgain()
 
 void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
 {
+    // Windows deletes no folder while a file in it is open, as the record's lock is.
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results"));
     TResultsFile results(folder, TestProvenance(), dir.filePath(QStringLiteral("fallback")));
@@ -506,6 +510,8 @@ void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
 
 void TestResultsFile::unusableFolderDuringTest_recordGoesOnInTheFallback()
 {
+    // Windows deletes no folder while a file in it is open, as the record's lock is.
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
     const QString station = dir.filePath(QStringLiteral("station"));
     const QString folder = station + QStringLiteral("/results");
@@ -689,6 +695,10 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain_data()
 void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
 {
     QFETCH(bool, noScratchFolder);
+    if (noScratchFolder) {
+        // TMPDIR names the temporary folder on POSIX only.
+        REQUIRE_POSIX_FILES();
+    }
     QTemporaryDir dir;
     TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
@@ -749,12 +759,13 @@ void TestResultsFile::noRegularFile_refusedWithoutWaitingInResumeAndTheList_data
 
 void TestResultsFile::noRegularFile_refusedWithoutWaitingInResumeAndTheList()
 {
+    REQUIRE_POSIX_FILES();
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20261222-090507_A-17.csv.partial"));
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(TestPlatform::MakeFifo(fifo));
     if (kind == QLatin1String("fifo")) {
         QVERIFY(QFile::rename(fifo, path));
     } else if (kind == QLatin1String("link to fifo")) {
@@ -892,6 +903,8 @@ void TestResultsFile::partialLeftBehind_notOfferedOnceItWentOnElsewhere()
 
 void TestResultsFile::resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback()
 {
+    // Windows deletes no folder while a file in it is open, as the record's lock is.
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
     const QString station = dir.filePath(QStringLiteral("station"));
     const QString folder = station + QStringLiteral("/results");
@@ -919,6 +932,39 @@ void TestResultsFile::resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallba
     error.clear();
     QVERIFY(results.Begin(m, error));
     QCOMPARE(results.Path(), moved);
+}
+
+void TestResultsFile::nextStart_writesMissingCopiesAndRemovesStaleTemporaries()
+{
+    QTemporaryDir dir;
+    {
+        TResultsFile results(dir.path(), TestProvenance(), QString());
+        QVERIFY(Begin(results));
+        QVERIFY(Finish(results));
+    }
+    // Killed as the copy was being written: the finished CSV, no copy, the copy's temporary.
+    const QString copy = dir.filePath(QStringLiteral("20261222-090507_A-17.xlsx"));
+    QVERIFY(QFile::remove(copy));
+    const QString stale = copy + QStringLiteral(".k3x9.tmp");
+    Touch(stale, "PK");
+    // A record another program writes keeps its temporary.
+    const QString other = Interrupted(dir.path(), 3);
+    TResultsFile writing(dir.path(), TestProvenance(), QString());
+    TExamModel m;
+    std::string error;
+    QVERIFY2(writing.Continue(other, m, error), error.c_str());
+    const QString held = other + QStringLiteral(".a1b2.tmp");
+    Touch(held, "x");
+
+    TResultsFile next(dir.path(), TestProvenance(), QString());
+    QCOMPARE(next.FinishInterrupted(),
+             QStringLiteral("Прерванная работа завершена: дописаны копии 1 записи; 1 временный "
+                            "файл прерванной записи удалён."));
+    QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(held));
+    // Nothing is left to finish the time after.
+    QCOMPARE(next.FinishInterrupted(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)

@@ -103,6 +103,8 @@ step "Wine's desktop with a taskbar, kept open by a window of the probe's"
 # Cyrillic as keys Wine reads; digits, Enter, F1 and Esc stay where they are.
 setxkbmap -layout ru
 timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+# Wine's prefix says Windows 7, which the installer refuses as Windows does.
+timeout 60 "$wine" winecfg /v win10 >/dev/null 2>&1 || fail "winecfg failed"
 timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null
 timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d 1280x1024 /f >/dev/null
 "$wine" "$WINPROBE" hold &
@@ -175,7 +177,8 @@ eventually 10 work_area_is "$work_area" ||
 screenshot 2-after-exit
 
 step "the system menu's last entries: \"Продолжить обследование…\" lists the unfinished records, \"О программе\" opens the About box, whose OK reveals the sex choice"
-start_main
+# With the installed demonstration key: the examination below leaves its scores and report.
+start_main --results-dir "Z:$results" --scales 'C:\Program Files\Tirvane\demo-scales.txt'
 eventually 5 plain $(client $GB_SEX) || fail "the sex choice shows before OK"
 # A window just shown may not take the keys yet: Alt+Space again until the menu is drawn over the
 # empty screen.
@@ -241,6 +244,18 @@ sheet = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]
 assert sheet.max_row == 435, sheet.max_row
 EOF
 
+step "the scores and the report beside the record, from the installed demonstration key"
+for suffix in scores.csv report.pdf report.png; do
+    compgen -G "$results/*_4217.$suffix" >/dev/null || fail "no .$suffix: $(ls "$results")"
+done
+"$python" - "$results"/*_4217.scores.csv <<'EOF' || fail "the scores are not the demonstration key's"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
+assert [r["id"] for r in rows if r["row_type"] == "scale"] == ["READ", "TRIP", "TALK", "HOME"]
+assert rows[0]["key_name"] == "Демонстрационный ключ Tirvane", rows[0]
+EOF
+head -c 5 "$results"/*_4217.report.pdf | grep -q '%PDF-' || fail "the report is no PDF"
+
 step "closed during the test, started with no folder: the record so far stays in the settings' folder"
 results="$WINEPREFIX/drive_c/Tirvane records"
 start_main --station
@@ -299,6 +314,15 @@ screenshot 11-refused
 xdotool key Return
 expect_exit 2
 grep -q "^Строка 2: " "$WORK/stderr" || fail "the faults are not listed on standard error"
+
+step "a mistyped option, as in a shortcut: in a message box too, exit status 2"
+start_installed --results-dri 'C:\x'
+eventually 30 shown Tirvane || fail "no message box: $(probe windows)"
+screenshot 12-misused
+xdotool key Return
+expect_exit 2
+grep -q "^tirvane: неизвестный параметр «--results-dri»" "$WORK/stderr" ||
+    fail "the misuse is not told on standard error: $(cat "$WORK/stderr")"
 
 step "while it runs, the installer refuses to go on (exit status 2), and so does the uninstaller"
 start_main
