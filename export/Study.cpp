@@ -120,22 +120,6 @@ std::optional<QByteArray> Contents(const QString &path, QString &why)
     return bytes;
 }
 
-// The program makes files of a record beside it, <stem><suffix> (the scores are <stem>.scores.csv),
-// and a record's stem holds no dot: a file of a dotted name whose stem's record is beside it is one
-// of them.
-bool MadeOfARecordBeside(const QString &path)
-{
-    const QFileInfo file(path);
-    const QString name = file.fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == name.lastIndexOf(QStringLiteral(".csv"))) {
-        return false;
-    }
-    const QString record = file.dir().filePath(name.left(dot));
-    return QFileInfo::exists(record + QStringLiteral(".csv")) ||
-           QFileInfo::exists(record + QStringLiteral(".csv.partial"));
-}
-
 // Of two files of one examination, the one to take: finished before unfinished, more statements
 // before fewer, then the first given.
 bool Better(const TStudyRow &a, std::size_t aIndex, const TStudyRow &b, std::size_t bIndex)
@@ -190,9 +174,7 @@ QStringList TStudy::Files(const QStringList &paths, bool recursive, QString &err
         }
         found.sort();
         for (const QString &file : found) {
-            if (!MadeOfARecordBeside(file)) {
-                add(file);
-            }
+            add(file);
         }
     }
     return files;

@@ -151,18 +151,16 @@ void TestStudy::files_listsEachRecordOnce_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("error");
 
-    // A record's scores beside it are passed over; a dotted name of no record beside it is read.
+    // A record's stem holds no dot: its scores beside it, and any dotted name, are no records.
     QTest::newRow("a folder: its records, by name")
-        << QStringList{"r"} << false
-        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/e.v2.csv"} << QString();
+        << QStringList{"r"} << false << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv"}
+        << QString();
     QTest::newRow("recursive: the subfolders' too")
         << QStringList{"r"} << true
-        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/e.v2.csv", "r/sub/d.csv"}
-        << QString();
+        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/sub/d.csv"} << QString();
     QTest::newRow("a file as given, whatever its name, and once")
         << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r", "r/a.csv"} << false
-        << QStringList{"r/copy.xlsx",     "r/a.scores.csv", "r/a.csv",
-                       "r/b.csv.partial", "r/c.csv",        "r/e.v2.csv"}
+        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r/a.csv", "r/b.csv.partial", "r/c.csv"}
         << QString();
     QTest::newRow("a path that names nothing")
         << QStringList{"r", "missing"} << false << QStringList{}
