@@ -162,8 +162,21 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
 
 QString TResultsFile::FinishInterrupted()
 {
-    return RecordWording::Finished(
-        RecordFolder::FinishInterrupted(Folder, State.FallbackFolder, Copies));
+    RecordFolder::TFinished finished =
+        RecordFolder::FinishInterrupted(Folder, State.FallbackFolder, Copies);
+    // Records that went on in the fallback folder are finished there too.
+    if (!State.FallbackFolder.isEmpty() && !RecordFolder::SameFile(State.FallbackFolder, Folder)) {
+        const RecordFolder::TFinished there =
+            RecordFolder::FinishInterrupted(State.FallbackFolder, QString(), Copies);
+        finished.Copied += there.Copied;
+        finished.Retired += there.Retired;
+        finished.Removed += there.Removed;
+        if (finished.Failed == 0) {
+            finished.Failure = there.Failure;
+        }
+        finished.Failed += there.Failed;
+    }
+    return RecordWording::Finished(finished);
 }
 
 QString TResultsFile::DefaultFallback()

@@ -58,8 +58,9 @@ public:
     // made with other statements.
     bool Continue(const QString &path, TExamModel &restored, std::string &error) override;
 
-    // Finishes in the results folder what programs that ended too early left half-done (see
-    // RecordFolder::FinishInterrupted); what it did, for the start screen, empty for nothing.
+    // Finishes in the results folder and the fallback folder what programs that ended too early
+    // left half-done (see RecordFolder::FinishInterrupted); what it did, for the start screen,
+    // empty for nothing.
     QString FinishInterrupted();
 
     // The user's own folder for records that cannot go where they were meant to.

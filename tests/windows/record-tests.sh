@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The record's tests that need no X server (the atomic file, the results file, the CSV), built for
-# Windows, run under Wine: the Windows file code tested on its own, not only through the program.
+# The record's tests that need no X server (the atomic file, the results file and resuming, the
+# CSV), built for Windows, run under Wine: the Windows file code tested on its own, not only
+# through the program.
 # The environment names the folder of the test programs (TESTS) and a folder for the run (WORK),
 # which keeps the Wine prefix between runs and each test's output.
 set -euo pipefail
@@ -19,7 +20,7 @@ if [ ! -e "$WINEPREFIX/system.reg" ]; then
 fi
 
 failed=0
-for name in tst_atomicfile tst_resultsfile tst_resultscsv; do
+for name in tst_atomicfile tst_resultsfile tst_resuming tst_resultscsv; do
     output=$WORK/$name.txt
     rm -f "$output"
     status=0
