@@ -32,6 +32,12 @@ std::optional<QString> OptionValue(const QString &name, const QStringList &argum
     return arguments.at(++index);
 }
 
+// A file as a refusal names it: with the line of the settings that gave it, if they did.
+QString Named(const QString &path, const QString &setIn)
+{
+    return setIn.isEmpty() ? path : QStringLiteral("%1 (задан в %2)").arg(path, setIn);
+}
+
 } // namespace
 
 TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultResults,
@@ -93,8 +99,13 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
     } else if (const auto &set = settings.Statements()) {
         LoadStatements(set->Text, settings.Where(*set));
     }
-    if (scales && What == TAction::Run) {
-        LoadScaleKey(*scales);
+    if (What != TAction::Run) {
+        return;
+    }
+    if (scales) {
+        LoadScaleKey(*scales, {});
+    } else if (const auto &set = settings.Scales()) {
+        LoadScaleKey(set->Text, settings.Where(*set));
     }
 }
 
@@ -132,8 +143,8 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "      --version        показать версию программы и выйти\n"
                "\n"
                "Настройки для всех пользователей компьютера: %2\n"
-               "Строки вида «ключ = значение» с ключами results-dir, statements и station\n"
-               "(true или false); параметры командной строки важнее.\n"
+               "Строки вида «ключ = значение» с ключами results-dir, statements, scales\n"
+               "и station (true или false); параметры командной строки важнее.\n"
                "\n"
                "Esc на заключительном экране закрывает программу.\n"
                "\n"
@@ -160,14 +171,12 @@ void TCommandLine::LoadStatements(const QString &path, const QString &setIn)
         return;
     }
     What = TAction::Refuse;
-    const QString where =
-        setIn.isEmpty() ? path : QStringLiteral("%1 (задан в %2)").arg(path, setIn);
     Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
                          "программу снова.")
-              .arg(where, QString::fromStdString(Resource::Described(file.Faults)));
+              .arg(Named(path, setIn), QString::fromStdString(Resource::Described(file.Faults)));
 }
 
-void TCommandLine::LoadScaleKey(const QString &path)
+void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
 {
     Scoring::TKeyFile file = Scoring::LoadScaleKey(path.toStdString());
     const QString checksum = TProvenance::StatementsChecksum(Statements());
@@ -184,7 +193,7 @@ void TCommandLine::LoadScaleKey(const QString &path)
     }
     What = TAction::Refuse;
     Why = QStringLiteral("Ключ шкал не принят: %1\n%2\nИсправьте файл и запустите программу снова.")
-              .arg(path, QString::fromStdString(Resource::Described(file.Faults)));
+              .arg(Named(path, setIn), QString::fromStdString(Resource::Described(file.Faults)));
 }
 
 QString TCommandLine::StatementsSource() const

@@ -54,7 +54,7 @@ private:
     void Misused(const QString &why);
     // setIn: where the settings gave the file, empty for the command line.
     void LoadStatements(const QString &path, const QString &setIn);
-    void LoadScaleKey(const QString &path);
+    void LoadScaleKey(const QString &path, const QString &setIn);
 
     TAction What = TAction::Run;
     QString Why;

@@ -114,9 +114,27 @@ work_area=$(probe workarea)
 [ "$work_area" != "0 0 $screen_width $screen_height" ] ||
     fail "the taskbar takes no room from the work area: $work_area"
 
-step "the installer, run silently as the README shows, folders with spaces: the program, Qt's Russian texts, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
-# /D= last and unquoted, through cmd as a rollout script would run it.
+step "the installer with its pages: the licence accepted, the folder kept, the results folder as /RESULTS= filled it in"
+# Wine types no Latin letters with the Russian layout: the page's field is filled by the option.
 installer="Z:${INSTALLER//\//\\}"
+timeout 180 "$wine" cmd /c "$installer /RESULTS=C:\\Tirvane records" >/dev/null 2>&1 &
+installer_pid=$!
+eventually 30 shown "Установка Tirvane" || fail "no installer window: $(probe windows)"
+screenshot 0a-licence
+xdotool key Return
+sleep 1
+xdotool key Return
+sleep 1
+screenshot 0b-results-page
+xdotool key Return
+eventually 60 test -f "$installed/Uninstall.exe" || fail "nothing installed"
+sleep 2
+screenshot 0c-installed
+xdotool key Return
+wait "$installer_pid" || fail "the installer's exit status $?"
+
+step "the installer, run silently as the README shows, folders with spaces, the same results folder again: the program, Qt's Russian texts, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
+# /D= last and unquoted, through cmd as a rollout script would run it.
 timeout 120 "$wine" cmd /c "$installer /S /RESULTS=C:\\Tirvane records /D=C:\\Program Files\\Tirvane" ||
     fail "the installer failed"
 for file in tirvane.exe translations/qtbase_ru.qm LICENSE.txt Uninstall.exe; do
