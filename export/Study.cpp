@@ -226,7 +226,7 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
             const TStudyRow &row = *rows[i];
             if (i != best) {
                 outcome.Why =
-                    QStringLiteral("то же обследование (examination_id), что и в %1%2")
+                    QStringLiteral("тот же идентификатор обследования, что и в %1%2")
                         .arg(study.Outcomes[best].Path,
                              row.Digest == taken.Digest ? QStringLiteral(": копия")
                              : !row.Finished() ? QStringLiteral(": незаконченная запись")

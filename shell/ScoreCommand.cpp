@@ -1,6 +1,7 @@
 #include "ScoreCommand.h"
 
 #include "AtomicFile.h"
+#include "Headless.h"
 #include "Provenance.h"
 #include "RecordName.h"
 #include "ResultsCsv.h"
@@ -125,8 +126,8 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     const QStringList operands = arguments.mid(2);
     if (operands.size() < 2) {
         error << "tirvane: после --score нужны файл ключа и хотя бы одна запись или папка с "
-                 "записями\nTry 'tirvane --help'."
-              << std::endl;
+                 "записями\n"
+              << Headless::HelpHint << std::endl;
         return ExitRefused;
     }
     const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first().toStdString());

@@ -75,7 +75,7 @@ void TestStudy::read_takesOrSkipsEachFile_data()
         << TExpected{{true, "незаконченная: отвечено 120 из 434"}} << 1;
     QTest::newRow("a copy under another name is taken once")
         << TFiles{{"a.csv", one}, {"copy.csv", one}} << false
-        << TExpected{{true, ""}, {false, "то же обследование (examination_id), что и в"}} << 1;
+        << TExpected{{true, ""}, {false, "тот же идентификатор обследования, что и в"}} << 1;
     QTest::newRow("the finished one over its unfinished file, whatever the order")
         << TFiles{{"a.csv.partial", unfinished}, {"a.csv", one}} << true
         << TExpected{{false, "незаконченная запись"}, {true, ""}} << 1;
