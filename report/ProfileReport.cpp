@@ -377,9 +377,9 @@ private:
                                        : Provenance.StatementsSource;
         const QStringList lines = {
             QStringLiteral("Программа: Tirvane %1").arg(Provenance.ProgramVersion),
-            QStringLiteral("Утверждения: %1, SHA-256 %2")
+            QStringLiteral("Утверждения: %1, контрольная сумма %2")
                 .arg(statements, Provenance.StatementsSha256),
-            QStringLiteral("Ключ: %1, версия %2, SHA-256 %3")
+            QStringLiteral("Ключ: %1, версия %2, контрольная сумма %3")
                 .arg(Ru(Profile.KeyName), Ru(Profile.KeyVersion), Ru(Profile.KeySha256)),
             QStringLiteral("Идентификатор обследования: %1").arg(Ru(Model.ExaminationId)),
         };

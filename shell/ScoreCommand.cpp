@@ -78,7 +78,7 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
     if (!key.StatementsSha256.empty() &&
         record.StatementsSha256 != QString::fromStdString(key.StatementsSha256)) {
         told = QStringLiteral("другие утверждения, не оценена: ключ составлен для утверждений с "
-                              "SHA-256 %1, а запись сделана с %2 (%3)")
+                              "контрольной суммой %1, а запись сделана с %2 (%3)")
                    .arg(QString::fromStdString(key.StatementsSha256), record.StatementsSha256,
                         record.StatementsSource);
         return false;
