@@ -60,7 +60,7 @@ void Times(const TExamModel &model, int left, const TThresholds &t, std::vector<
                    {{"median_response_s", median, 3}},
                    median < t.MedianSeconds,
                    "отмечается, если меньше " + Seconds(t.MedianSeconds),
-                   "Половина ответов дана быстрее чем за " + Seconds(median) + " — меньше " +
+                   "Половина ответов дана быстрее, чем за " + Seconds(median) + " — меньше " +
                        Seconds(t.MedianSeconds) + "."});
     out.push_back(
         {"Межквартильный размах времени ответа",
