@@ -8,8 +8,7 @@ namespace RegularFile {
 
 namespace {
 
-const char *const NotAFile =
-    "это не обычный файл, а канал, устройство или сокет: читать из него нельзя";
+const char *const NotAFile = "это не обычный файл, а канал или устройство: читать из него нельзя";
 
 } // namespace
 

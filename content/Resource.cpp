@@ -1,7 +1,6 @@
 #include "Resource.h"
 
-#include "RegularFile.h"
-#include "SystemError.h"
+#include "TextFile.h"
 
 #include <QFile>
 #include <QString>
@@ -24,51 +23,6 @@ std::string ReadBuiltIn(const char *name)
     }
     const QByteArray bytes = file.readAll();
     return bytes.toStdString();
-}
-
-// Decodes one UTF-8 line into code points; false when the bytes are not valid UTF-8.
-bool DecodeUtf8(const std::string &line, std::u32string &decoded)
-{
-    decoded.clear();
-    for (std::size_t i = 0; i < line.size();) {
-        const auto lead = static_cast<unsigned char>(line[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(extra) >= line.size()) {
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(line[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        decoded.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
 }
 
 bool IsControl(char32_t cp)
@@ -111,27 +65,9 @@ std::string Text(long long number)
     return std::to_string(number);
 }
 
-std::vector<std::string> SplitLines(const std::string &bytes)
+std::string Characters(int count)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    // A byte-order mark, as some editors write, is not part of statement 1.
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        start = 3;
-    }
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
+    return Counted(count, "знак", "знака", "знаков");
 }
 
 } // namespace
@@ -198,7 +134,7 @@ std::string Described(const std::vector<TFault> &faults)
 TStatementFile ParseStatements(const std::string &bytes)
 {
     TStatementFile file;
-    file.Statements = SplitLines(bytes);
+    file.Statements = TextFile::SplitLines(bytes);
     const int count = static_cast<int>(file.Statements.size());
     // Lines that read alike are the same statement, whatever invisible difference they hide.
     std::map<QString, int> firstLine;
@@ -210,7 +146,7 @@ TStatementFile ParseStatements(const std::string &bytes)
             file.Faults.push_back({n, "пустая строка."});
             continue;
         }
-        if (!DecodeUtf8(line, decoded)) {
+        if (!TextFile::DecodeUtf8(line, decoded)) {
             file.Faults.push_back({n, "текст не в кодировке UTF-8."});
             continue;
         }
@@ -225,13 +161,11 @@ TStatementFile ParseStatements(const std::string &bytes)
         }
         const int length = static_cast<int>(visible.toUcs4().size());
         if (length < MinStatementLength) {
-            file.Faults.push_back({n, "слишком короткое утверждение: " + Text(length) +
-                                          " симв., нужно не меньше " + Text(MinStatementLength) +
-                                          "."});
+            file.Faults.push_back({n, "слишком короткое утверждение: " + Characters(length) +
+                                          ", а нужно не меньше " + Text(MinStatementLength) + "."});
         } else if (length > MaxStatementLength) {
-            file.Faults.push_back({n, "слишком длинное утверждение: " + Text(length) +
-                                          " симв., нужно не больше " + Text(MaxStatementLength) +
-                                          "."});
+            file.Faults.push_back({n, "слишком длинное утверждение: " + Characters(length) +
+                                          ", а нужно не больше " + Text(MaxStatementLength) + "."});
         }
         const auto [it, fresh] = firstLine.emplace(visible, n);
         if (!fresh) {
@@ -251,29 +185,11 @@ TStatementFile ParseStatements(const std::string &bytes)
 
 TStatementFile LoadStatements(const std::string &path)
 {
-    QFile qfile;
-    const std::string unopened = RegularFile::Open(QString::fromStdString(path), qfile);
-    if (!unopened.empty()) {
-        // A sentence of its own, as the file's other faults are.
-        const QString sentence = QString::fromStdString(unopened);
-        return {
-            {},
-            {{0, (sentence.left(1).toUpper() + sentence.mid(1) + QLatin1Char('.')).toStdString()}}};
+    TextFile::TRead read = TextFile::ReadRegular(path, MaxFileBytes, "файл утверждений");
+    if (!read.Faults.empty()) {
+        return {{}, std::move(read.Faults)};
     }
-    const QByteArray bytes = qfile.read(MaxFileBytes + 1);
-    if (qfile.error() != QFileDevice::NoError) {
-        return {{},
-                {{0, "Файл не удаётся прочитать: " +
-                         SystemError::Reason(qfile.error()).toStdString() + "."}}};
-    }
-    if (bytes.size() > MaxFileBytes) {
-        const qint64 size = std::max(qfile.size(), qint64(bytes.size()));
-        return {{},
-                {{0, "Файл слишком большой: " + Text(size >> 10) +
-                         " КБ, а файл утверждений занимает не больше " + Text(MaxFileBytes >> 10) +
-                         " КБ."}}};
-    }
-    return ParseStatements(bytes.toStdString());
+    return ParseStatements(read.Bytes);
 }
 
 } // namespace Resource

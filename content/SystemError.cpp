@@ -39,7 +39,7 @@ QString Reason(TCause cause, int code)
     case TCause::Loop:
         return QStringLiteral("символические ссылки в пути ведут по кругу");
     case TCause::NotAFile:
-        return QStringLiteral("это не обычный файл, а канал, устройство или сокет");
+        return QStringLiteral("это не обычный файл, а канал или устройство");
     case TCause::Unknown:
         break;
     }
@@ -60,7 +60,7 @@ QString Reason(QFileDevice::FileError error)
     case QFileDevice::PermissionsError:
         return QStringLiteral("нет прав на этот файл");
     case QFileDevice::ResourceError:
-        return QStringLiteral("не хватает памяти, места на диске или дескрипторов файлов");
+        return QStringLiteral("не хватает памяти или места на диске");
     case QFileDevice::RemoveError:
         return QStringLiteral("файл не удаётся удалить");
     case QFileDevice::RenameError:
@@ -78,7 +78,7 @@ QString Reason(QFileDevice::FileError error)
     case QFileDevice::UnspecifiedError:
         break;
     }
-    return QStringLiteral("сбой при работе с файлом (код Qt %1)").arg(int(error));
+    return QStringLiteral("сбой при работе с файлом (код %1)").arg(int(error));
 }
 
 } // namespace SystemError

@@ -59,6 +59,11 @@ private:
     std::array<TResponse, Resource::StatementCount> Entries{};
 };
 
+// The subject code and name are cut at registration to lengths a person types (in UTF-16 units,
+// as the fields count them), which keeps the largest record well within what its reader takes.
+constexpr int MaxSubjectCodeLength = 64;
+constexpr int MaxSubjectNameLength = 128;
+
 // Everything one run of the program remembers about its one subject.
 struct TExamModel
 {

@@ -80,4 +80,13 @@ QString FinalStem(const QString &fileName)
     return fileName.endsWith(FinalSuffix) ? fileName.chopped(FinalSuffix.size()) : QString();
 }
 
+bool IsRecord(const QString &fileName)
+{
+    QString stem = FinalStem(fileName);
+    if (stem.isEmpty()) {
+        stem = PartialStem(fileName);
+    }
+    return !stem.isEmpty() && !stem.contains(QLatin1Char('.'));
+}
+
 } // namespace RecordName

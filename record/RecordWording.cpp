@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStringList>
 
+// What the program writes calls the examination «обследование», after the registration's
+// «обследуемый», and its items «утверждения».
 namespace RecordWording {
 
 namespace {
@@ -20,10 +22,10 @@ QString Saved(int rows, const QString &path)
     if (rows <= 0 || path.isEmpty()) {
         return QStringLiteral("Ни одного ответа на диске пока нет.");
     }
-    const QString which = rows == 1
-                              ? QStringLiteral("ответ на 1-е утверждение")
-                              : QStringLiteral("ответы на утверждения с 1-го по %1-е").arg(rows);
-    return QStringLiteral("На диске сохранены %1 — в файле\n%2").arg(which, Native(path));
+    const QString which =
+        rows == 1 ? QStringLiteral("Ответ на первое утверждение сохранён")
+                  : QStringLiteral("Ответы на утверждения с первого по %1-е сохранены").arg(rows);
+    return QStringLiteral("%1 в файле\n%2").arg(which, Native(path));
 }
 
 QString Status(const TRecordState &state)
@@ -78,26 +80,27 @@ QString StartFailure(const TStoreResult &result)
                              "диске есть место, затем нажмите F1 снова.")
             : QStringLiteral("Освободите место на диске или проверьте права на папку, затем "
                              "нажмите F1 снова.");
-    return QStringLiteral("%1\n%2\nПричина: %3.\n\nТест не начат, ответов ещё нет, ничего не "
-                          "потеряно. %4")
+    return QStringLiteral("%1\n%2\nПричина: %3.\n\nОбследование не начато, ответов ещё нет, "
+                          "ничего не потеряно. %4")
         .arg(what, Native(result.Error.Path), SystemError::Reason(result.Error.Code), todo);
 }
 
 QString ContinueFailure(const TIoError &error)
 {
-    return QStringLiteral("Не удалось продолжить запись обследования в файл\n%1\nПричина: %2.\n\n"
-                          "Тест не продолжен; ответы, данные до перерыва, остались в этом файле. "
-                          "Освободите место на диске или проверьте права на папку, затем нажмите "
-                          "F1 снова.")
+    return QStringLiteral(
+               "Не удалось продолжить запись обследования в файл\n%1\nПричина: %2.\n\n"
+               "Обследование не продолжено; ответы, данные до перерыва, остались в этом файле. "
+               "Освободите место на диске или проверьте права на папку, затем нажмите "
+               "F1 снова.")
         .arg(Native(error.Path), SystemError::Reason(error.Code));
 }
 
 QString ContinuedInFallback(const TIoError &left, const QString &path)
 {
-    return QStringLiteral(
-               "Папку для результатов\n%1\nиспользовать не удалось (%2), поэтому "
-               "запись обследования продолжена в резервной папке:\n%3\nВсе ответы, "
-               "данные до перерыва, перенесены туда.\n\nНажмите F1, чтобы продолжить тест.")
+    return QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), поэтому "
+                          "запись обследования продолжена в резервной папке:\n%3\nВсе ответы, "
+                          "данные до перерыва, перенесены туда.\n\nНажмите F1, чтобы продолжить "
+                          "обследование.")
         .arg(Native(left.Path), SystemError::Reason(left.Code), Native(path));
 }
 
@@ -109,8 +112,9 @@ QString Report(const TRecordState &state)
         for (const TCopyOutcome &copy : state.Copies) {
             if (!copy.Failure.isEmpty()) {
                 copyFailures << QStringLiteral("Не удалось записать %1:\n%2\nПричина: %3.\nФайл "
-                                               "результатов от этого не пострадал; закрытие окна "
-                                               "пробует записать копию ещё раз.")
+                                               "результатов от этого не пострадал; при закрытии "
+                                               "окна программа попробует записать копию ещё "
+                                               "раз.")
                                     .arg(copy.What, Native(copy.Path), copy.Failure);
             }
         }
@@ -135,7 +139,8 @@ QString Report(const TRecordState &state)
     }
     parts << copyFailures << Status(state);
     if (state.Failures > 0) {
-        parts << QStringLiteral("Во время теста записать результаты не удалось %1 (причина: %2).")
+        parts << QStringLiteral(
+                     "Во время обследования результаты не удалось записать %1 (причина: %2).")
                      .arg(QString::fromStdString(
                               Resource::Counted(state.Failures, "раз", "раза", "раз")),
                           SystemError::Reason(state.FailureError));
@@ -143,10 +148,49 @@ QString Report(const TRecordState &state)
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString Finished(const RecordFolder::TFinished &finished)
+{
+    const auto records = [](int count) {
+        return QString::fromStdString(Resource::Counted(count, "записи", "записей", "записей"));
+    };
+    QStringList done;
+    if (finished.Copied > 0) {
+        done << QStringLiteral("дописаны копии %1").arg(records(finished.Copied));
+    }
+    if (finished.Retired > 0) {
+        done << QString::fromStdString(Resource::Counted(
+            finished.Retired,
+            "незаконченная запись, продолженная в резервной папке, больше не предлагается",
+            "незаконченные записи, продолженные в резервной папке, больше не "
+            "предлагаются",
+            "незаконченных записей, продолженных в резервной папке, больше не "
+            "предлагаются"));
+    }
+    if (finished.Removed > 0) {
+        done << QString::fromStdString(
+            Resource::Counted(finished.Removed, "временный файл прерванной записи удалён",
+                              "временных файла прерванной записи удалены",
+                              "временных файлов прерванной записи удалены"));
+    }
+    QString text;
+    if (!done.isEmpty()) {
+        text =
+            QStringLiteral("Прерванная работа завершена: %1.").arg(done.join(QStringLiteral("; ")));
+    }
+    if (finished.Failed > 0) {
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                QStringLiteral("Не удалось дописать копии %1 (%2).")
+                    .arg(records(finished.Failed), finished.Failure);
+    }
+    return text;
+}
+
 QString NotUnfinished(const QString &path)
 {
     return Refused(path) +
-           QStringLiteral("это не незаконченная запись (*%1)").arg(RecordName::Partial(QString()));
+           QStringLiteral("это не файл незаконченного обследования: имя такого файла "
+                          "кончается на «%1»")
+               .arg(RecordName::Partial(QString()));
 }
 
 QString FinishedBeside(const QString &path, const QString &final)
@@ -158,8 +202,9 @@ QString FinishedBeside(const QString &path, const QString &final)
 QString HeldElsewhere(const QString &path)
 {
     return Refused(path) +
-           QStringLiteral("запись продолжается на другой станции (или в другом окне "
-                          "программы): пока та программа её пишет, взять её нельзя");
+           QStringLiteral("обследование сейчас продолжается на другом компьютере или в "
+                          "другом окне программы: пока там идёт запись, продолжить его здесь "
+                          "нельзя");
 }
 
 QString ElsewhereAlready(const QString &path, const QString &other)
@@ -170,6 +215,7 @@ QString ElsewhereAlready(const QString &path, const QString &other)
 
 QString ListedHeldElsewhere()
 {
+    // As the station's operators know it.
     return QStringLiteral("продолжается на другой станции");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Provenance.h"
+#include "RecordFolder.h"
 #include "RecordStore.h"
 #include "Resource.h"
 
@@ -38,6 +39,9 @@ QString ContinuedInFallback(const TIoError &left, const QString &path);
 // Every failure, whether any answer is at risk, what to do and where the record is; empty when
 // all went as it should.
 QString Report(const TRecordState &state);
+
+// What was finished at the start, one line; empty when there was nothing to finish.
+QString Finished(const RecordFolder::TFinished &finished);
 
 // Why the unfinished record at path cannot be continued.
 QString NotUnfinished(const QString &path);

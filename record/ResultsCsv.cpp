@@ -232,6 +232,30 @@ struct TRow
     QString Fault;
 };
 
+// A column as the operator knows it, index from 0.
+QString ColumnName(qsizetype index)
+{
+    static const char *const meanings[ColumnCount] = {
+        "код обследуемого",
+        "фамилия и инициалы",
+        "пол",
+        "дата рождения",
+        "начало обследования",
+        "номер утверждения",
+        "ответ",
+        "время ответа",
+        "время показа",
+        "идентификатор обследования",
+        "версия программы",
+        "источник утверждений",
+        "контрольная сумма утверждений",
+        "часовой пояс",
+        "время продолжения",
+    };
+    return index < ColumnCount ? QStringLiteral("«%1»").arg(QString::fromUtf8(meanings[index]))
+                               : QStringLiteral("номер %1").arg(index + 1);
+}
+
 // Splits text into rows, quoting undone. Line numbers count the lines of the file, so a field
 // holding a line break moves the next row's number on.
 std::vector<TRow> Rows(const QString &text)
@@ -268,16 +292,17 @@ std::vector<TRow> Rows(const QString &text)
                 const QChar after = next(at);
                 if (at < size && after != QLatin1Char(',') && after != QLatin1Char('\r') &&
                     row.Fault.isEmpty()) {
-                    row.Fault = QStringLiteral("после закрывающей кавычки поля %1 идёт «%2»")
-                                    .arg(row.Fields.size() + 1)
+                    row.Fault = QStringLiteral("строка испорчена: после кавычки в столбце %1 "
+                                               "идёт «%2»")
+                                    .arg(ColumnName(row.Fields.size()))
                                     .arg(after);
                 }
             }
             while (at < size && text[at] != QLatin1Char(',') && text[at] != QLatin1Char('\r') &&
                    text[at] != QLatin1Char('\n')) {
                 if (text[at] == QLatin1Char('"') && row.Fault.isEmpty()) {
-                    row.Fault = QStringLiteral("кавычка внутри поля %1, не взятого в кавычки")
-                                    .arg(row.Fields.size() + 1);
+                    row.Fault = QStringLiteral("строка испорчена: лишняя кавычка в столбце %1")
+                                    .arg(ColumnName(row.Fields.size()));
                 }
                 field += text[at++];
             }
@@ -292,7 +317,9 @@ std::vector<TRow> Rows(const QString &text)
             at += 2;
         } else if (at < size) {
             if (row.Fault.isEmpty()) {
-                row.Fault = QStringLiteral("строка кончается не парой символов CR LF");
+                row.Fault =
+                    QStringLiteral("конец строки не такой, как пишет программа: файл, похоже, "
+                                   "сохранили в другой программе");
             }
             // The rest of the line is not read: the row is refused in any case.
             while (at < size && text[at] != QLatin1Char('\n')) {
@@ -307,6 +334,18 @@ std::vector<TRow> Rows(const QString &text)
     return rows;
 }
 
+// Fields from..to-1 of two rows say the same once their guards are undone: a needless guard that
+// an editor added and the writer leaves off does not make a record of two.
+bool Same(const TRow &row, const TRow &other, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        if (Unguarded(row.Fields[i]) != Unguarded(other.Fields[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString Quoted(const QString &text)
 {
     return QStringLiteral("«%1»").arg(text);
@@ -318,15 +357,18 @@ TRecord Read(const QByteArray &bytes)
 {
     TRecord record;
     std::vector<TFault> &faults = record.Faults;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
+    // Left out, not refused: it holds nothing, and an editor may have added it.
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray unmarked = bytes.startsWith(mark) ? bytes.mid(mark.size()) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(unmarked);
     if (utf8.hasError()) {
-        faults.push_back({0, "текст не в кодировке UTF-8"});
+        faults.push_back({0, "файл повреждён: часть текста не читается"});
         return record;
     }
     const std::vector<TRow> rows = Rows(text);
     if (rows.empty()) {
-        faults.push_back({1, "файл пуст: нет даже строки заголовка"});
+        faults.push_back({1, "файл пуст: в нём нет даже строки заголовка"});
         return record;
     }
     if (!rows.front().Fault.isEmpty()) {
@@ -335,7 +377,8 @@ TRecord Read(const QByteArray &bytes)
     }
     const QString header = Columns().join(QLatin1Char(','));
     if (rows.front().Fields.join(QLatin1Char(',')) != header || !rows.front().Ended) {
-        faults.push_back({1, "не тот заголовок: нужен " + Quoted(header).toStdString()});
+        faults.push_back({1, "строка заголовка не та, что пишет программа: это не запись "
+                             "обследования"});
         return record;
     }
 
@@ -354,11 +397,13 @@ TRecord Read(const QByteArray &bytes)
             break;
         }
         if (!row->Ended) {
-            fault(*row, QStringLiteral("строка оборвана: нет конца строки CR LF"));
+            fault(*row, QStringLiteral("строка оборвана: у неё нет конца"));
             break;
         }
         if (f.size() != ColumnCount) {
-            fault(*row, QStringLiteral("полей %1, а нужно %2").arg(f.size()).arg(ColumnCount));
+            fault(*row, QString::fromStdString(
+                            Resource::Counted(int(f.size()), "столбец", "столбца", "столбцов")) +
+                            QStringLiteral(", а должно быть %1").arg(ColumnCount));
             break;
         }
 
@@ -375,8 +420,11 @@ TRecord Read(const QByteArray &bytes)
             m.ExaminationId = Unguarded(f[ExaminationId]).toStdString();
             record.StatementsSource = Unguarded(f[StatementsSource]);
             record.StatementsSha256 = Unguarded(f[StatementsSha256]);
+            record.ProgramVersion = Unguarded(f[ProgramVersion]);
+            record.TimeZone = Unguarded(f[TimeZone]);
             if (!sex) {
-                fault(*row, "пол " + Quoted(f[SexColumn]) + ": нужен male, female или пусто");
+                fault(*row, "непонятное значение пола " + Quoted(f[SexColumn]) +
+                                ": пол может быть мужской, женский или не указан");
             }
             if (!birth && !f[BirthDate].isEmpty()) {
                 fault(*row, "дата рождения " + Quoted(f[BirthDate]) + " — не дата");
@@ -384,16 +432,16 @@ TRecord Read(const QByteArray &bytes)
             if (!started) {
                 fault(*row, "начало обследования " + Quoted(f[StartedAt]) + " — не время");
             }
-        } else if (f.mid(0, Statement) != first->Fields.mid(0, Statement)) {
+        } else if (!Same(*row, *first, SubjectCode, Statement)) {
             fault(*row, QStringLiteral("другой обследуемый или другое начало обследования, чем "
                                        "в строке %1")
                             .arg(first->Line));
-        } else if (f[ExaminationId] != first->Fields[ExaminationId]) {
-            fault(*row, QStringLiteral("другое обследование (examination_id), чем в строке %1")
+        } else if (!Same(*row, *first, ExaminationId, ExaminationId + 1)) {
+            fault(*row, QStringLiteral("другой идентификатор обследования, чем в строке %1")
                             .arg(first->Line));
-        } else if (f[StatementsSha256] != first->Fields[StatementsSha256]) {
-            fault(*row, QStringLiteral("другие утверждения (statements_sha256), чем в строке %1")
-                            .arg(first->Line));
+        } else if (!Same(*row, *first, StatementsSha256, StatementsSha256 + 1)) {
+            fault(*row,
+                  QStringLiteral("другой набор утверждений, чем в строке %1").arg(first->Line));
         }
 
         bool isNumber = false;
@@ -408,7 +456,7 @@ TRecord Read(const QByteArray &bytes)
             fault(
                 *row,
                 n == left
-                    ? QStringLiteral("утверждение %1 повторяет строку %2")
+                    ? QStringLiteral("утверждение %1 уже было в строке %2")
                           .arg(n)
                           .arg(previous->Line)
                     : QStringLiteral("утверждение %1 идёт после утверждения %2").arg(n).arg(left));
@@ -428,11 +476,12 @@ TRecord Read(const QByteArray &bytes)
         const std::optional<TLocalDateTime> shown = DateTimeOf(f[ShownAt], true);
         const std::optional<TLocalDateTime> resumed = DateTimeOf(f[ResumedAt], false);
         if (f[Answer] != QLatin1String("0") && f[Answer] != QLatin1String("1")) {
-            fault(*row, "ответ " + Quoted(f[Answer]) + ": нужен 0 или 1");
+            fault(*row, "непонятный ответ " + Quoted(f[Answer]) +
+                            ": в записи ответ бывает только 1 (да) или 0 (нет)");
         }
         if (!seconds.match(f[ResponseTime]).hasMatch()) {
             fault(*row, "время ответа " + Quoted(f[ResponseTime]) +
-                            " — не число секунд с шестью знаками после точки");
+                            " записано не так, как пишет программа");
         }
         if (!shown) {
             fault(*row, "время показа " + Quoted(f[ShownAt]) + " — не время");
@@ -448,7 +497,7 @@ TRecord Read(const QByteArray &bytes)
     m.CurrentStatement = left + 1;
     record.LastRowLine = previous ? previous->Line : 1;
     if (faults.empty()) {
-        record.Text = bytes;
+        record.Text = unmarked;
     }
     return record;
 }

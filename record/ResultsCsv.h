@@ -35,15 +35,22 @@ QString Seconds(double seconds);
 
 using Resource::TFault;
 
+// A record of all the statements is some hundred kilobytes, a megabyte and a half at most with the
+// longest code and name registration takes; one far larger is not a record.
+constexpr qint64 MaxRecordBytes = 16 << 20;
+
 // A record read back.
 struct TRecord
 {
     // The subject, the start, the examination's id and the statements left, CurrentStatement the
     // one after them; a record of the header alone holds no subject.
     TExamModel Model;
-    // The statements it was made with: their source as first recorded, and their checksum.
+    // The statements it was made with: their source as first recorded, and their checksum; the
+    // program that began it and the station's time zone.
     QString StatementsSource;
     QString StatementsSha256;
+    QString ProgramVersion;
+    QString TimeZone;
     // The text as read, so that its rows go on unchanged; empty when there are faults.
     QByteArray Text;
     // Every fault found, each with its line; empty when the text is a record as Text writes it.
@@ -54,7 +61,9 @@ struct TRecord
 
 // Reads text as Text writes it, guessing nothing: the header, one subject, one start, one
 // examination and one set of statements on every row, statements 1..N in order with none left
-// out, answers 0 or 1, times as written. Whether the record may be continued is not its concern.
+// out, answers 0 or 1, times as written. A byte-order mark, which some editors add, is left out
+// of Text, so that it is never written back; a field's guard apostrophe is undone before fields
+// are compared. Whether the record may be continued is not its concern.
 TRecord Read(const QByteArray &text);
 
 } // namespace ResultsCsv

@@ -1,7 +1,7 @@
 #include "ResultsFile.h"
 
+#include "RecordFolder.h"
 #include "RecordName.h"
-#include "RegularFile.h"
 #include "ResultsCsv.h"
 
 #include <QDir>
@@ -12,88 +12,26 @@
 
 namespace {
 
-// A record of all the statements is some hundred kilobytes; one far larger is not a record.
-constexpr qint64 MaxRecordBytes = 16 << 20;
-
-ResultsCsv::TRecord Refused(const std::string &why)
-{
-    ResultsCsv::TRecord record;
-    record.Faults.push_back({0, why});
-    return record;
-}
-
-// The record at path, read only when it is a regular file of a record's size.
-ResultsCsv::TRecord ReadRecord(const QString &path)
-{
-    QFile file;
-    const std::string unopened = RegularFile::Open(path, file);
-    if (!unopened.empty()) {
-        return Refused("не удалось открыть файл: " + unopened);
-    }
-    const QByteArray bytes = file.read(MaxRecordBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return Refused("не удалось прочитать файл: " +
-                       SystemError::Reason(file.error()).toStdString());
-    }
-    if (bytes.size() > MaxRecordBytes) {
-        return Refused("файл слишком велик для записи обследования");
-    }
-    return ResultsCsv::Read(bytes);
-}
-
 // The record at path, and what keeps it from being continued: its faults as a record, then the
 // rules of going on with one.
 ResultsCsv::TRecord ReadUnfinished(const QString &path)
 {
-    ResultsCsv::TRecord record = ReadRecord(path);
+    ResultsCsv::TRecord record = RecordFolder::Read(path);
     const int left = record.Model.StatementsLeft();
     if (left == 0 && record.Faults.empty()) {
-        record.Faults.push_back({2, "ни одного утверждения ещё не отвечено, и обследуемого по "
-                                    "записи не узнать: начните обследование заново"});
+        record.Faults.push_back({2, "ответов в записи ещё нет, и по ней не узнать, кто "
+                                    "обследуемый: начните обследование заново"});
     }
     if (left == Resource::StatementCount) {
         record.Faults.push_back(
-            {record.LastRowLine, QStringLiteral("обследование уже закончено: отвечены все %1 "
-                                                "утверждения")
-                                     .arg(Resource::StatementCount)
-                                     .toStdString()});
+            {record.LastRowLine, "обследование уже закончено: ответы даны на все " +
+                                     Resource::Counted(Resource::StatementCount, "утверждение",
+                                                       "утверждения", "утверждений")});
     }
     if (!record.Faults.empty()) {
         record.Text.clear();
     }
     return record;
-}
-
-bool SameFile(const QString &a, const QString &b)
-{
-    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
-}
-
-// One examination: its id, and for safety the subject and the start that go with it.
-std::string Examination(const ResultsCsv::TRecord &record)
-{
-    const TExamModel &m = record.Model;
-    return m.ExaminationId + '\n' + m.SubjectCode + '\n' +
-           ResultsCsv::IsoDateTime(m.StartedAt, false).toStdString();
-}
-
-// The records in the fallback folder by examination, unfinished and finished.
-std::map<std::string, QString> RecordsIn(const QString &folder)
-{
-    std::map<std::string, QString> records;
-    if (folder.isEmpty()) {
-        return records;
-    }
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(
-             {RecordName::Partial(QStringLiteral("*")), RecordName::Final(QStringLiteral("*"))},
-             QDir::Files, QDir::Name)) {
-        const ResultsCsv::TRecord record = ReadRecord(dir.filePath(name));
-        if (record.Faults.empty() && !record.Model.ExaminationId.empty()) {
-            records.emplace(Examination(record), dir.filePath(name));
-        }
-    }
-    return records;
 }
 
 QStringList Suffixes(const TCopyMakers &copies)
@@ -147,15 +85,15 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     }
     // One examination is offered once: where it went on in the fallback folder, or else the copy
     // here that holds the most answers.
-    const std::map<std::string, QString> elsewhere = RecordsIn(fallback);
+    const std::map<std::string, QString> elsewhere = RecordFolder::ByExamination(fallback);
     std::map<std::string, TUnfinished *> best;
     for (TUnfinished &unfinished : found) {
         if (!unfinished.Record.Faults.empty() || !unfinished.Unavailable.isEmpty()) {
             continue;
         }
-        const std::string id = Examination(unfinished.Record);
+        const std::string id = RecordFolder::Examination(unfinished.Record);
         if (const auto there = elsewhere.find(id);
-            there != elsewhere.end() && !SameFile(there->second, unfinished.Path)) {
+            there != elsewhere.end() && !RecordFolder::SameFile(there->second, unfinished.Path)) {
             unfinished.Unavailable = RecordWording::ListedElsewhereAlready(there->second);
             continue;
         }
@@ -199,9 +137,10 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
         error = RecordWording::Faulty(path, record.Faults).toStdString();
         return false;
     }
-    const std::map<std::string, QString> elsewhere = RecordsIn(State.FallbackFolder);
-    if (const auto there = elsewhere.find(Examination(record));
-        there != elsewhere.end() && !SameFile(there->second, path)) {
+    const std::map<std::string, QString> elsewhere =
+        RecordFolder::ByExamination(State.FallbackFolder);
+    if (const auto there = elsewhere.find(RecordFolder::Examination(record));
+        there != elsewhere.end() && !RecordFolder::SameFile(there->second, path)) {
         error = RecordWording::ElsewhereAlready(path, there->second).toStdString();
         return false;
     }
@@ -219,6 +158,25 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
     State.SavedRows = CsvRows;
     restored = record.Model;
     return true;
+}
+
+QString TResultsFile::FinishInterrupted()
+{
+    RecordFolder::TFinished finished =
+        RecordFolder::FinishInterrupted(Folder, State.FallbackFolder, Copies);
+    // Records that went on in the fallback folder are finished there too.
+    if (!State.FallbackFolder.isEmpty() && !RecordFolder::SameFile(State.FallbackFolder, Folder)) {
+        const RecordFolder::TFinished there =
+            RecordFolder::FinishInterrupted(State.FallbackFolder, QString(), Copies);
+        finished.Copied += there.Copied;
+        finished.Retired += there.Retired;
+        finished.Removed += there.Removed;
+        if (finished.Failed == 0) {
+            finished.Failure = there.Failure;
+        }
+        finished.Failed += there.Failed;
+    }
+    return RecordWording::Finished(finished);
 }
 
 QString TResultsFile::DefaultFallback()

@@ -44,9 +44,11 @@ public:
     static std::vector<TUnfinished> Unfinished(const QString &folder,
                                                const QString &fallback = QString());
     QString ResultsFolder() const override { return Folder; }
-    std::vector<TUnfinished> UnfinishedRecords() const override
+    std::function<std::vector<TUnfinished>()> UnfinishedReader() const override
     {
-        return Unfinished(Folder, State.FallbackFolder);
+        return [folder = Folder, fallback = State.FallbackFolder] {
+            return Unfinished(folder, fallback);
+        };
     }
     // Reads the unfinished record at path and makes it the file this recorder goes on writing,
     // in its own folder: Begin then proves it can be written without touching it, and every
@@ -55,6 +57,11 @@ public:
     // statement or all of them, when it went on in the fallback folder already, and when it was
     // made with other statements.
     bool Continue(const QString &path, TExamModel &restored, std::string &error) override;
+
+    // Finishes in the results folder and the fallback folder what programs that ended too early
+    // left half-done (see RecordFolder::FinishInterrupted); what it did, for the start screen,
+    // empty for nothing.
+    QString FinishInterrupted();
 
     // The user's own folder for records that cannot go where they were meant to.
     static QString DefaultFallback();

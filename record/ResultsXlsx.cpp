@@ -1,13 +1,8 @@
 #include "ResultsXlsx.h"
 
-#include "CRuntime.h"
 #include "CopyMaker.h"
 #include "ResultsCsv.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <xlsxwriter.h>
+#include "XlsxBook.h"
 
 namespace ResultsXlsx {
 
@@ -18,110 +13,15 @@ const char *const DetailsSheet = "examination";
 // A date-time cell holds no time zone: the offset of each time goes into a text column of its own.
 const char *const OffsetSuffix = "_utc_offset";
 
-struct TFormats
-{
-    lxw_format *Date = nullptr;
-    lxw_format *DateTime = nullptr;
-    lxw_format *DateTimeMs = nullptr;
-    lxw_format *Seconds = nullptr;
-};
-
-lxw_format *NumberFormat(lxw_workbook *book, const char *pattern)
-{
-    lxw_format *format = workbook_add_format(book);
-    format_set_num_format(format, pattern);
-    return format;
-}
-
-// Writes cells one after another and keeps the first failure; after it nothing more is written.
-class TSheetWriter
-{
-public:
-    TSheetWriter(lxw_worksheet *sheet, const TFormats &formats, lxw_error &status)
-        : Sheet(sheet), Formats(formats), Status(status)
-    {
-        if (!Sheet && Status == LXW_NO_ERROR) {
-            Status = LXW_ERROR_MEMORY_MALLOC_FAILED;
-        }
-    }
-
-    void Text(lxw_row_t row, lxw_col_t column, const QString &text)
-    {
-        // An empty text stays a blank cell, as the CSV's empty field does.
-        if (Status == LXW_NO_ERROR && !text.isEmpty()) {
-            Status = worksheet_write_string(Sheet, row, column, text.toUtf8().constData(), nullptr);
-        }
-    }
-
-    void Number(lxw_row_t row, lxw_col_t column, double value, lxw_format *format = nullptr)
-    {
-        if (Status == LXW_NO_ERROR) {
-            Status = worksheet_write_number(Sheet, row, column, value, format);
-        }
-    }
-
-    // Spreadsheets count days from 1900: an earlier date is kept as its text.
-    void Date(lxw_row_t row, lxw_col_t column, const TDate &date)
-    {
-        if (date.Year < 1900) {
-            Text(row, column, ResultsCsv::IsoDate(date));
-        } else if (Status == LXW_NO_ERROR) {
-            lxw_datetime at{date.Year, date.Month, date.Day, 0, 0, 0.0};
-            Status = worksheet_write_datetime(Sheet, row, column, &at, Formats.Date);
-        }
-    }
-
-    void DateTime(lxw_row_t row, lxw_col_t column, const TLocalDateTime &at, bool milliseconds)
-    {
-        if (at.Date.Year < 1900) {
-            Text(row, column, ResultsCsv::IsoDateTime(at, milliseconds));
-        } else if (Status == LXW_NO_ERROR) {
-            const double seconds =
-                at.Time.Second + (milliseconds ? at.Time.Millisecond / 1000.0 : 0.0);
-            lxw_datetime cell{at.Date.Year, at.Date.Month,  at.Date.Day,
-                              at.Time.Hour, at.Time.Minute, seconds};
-            Status = worksheet_write_datetime(Sheet, row, column, &cell,
-                                              milliseconds ? Formats.DateTimeMs : Formats.DateTime);
-        }
-    }
-
-    void Width(lxw_col_t first, lxw_col_t last, double width)
-    {
-        if (Status == LXW_NO_ERROR) {
-            Status = worksheet_set_column(Sheet, first, last, width, nullptr);
-        }
-    }
-
-    void FreezeHeader()
-    {
-        if (Status == LXW_NO_ERROR) {
-            worksheet_freeze_panes(Sheet, 1, 0);
-        }
-    }
-
-private:
-    lxw_worksheet *Sheet;
-    const TFormats &Formats;
-    lxw_error &Status;
-};
-
-void Header(TSheetWriter &sheet, const QStringList &names)
-{
-    for (qsizetype column = 0; column < names.size(); ++column) {
-        sheet.Text(0, static_cast<lxw_col_t>(column), names[column]);
-    }
-    sheet.FreezeHeader();
-}
-
 // One row per statement left, with the CSV's columns in the CSV's order, then the offsets.
-void WriteAnswers(TSheetWriter &sheet, const TExamModel &model, const TProvenance &provenance,
-                  const TFormats &formats)
+void WriteAnswers(TXlsxSheet &sheet, const TExamModel &model, const TProvenance &provenance,
+                  const TXlsxBook::TFormats &formats)
 {
     QStringList names = ResultsCsv::Columns();
     names << QStringLiteral("started_at") + QLatin1String(OffsetSuffix)
           << QStringLiteral("shown_at") + QLatin1String(OffsetSuffix)
           << QStringLiteral("resumed_at") + QLatin1String(OffsetSuffix);
-    Header(sheet, names);
+    sheet.Header(names);
     sheet.Width(0, 1, 20);
     sheet.Width(3, 3, 12);
     sheet.Width(4, 4, 20);
@@ -170,9 +70,9 @@ void WriteAnswers(TSheetWriter &sheet, const TExamModel &model, const TProvenanc
 }
 
 // Two columns: what, and its value as a typed cell.
-void WriteDetails(TSheetWriter &sheet, const TExamModel &model, const TProvenance &provenance)
+void WriteDetails(TXlsxSheet &sheet, const TExamModel &model, const TProvenance &provenance)
 {
-    Header(sheet, {QStringLiteral("field"), QStringLiteral("value")});
+    sheet.Header({QStringLiteral("field"), QStringLiteral("value")});
     sheet.Width(0, 0, 24);
     sheet.Width(1, 1, 66);
 
@@ -210,63 +110,17 @@ void WriteDetails(TSheetWriter &sheet, const TExamModel &model, const TProvenanc
 
 QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString &error)
 {
-    // The library needs a file of its own and scratch files: both go into a folder only this
-    // user can read, removed with everything in it on return.
-    const QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        error = QStringLiteral("не удалось создать временную папку в %1")
-                    .arg(QDir::toNativeSeparators(QDir::tempPath()));
+    TXlsxBook book;
+    if (!book.Book()) {
+        error = book.Error();
         return {};
     }
-    const QString path = scratch.filePath(QStringLiteral("record.xlsx"));
-    QByteArray folder = CRuntime::FileName(scratch.path());
-    // The library prints numbers with the C runtime's printf, which follows the locale.
-    const CRuntime::TCNumbers numbers;
-    if (!numbers.Ok()) {
-        error = QStringLiteral("не удалось выбрать формат чисел для электронной таблицы");
-        return {};
-    }
-    lxw_workbook_options options{};
-    options.tmpdir = folder.data();
-    lxw_workbook *book = workbook_new_opt(CRuntime::FileName(path).constData(), &options);
-    if (!book) {
-        error = QStringLiteral("не удалось начать файл электронной таблицы");
-        return {};
-    }
-
-    TFormats formats;
-    formats.Date = NumberFormat(book, "yyyy-mm-dd");
-    formats.DateTime = NumberFormat(book, "yyyy-mm-dd hh:mm:ss");
-    formats.DateTimeMs = NumberFormat(book, "yyyy-mm-dd hh:mm:ss.000");
-    formats.Seconds = NumberFormat(book, "0.000000");
-
     lxw_error status = LXW_NO_ERROR;
-    TSheetWriter answers(workbook_add_worksheet(book, AnswersSheet), formats, status);
-    WriteAnswers(answers, model, provenance, formats);
-    TSheetWriter details(workbook_add_worksheet(book, DetailsSheet), formats, status);
+    TXlsxSheet answers(workbook_add_worksheet(book.Book(), AnswersSheet), book.Formats(), status);
+    WriteAnswers(answers, model, provenance, book.Formats());
+    TXlsxSheet details(workbook_add_worksheet(book.Book(), DetailsSheet), book.Formats(), status);
     WriteDetails(details, model, provenance);
-    // Closing writes the file and frees the workbook, also after a failure above.
-    const lxw_error closed = workbook_close(book);
-    if (status == LXW_NO_ERROR) {
-        status = closed;
-    }
-    if (status != LXW_NO_ERROR) {
-        // The library's own words, in English, for whoever looks into it.
-        error = QStringLiteral("сбой при составлении таблицы (%1)")
-                    .arg(QString::fromUtf8(lxw_strerror(status)));
-        return {};
-    }
-
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
-    }
-    if (bytes.isEmpty() || file.error() != QFileDevice::NoError || bytes.size() != file.size()) {
-        error = QStringLiteral("не удалось прочитать составленную таблицу из временной папки");
-        return {};
-    }
-    return bytes;
+    return book.Bytes(status, error);
 }
 
 } // namespace ResultsXlsx

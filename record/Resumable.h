@@ -4,6 +4,7 @@
 #include "ResultsCsv.h"
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@ public:
     virtual ~TResumable() = default;
 
     virtual QString ResultsFolder() const = 0;
-    // The unfinished records in the results folder, oldest first.
-    virtual std::vector<TUnfinished> UnfinishedRecords() const = 0;
+    // Reads the unfinished records in the results folder, oldest first: a function that holds
+    // what it needs, for a thread of its own, since a folder on a slow or hostile share may keep
+    // it waiting.
+    virtual std::function<std::vector<TUnfinished>()> UnfinishedReader() const = 0;
     // Takes up the unfinished record at path: restored gets what it holds; error says why it
     // cannot go on.
     virtual bool Continue(const QString &path, TExamModel &restored, std::string &error) = 0;

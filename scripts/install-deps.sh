@@ -4,16 +4,16 @@
 set -eu
 
 run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev
-    fonts-liberation2 libxlsxwriter-dev zlib1g-dev"
+    fonts-liberation2 libxlsxwriter-dev zlib1g-dev libreadstat-dev"
 test_packages="$run_packages xvfb xdotool libxtst-dev libxdamage-dev x11-apps x11-xkb-utils xkb-data
     imagemagick g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libbenchmark-dev python3
     dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas
-    libreoffice-calc-nogui gnumeric
+    libreoffice-calc-nogui gnumeric poppler-utils
     locales ninja-build qt6-base-dev-tools xz-utils wine64 nsis
-    systemd xinit kbd icoutils osslsigncode openssl"
+    systemd xinit kbd icoutils osslsigncode openssl pspp r-cran-haven"
 # What these recommend (a second architecture, sound and graphics drivers, the office suite's
-# other parts and fonts) a test run does not use.
-bare_packages="wine64 libreoffice-calc-nogui gnumeric"
+# other parts and fonts, the statistics programs' desktop parts) a test run does not use.
+bare_packages="wine64 libreoffice-calc-nogui gnumeric pspp r-cran-haven"
 
 case "${1:-}" in
 run) wanted=$run_packages ;;

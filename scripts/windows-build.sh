@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Builds the Windows installer and portable zip on Debian 12: the program, warnings as errors,
-# against the libraries scripts/windows-libraries.sh cross-builds (once per machine, cached).
+# against the libraries scripts/windows-libraries.sh and scripts/windows-readstat.sh cross-build
+# (once per machine, cached).
 # usage: scripts/windows-build.sh [BUILD_DIR]      (default: build-windows in the checkout)
-# Leaves BUILD_DIR/Tirvane-<version>-win64.exe and .zip. JOBS: parallel compile jobs (default:
-# every core); TIRVANE_CACHE: see windows-libraries.sh.
+# Leaves BUILD_DIR/Tirvane-<version>-win64.exe and .zip, and the record's tests that run under
+# Wine (tst_*.exe). JOBS: parallel compile jobs (default: every core); TIRVANE_CACHE: see
+# windows-libraries.sh. TIRVANE_SIGN_PKCS12 (with TIRVANE_SIGN_PASSWORD_FILE,
+# TIRVANE_SIGN_TIMESTAMP): the certificate that signs the program, the uninstaller and the
+# installer (windows-sign.sh); unsigned without it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-windows}")
 jobs=${JOBS:-$(nproc)}
 
-prefix=$("$root/scripts/windows-libraries.sh")
+libraries=$("$root/scripts/windows-libraries.sh")
+readstat=$("$root/scripts/windows-readstat.sh")
+prefix="$libraries;$readstat"
 # Paths found in another prefix stay in CMake's cache: a new prefix starts a new configuration.
 if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
     rm -f "$build/CMakeCache.txt"
@@ -22,7 +28,7 @@ echo "windows-build: building the program in $build"
 cmake -S "$root" -B "$build" -G Ninja -Wno-dev "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64.cmake" \
     "-DCMAKE_PREFIX_PATH=$prefix" -DQT_HOST_PATH=/usr \
     "-DQT_HOST_PATH_CMAKE_DIR=$(qtpaths6 --query QT_INSTALL_LIBS)/cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTIRVANE_BUILD_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DTIRVANE_BUILD_TESTS=ON \
     "-DTIRVANE_QT_TRANSLATIONS=$(qtpaths6 --query QT_INSTALL_TRANSLATIONS)" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 (cd "$build" && cpack)

@@ -11,6 +11,7 @@ namespace {
 const QString StatementsOption = QStringLiteral("--statements");
 const QString ResultsOption = QStringLiteral("--results-dir");
 const QString ResumeOption = QStringLiteral("--resume");
+const QString ScalesOption = QStringLiteral("--scales");
 
 // The value of an option that takes one, as "--name VALUE" or "--name=VALUE", taking the
 // separate value from the arguments. Empty when the argument is not that option.
@@ -31,6 +32,12 @@ std::optional<QString> OptionValue(const QString &name, const QStringList &argum
     return arguments.at(++index);
 }
 
+// A file as a refusal names it: with the line of the settings that gave it, if they did.
+QString Named(const QString &path, const QString &setIn)
+{
+    return setIn.isEmpty() ? path : QStringLiteral("%1 (задан в %2)").arg(path, setIn);
+}
+
 } // namespace
 
 TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultResults,
@@ -39,6 +46,7 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
       Results(settings.ResultsDir() ? settings.ResultsDir()->Text : defaultResults)
 {
     std::optional<QString> statements;
+    std::optional<QString> scales;
     bool optionsEnd = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -59,6 +67,8 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             AtStation = true;
         } else if (const auto file = OptionValue(StatementsOption, arguments, i, missing)) {
             statements = file;
+        } else if (const auto key = OptionValue(ScalesOption, arguments, i, missing)) {
+            scales = key;
         } else if (const auto folder = OptionValue(ResultsOption, arguments, i, missing)) {
             Results = *folder;
         } else if (const auto record = OptionValue(ResumeOption, arguments, i, missing)) {
@@ -89,6 +99,14 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
     } else if (const auto &set = settings.Statements()) {
         LoadStatements(set->Text, settings.Where(*set));
     }
+    if (What != TAction::Run) {
+        return;
+    }
+    if (scales) {
+        LoadScaleKey(*scales, {});
+    } else if (const auto &set = settings.Scales()) {
+        LoadScaleKey(set->Text, settings.Where(*set));
+    }
 }
 
 QString TCommandLine::HelpText(const QString &defaultResults, const QString &settingsPath)
@@ -99,25 +117,41 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "закрытом для всего остального, и записывает каждый ответ и время ответа.\n"
                "\n"
                "  --statements ФАЙЛ    утверждения лицензированного опросника вместо\n"
-               "                       встроенных: UTF-8, по одному в строке, 434 строки\n"
+               "                       встроенных: 434 строки в кодировке UTF-8,\n"
+               "                       по утверждению в строке\n"
+               "  --scales ФАЙЛ        ключ шкал: по окончании обследования рядом с записью\n"
+               "                       появляются баллы (.scores.csv) и отчёт (.report.pdf,\n"
+               "                       .report.png)\n"
                "  --results-dir ПАПКА  папка для записей обследований\n"
                "                       (по умолчанию %1)\n"
                "  --resume ФАЙЛ        продолжить прерванное обследование по его\n"
                "                       незаконченной записи (*.csv.partial)\n"
                "  --station            так программу запускают сеансы рабочего места\n"
                "                       (tirvane-session, tirvane-cage-session)\n"
+               "  --export ТАБЛИЦА ФАЙЛ_ИЛИ_ПАПКА...\n"
+               "                       записать записи обследований одной таблицей (.csv,\n"
+               "                       .xlsx или .sav) без окна и выйти; с ним же\n"
+               "                       --recursive, --include-partial, --allow-mixed,\n"
+               "                       --statements; код выхода 0 — взяты все записи,\n"
+               "                       1 — часть пропущена, 2 — ничего не записано,\n"
+               "                       3 — таблицу не удалось записать\n"
+               "  --score КЛЮЧ ЗАПИСЬ|ПАПКА...\n"
+               "                       оценить законченные записи по ключу шкал без окна:\n"
+               "                       файлы результатов рядом с каждой записью, по строке\n"
+               "                       о каждой\n"
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"
                "Настройки для всех пользователей компьютера: %2\n"
-               "Строки вида «ключ = значение» с ключами results-dir, statements и station\n"
-               "(true или false); параметры командной строки важнее.\n"
+               "Строки вида «ключ = значение» с ключами results-dir, statements, scales\n"
+               "и station (true или false); параметры командной строки важнее.\n"
                "\n"
                "Esc на заключительном экране закрывает программу.\n"
                "\n"
                "Код выхода: 0 — программа закрыта как обычно, 1 — нет дисплея для окна,\n"
-               "2 — неверные параметры или настройки, файл утверждений или запись для\n"
-               "--resume не приняты, 3 — Tirvane уже запущена на этом экране.\n")
+               "2 — неверные параметры или настройки, файл утверждений, ключ шкал или\n"
+               "запись для --resume не приняты, 3 — Tirvane уже запущена на этом экране.\n"
+               "Для --score: 0 — оценены все записи, 1 — не все, 2 — ключ не принят.\n")
         .arg(defaultResults, settingsPath);
 }
 
@@ -137,11 +171,30 @@ void TCommandLine::LoadStatements(const QString &path, const QString &setIn)
         return;
     }
     What = TAction::Refuse;
-    const QString where =
-        setIn.isEmpty() ? path : QStringLiteral("%1 (задан в %2)").arg(path, setIn);
     Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
                          "программу снова.")
-              .arg(where, QString::fromStdString(Resource::Described(file.Faults)));
+              .arg(Named(path, setIn), QString::fromStdString(Resource::Described(file.Faults)));
+}
+
+void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
+{
+    Scoring::TKeyFile file = Scoring::LoadScaleKey(path.toStdString());
+    const QString checksum = TProvenance::StatementsChecksum(Statements());
+    if (file.Faults.empty() && !file.Key.StatementsSha256.empty() &&
+        QString::fromStdString(file.Key.StatementsSha256) != checksum) {
+        file.Faults.push_back(
+            {0, "Ключ составлен для других утверждений (контрольная сумма " +
+                    file.Key.StatementsSha256 + "), чем загружены сейчас (контрольная сумма " +
+                    checksum.toStdString() +
+                    "): нужны утверждения, для которых он составлен (--statements)."});
+    }
+    if (file.Faults.empty()) {
+        Key = std::move(file.Key);
+        return;
+    }
+    What = TAction::Refuse;
+    Why = QStringLiteral("Ключ шкал не принят: %1\n%2\nИсправьте файл и запустите программу снова.")
+              .arg(Named(path, setIn), QString::fromStdString(Resource::Described(file.Faults)));
 }
 
 QString TCommandLine::StatementsSource() const

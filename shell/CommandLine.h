@@ -1,14 +1,16 @@
 #pragma once
 
+#include "ScaleKey.h"
 #include "Settings.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The program's options: --help, --version, --statements FILE, --results-dir DIR, --resume FILE
-// and --station, over the system's settings.
+// The program's options: --help, --version, --statements FILE, --scales FILE, --results-dir DIR,
+// --resume FILE and --station, over the system's settings.
 // Read before any window system is started, so that a script on a machine without a display gets
 // its answer.
 class TCommandLine
@@ -40,6 +42,8 @@ public:
     const QString &ResultsDir() const { return Results; }
     // The unfinished record to go on with; empty for a new examination.
     const QString &ResumePath() const { return Resume; }
+    // The scale key that scores the examination once it is finished; null for none.
+    const Scoring::TScaleKey *ScaleKey() const { return Key ? &*Key : nullptr; }
     // Run by a station's session, with no window manager. The session's restart after Esc on the
     // closing screen is the session's own: the program behaves the same.
     bool Station() const { return AtStation; }
@@ -50,6 +54,7 @@ private:
     void Misused(const QString &why);
     // setIn: where the settings gave the file, empty for the command line.
     void LoadStatements(const QString &path, const QString &setIn);
+    void LoadScaleKey(const QString &path, const QString &setIn);
 
     TAction What = TAction::Run;
     QString Why;
@@ -59,4 +64,5 @@ private:
     QString Results;
     QString Resume;
     std::vector<std::string> Licensed;
+    std::optional<Scoring::TScaleKey> Key;
 };

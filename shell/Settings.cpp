@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@ constexpr qint64 MaxBytes = 64 * 1024;
 
 const QString ResultsKey = QStringLiteral("results-dir");
 const QString StatementsKey = QStringLiteral("statements");
+const QString ScalesKey = QStringLiteral("scales");
 const QString StationKey = QStringLiteral("station");
 
 // UTF-16 with its mark, as Notepad and the installer may write it; UTF-8 otherwise.
@@ -55,17 +58,12 @@ TSettings TSettings::Read(const QString &path)
     TSettings settings;
     settings.File = path;
     const QFileInfo info(path);
-    if (!info.exists()) {
+    if (!info.exists() && !info.isSymLink()) {
         return settings;
     }
-    // A FIFO or a device would be waited on, or read without end.
-    if (!info.isFile()) {
-        settings.Fault(0, QStringLiteral("это не обычный файл"));
-        return settings;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        settings.Fault(0, QStringLiteral("файл не удаётся открыть (%1)").arg(file.errorString()));
+    QFile file;
+    if (const std::string unopened = RegularFile::Open(path, file); !unopened.empty()) {
+        settings.Fault(0, QString::fromStdString(unopened));
         return settings;
     }
     const QByteArray bytes = file.read(MaxBytes + 1);
@@ -135,6 +133,8 @@ void TSettings::Take(const QString &key, const QString &value, int line)
         slot = &Results;
     } else if (key == StatementsKey) {
         slot = &StatementsFile;
+    } else if (key == ScalesKey) {
+        slot = &ScalesFile;
     } else if (key == StationKey) {
         slot = &StationMode;
     } else {

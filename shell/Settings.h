@@ -6,7 +6,8 @@
 #include <optional>
 
 // What the administrator sets once for every account of a station, in the system's settings
-// file: INI lines "key = value", the keys those of the options (results-dir, statements, station),
+// file: INI lines "key = value", the keys those of the options (results-dir, statements, scales,
+// station),
 // under [Tirvane] or no section at all. The command line overrides each of them.
 class TSettings
 {
@@ -37,6 +38,7 @@ public:
 
     const std::optional<TValue> &ResultsDir() const { return Results; }
     const std::optional<TValue> &Statements() const { return StatementsFile; }
+    const std::optional<TValue> &Scales() const { return ScalesFile; }
     bool Station() const { return AtStation; }
 
 private:
@@ -49,6 +51,7 @@ private:
     QStringList Wrong;
     std::optional<TValue> Results;
     std::optional<TValue> StatementsFile;
+    std::optional<TValue> ScalesFile;
     std::optional<TValue> StationMode;
     bool AtStation = false;
 };

@@ -1,8 +1,11 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Desktop.h"
+#include "Headless.h"
 #include "Platform.h"
+#include "Resource.h"
 #include "ResultsFile.h"
+#include "ScoredFiles.h"
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "Tirvaneunit.h"
@@ -63,8 +66,10 @@ int Refuse(int &argc, char *argv[], const QString &why)
     if (lines.size() > MaxShownLines) {
         // The last line says what to do: it stays in view.
         box.setText(lines.first(MaxShownLines - 1).join(QLatin1Char('\n')) +
-                    QStringLiteral("\n… и ещё %1; полный список — в подробностях.\n")
-                        .arg(lines.size() - MaxShownLines) +
+                    QStringLiteral("\n… и ещё %1. Полный список откроет кнопка «Показать "
+                                   "подробности...».\n")
+                        .arg(QString::fromStdString(Resource::Counted(
+                            int(lines.size() - MaxShownLines), "ошибка", "ошибки", "ошибок"))) +
                     lines.last());
         box.setDetailedText(why);
     }
@@ -77,8 +82,7 @@ QString Misused(const QString &why)
 {
     return QStringLiteral("tirvane: ") +
            QString(why).replace(QLatin1Char('\n'), QStringLiteral("\ntirvane: ")) +
-           QStringLiteral(
-               "\nПо команде «tirvane --help» можно получить дополнительную информацию.");
+           QLatin1Char('\n') + QString::fromUtf8(Headless::HelpHint);
 }
 
 int NoDisplay()
@@ -102,9 +106,14 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
         QStringLiteral("/results");
 
+    const QStringList arguments = Platform::Arguments(argc, argv);
+    // Before the settings, which only an examination needs.
+    if (const std::optional<int> status = Headless::Run(arguments, std::cout, std::cerr)) {
+        return *status;
+    }
     const TSettings settings = TSettings::Read(TSettings::SystemPath());
 
-    const TCommandLine commandLine(Platform::Arguments(argc, argv), defaultResults, settings);
+    const TCommandLine commandLine(arguments, defaultResults, settings);
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
         std::cout << TCommandLine::HelpText(defaultResults, settings.Path()).toStdString();
@@ -133,6 +142,11 @@ int main(int argc, char *argv[])
 
     // Made of every finished record, beside it, after the CSV.
     TCopyMakers copies = StandardCopies();
+    if (const Scoring::TScaleKey *key = commandLine.ScaleKey()) {
+        for (TCopyMaker &maker : ScoredFiles::Makers(*key)) {
+            copies.push_back(std::move(maker));
+        }
+    }
     TResultsFile results(commandLine.ResultsDir(),
                          TProvenance::OfThisRun(QCoreApplication::applicationVersion(),
                                                 commandLine.StatementsSource(),
@@ -145,6 +159,9 @@ int main(int argc, char *argv[])
         !results.Continue(commandLine.ResumePath(), restored, error)) {
         return Refuse(argc, argv, QString::fromStdString(error));
     }
+    // What a program that ended too early left half-done in the folder, finished before anyone
+    // is examined.
+    const QString finished = results.FinishInterrupted();
 
     // Qt would abort where no window system answers.
     const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -165,6 +182,7 @@ int main(int argc, char *argv[])
     TSystemClock clock;
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
     Form1.AllowResuming(results);
+    Form1.ShowStartStatus(finished);
     if (!commandLine.ResumePath().isEmpty()) {
         Form1.Examination().Resume(restored);
     }

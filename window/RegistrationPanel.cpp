@@ -32,9 +32,11 @@ void TRegistrationPanel::Build()
     GroupBoxUser = CaptionedBox(this, "GroupBoxUser", QRect(303, 208, 338, 73),
                                 QStringLiteral("Введите имя пользователя"), font);
     EditUser = EditField(GroupBoxUser, "EditUser");
+    EditUser->setMaxLength(MaxSubjectCodeLength);
     GroupBoxPasswrd = CaptionedBox(this, "GroupBoxPasswrd", QRect(303, 296, 338, 73),
                                    QStringLiteral("Введите пароль"), font);
     EditPassword = EditField(GroupBoxPasswrd, "EditPassword");
+    EditPassword->setMaxLength(MaxSubjectNameLength);
     EditPassword->setEchoMode(QLineEdit::Password);
     EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 

@@ -34,14 +34,15 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
     if (!record.Faults.empty()) {
         const QString why = QString::fromStdString(Resource::Described(record.Faults));
         item->setText(0, QFileInfo(unfinished.Path).fileName());
-        item->setText(3, QStringLiteral("Не прочитать. ") + why.section(QLatin1Char('\n'), 0, 0));
+        item->setText(3,
+                      QStringLiteral("Нельзя продолжить. ") + why.section(QLatin1Char('\n'), 0, 0));
         item->setToolTip(3, why);
         item->setFlags(Qt::NoItemFlags);
         return item;
     }
     const TExamModel &m = record.Model;
     item->setText(0, QString::fromStdString(m.SubjectCode));
-    item->setText(1, QString::fromStdString(m.SubjectName));
+    item->setText(1, TResumeDialog::Initials(QString::fromStdString(m.SubjectName)));
     item->setText(2, Started(m.StartedAt));
     item->setText(3,
                   QStringLiteral("%1 из %2").arg(m.StatementsLeft()).arg(Resource::StatementCount));
@@ -55,35 +56,30 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
 
 } // namespace
 
-TResumeDialog::TResumeDialog(const QString &folder, const std::vector<TUnfinished> &records,
-                             QWidget *parent)
-    : QDialog(parent)
+TResumeDialog::TResumeDialog(const QString &folder, QWidget *parent)
+    : QDialog(parent), Folder(QDir::toNativeSeparators(folder))
 {
     setObjectName(QStringLiteral("ResumeDialog"));
     setWindowTitle(QStringLiteral("Продолжить обследование"));
     resize(DialogWidth, DialogHeight);
 
-    auto *label = new QLabel(
-        records.empty() ? QStringLiteral("В папке результатов нет незаконченных обследований:\n%1")
-                        : QStringLiteral("Незаконченные обследования в папке результатов:\n%1"),
-        this);
-    label->setObjectName(QStringLiteral("FolderLabel"));
-    label->setText(label->text().arg(QDir::toNativeSeparators(folder)));
+    FolderLabel = new QLabel(QStringLiteral("Читается папка результатов:\n%1").arg(Folder), this);
+    FolderLabel->setObjectName(QStringLiteral("FolderLabel"));
 
     Records = new QTreeWidget(this);
     Records->setObjectName(QStringLiteral("Records"));
     Records->setRootIsDecorated(false);
-    Records->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Фамилия И.О."),
+    Records->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Инициалы"),
                               QStringLiteral("Начало"), QStringLiteral("Отвечено")});
-    for (const TUnfinished &record : records) {
-        Records->addTopLevelItem(Item(record));
-    }
     Records->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("Buttons"));
     ResumeButton = buttons->addButton(QStringLiteral("Продолжить"), QDialogButtonBox::AcceptRole);
     ResumeButton->setObjectName(QStringLiteral("ResumeButton"));
+    // Enter takes up the record picked, once there is one.
+    ResumeButton->setDefault(true);
+    ResumeButton->setEnabled(false);
     QPushButton *cancel =
         buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelButton"));
@@ -94,10 +90,22 @@ TResumeDialog::TResumeDialog(const QString &folder, const std::vector<TUnfinishe
             [this] { ResumeButton->setEnabled(!Path().isEmpty()); });
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label);
+    layout->addWidget(FolderLabel);
     layout->addWidget(Records);
     layout->addWidget(buttons);
+    Records->setFocus();
+}
 
+void TResumeDialog::Show(const std::vector<TUnfinished> &records)
+{
+    FolderLabel->setText(
+        (records.empty() ? QStringLiteral("В папке результатов нет незаконченных обследований:\n%1")
+                         : QStringLiteral("Незаконченные обследования в папке результатов:\n%1"))
+            .arg(Folder));
+    for (const TUnfinished &record : records) {
+        Records->addTopLevelItem(Item(record));
+    }
+    setProperty("read", true);
     // The latest interruption is the likeliest to be taken up.
     for (int i = Records->topLevelItemCount() - 1; i >= 0; --i) {
         if (Records->topLevelItem(i)->flags() & Qt::ItemIsEnabled) {
@@ -107,6 +115,21 @@ TResumeDialog::TResumeDialog(const QString &folder, const std::vector<TUnfinishe
     }
     ResumeButton->setEnabled(!Path().isEmpty());
     Records->setFocus();
+}
+
+QString TResumeDialog::Initials(const QString &name)
+{
+    QString initials;
+    bool inWord = false;
+    for (const char32_t c : name.toUcs4()) {
+        const bool letter = QChar::isLetter(c);
+        if (letter && !inWord) {
+            const char32_t upper = QChar::toUpper(c);
+            initials += QString::fromUcs4(&upper, 1) + QLatin1Char('.');
+        }
+        inWord = letter;
+    }
+    return initials;
 }
 
 QString TResumeDialog::Path() const

@@ -6,6 +6,9 @@
 
 #include <QMessageBox>
 #include <QWidget>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 TResumeFlow::TResumeFlow(TResumable &results) : Results(results) {}
 
@@ -20,8 +23,30 @@ void TResumeFlow::Choose(QWidget &window, TExamination &exam)
     if (!Open(exam)) {
         return;
     }
-    TResumeDialog dialog(Results.ResultsFolder(), Results.UnfinishedRecords(), &window);
+    TResumeDialog dialog(Results.ResultsFolder(), &window);
+    // Read on a thread of its own, which may outlive the dialog: it hands the records over only
+    // while the dialog is there.
+    struct TReading
+    {
+        std::mutex Lock;
+        TResumeDialog *Dialog = nullptr;
+    };
+    const auto reading = std::make_shared<TReading>();
+    reading->Dialog = &dialog;
+    std::thread([reading, read = Results.UnfinishedReader()] {
+        std::vector<TUnfinished> records = read();
+        const std::lock_guard guard(reading->Lock);
+        if (TResumeDialog *shown = reading->Dialog) {
+            QMetaObject::invokeMethod(
+                shown, [shown, records = std::move(records)] { shown->Show(records); },
+                Qt::QueuedConnection);
+        }
+    }).detach();
     const bool picked = dialog.exec() == QDialog::Accepted;
+    {
+        const std::lock_guard guard(reading->Lock);
+        reading->Dialog = nullptr;
+    }
     // However it is left, the keyboard goes back to the window.
     window.activateWindow();
     if (!picked) {

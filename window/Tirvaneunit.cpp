@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -41,6 +42,8 @@ public:
 
 // Widgets paint on a posted request of low priority; a task posted lower still comes after it.
 constexpr int ShownTaskPriority = Qt::LowEventPriority - 1;
+// The start screen's line for the operator: as high as the test screen's status bar, at the foot.
+constexpr int StartStatusHeight = 24;
 
 } // namespace
 
@@ -136,6 +139,23 @@ void TForm1::AllowResuming(TResumable &results)
     Resuming = std::make_unique<TResumeFlow>(results);
 }
 
+void TForm1::ShowStartStatus(const QString &text)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    if (!StartStatus) {
+        // Over the start screen's panel, at the window's foot as the test's status bar is.
+        StartStatus = new QLabel(this);
+        StartStatus->setObjectName(QStringLiteral("StartStatus"));
+        StartStatus->setAlignment(Qt::AlignCenter);
+        StartStatus->setFixedHeight(StartStatusHeight);
+        Panels->addWidget(StartStatus, 0, 0, Qt::AlignBottom);
+    }
+    StartStatus->setText(text);
+    StartStatus->show();
+}
+
 void TForm1::WMSysCommand(unsigned command)
 {
     if (command == cmAboutItem) {
@@ -220,6 +240,10 @@ void TForm1::SetVisible(TControl control, bool visible)
     const QWidget *focus = focusWidget();
     const bool holdsFocus = focus && (focus == widget || widget->isAncestorOf(focus));
     widget->setVisible(visible);
+    // Registration has begun: the start screen's line is past.
+    if (StartStatus && control == TControl::gbSex && visible) {
+        StartStatus->hide();
+    }
     if (!visible && holdsFocus) {
         setFocus(Qt::OtherFocusReason);
     }

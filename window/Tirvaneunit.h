@@ -11,6 +11,7 @@
 class QGridLayout;
 class QKeyEvent;
 class QLineEdit;
+class QLabel;
 class TAboutBox;
 class TDesktop;
 class TKeyFilter;
@@ -44,6 +45,8 @@ public:
     // From the start screen the operator may go on with an unfinished record of results' folder,
     // written on by results from then on.
     void AllowResuming(TResumable &results);
+    // A line for the operator at the foot of the start screen, gone once registration begins.
+    void ShowStartStatus(const QString &text);
     TExamination &Examination() { return Exam; }
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
@@ -106,5 +109,6 @@ private:
     QGridLayout *Panels;
     TRegistrationPanel *PaPassword;
     TTestPanel *paTest = nullptr;
+    QLabel *StartStatus = nullptr;
     bool RestScheduled = false;
 };

@@ -1,3 +1,4 @@
+#include "FaultLines.h"
 #include "Resource.h"
 
 #include <QFile>
@@ -41,16 +42,6 @@ QList<QByteArray> ValidLines()
 QByteArray Joined(const QList<QByteArray> &lines)
 {
     return lines.join('\n') + '\n';
-}
-
-QStringList Faults(const Resource::TStatementFile &file)
-{
-    QStringList faults;
-    for (const auto &fault : file.Faults) {
-        faults
-            << QStringLiteral("%1: %2").arg(fault.Line).arg(QString::fromStdString(fault.Message));
-    }
-    return faults;
 }
 
 } // namespace
@@ -192,8 +183,8 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
         << Joined(broken)
         << QStringList{"3: в тексте есть служебный символ, который не виден на экране (табуляция, "
                        "разрыв строки или подобный); уберите его.",
-                       "7: слишком короткое утверждение: 10 симв., нужно не меньше 15.",
-                       "9: слишком длинное утверждение: 151 симв., нужно не больше 150.",
+                       "7: слишком короткое утверждение: 10 знаков, а нужно не меньше 15.",
+                       "9: слишком длинное утверждение: 151 знак, а нужно не больше 150.",
                        "50: текст не в кодировке UTF-8.", "100: повторяет строку 2."};
 
     QList<QByteArray> cyrillic = valid;
@@ -202,7 +193,7 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
     cyrillic[1] = QString(151, QChar(0x0436)).toUtf8();
     QTest::newRow("length counts characters")
         << Joined(cyrillic)
-        << QStringList{"2: слишком длинное утверждение: 151 симв., нужно не больше 150."};
+        << QStringList{"2: слишком длинное утверждение: 151 знак, а нужно не больше 150."};
 
     QList<QByteArray> blank = valid;
     blank[9] = "";
@@ -245,7 +236,7 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
     padded[0] = QString::fromUtf8("Too short.").append(QString(10, QChar(0x200B))).toUtf8();
     QTest::newRow("length counts what is seen")
         << Joined(padded)
-        << QStringList{"1: слишком короткое утверждение: 10 симв., нужно не меньше 15."};
+        << QStringList{"1: слишком короткое утверждение: 10 знаков, а нужно не меньше 15."};
 
     QTest::newRow("overlong encoding is not UTF-8")
         << Joined(QList<QByteArray>{"Overlong slash \xC0\xAF is invalid."} + valid.mid(1))
@@ -289,7 +280,7 @@ void TestResource::loader_refusesWhatIsNoReadableFile_data()
                                << "Файл слишком большой: 3072 КБ, а файл утверждений занимает не "
                                   "больше 1024 КБ.";
     QTest::newRow("FIFO") << "fifo"
-                          << "Это не обычный файл, а канал, устройство или сокет: читать из него "
+                          << "Это не обычный файл, а канал или устройство: читать из него "
                              "нельзя.";
     QTest::newRow("no read permission") << "unreadable"
                                         << "Нет прав на чтение файла.";

@@ -69,7 +69,7 @@ second_program_refused() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$TIRVANE" --results-dir "$WORK/results" \
         --resume "$PARTIAL" >"$WORK/second.stdout" 2>"$WORK/second.stderr" || status=$?
     [ "$status" -eq 2 ] || fail "the second program took the record up (status $status)"
-    grep -qF "запись продолжается на другой станции" "$WORK/second.stderr" ||
+    grep -qF "обследование сейчас продолжается на другом компьютере" "$WORK/second.stderr" ||
         fail "the second program did not say why: $(cat "$WORK/second.stderr")"
 }
 

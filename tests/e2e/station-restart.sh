@@ -12,6 +12,7 @@ source "$(dirname "$0")/lib.sh"
 
 session=$INSTALLED/bin/tirvane-session
 [ -x "$session" ] || fail "$session is not installed"
+command -v startx >/dev/null || fail "startx is missing: run scripts/install-deps.sh test"
 grep -qx 'Restart=always' "$UNIT" || fail "the unit does not restart always"
 restart_sec=$(sed -n 's/^RestartSec=//p' "$UNIT")
 [ -n "$restart_sec" ] || fail "the unit has no RestartSec"

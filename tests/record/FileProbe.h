@@ -1,9 +1,10 @@
 #pragma once
 
+#include "TestPlatform.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <sys/stat.h>
 
 // What a file holds, empty when it cannot be read.
 inline QByteArray Contents(const QString &path)
@@ -13,8 +14,7 @@ inline QByteArray Contents(const QString &path)
 }
 
 // The permission bits of the name itself (a link is not followed), 0 when it does not exist.
-inline mode_t Mode(const QString &path)
+inline int Mode(const QString &path)
 {
-    struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+    return TestPlatform::Mode(path);
 }

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "TestPlatform.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTest>
 #include <climits>
 #include <cstddef>
-#include <dlfcn.h>
 
 // The write faults of the preloaded FaultyWrite library, for files under one folder; absent when
 // the test runs without it.
 class WriteFaults
 {
 public:
-    WriteFaults() : Fault(reinterpret_cast<TFault>(dlsym(RTLD_DEFAULT, "tirvane_fault_writes"))) {}
+    WriteFaults() : Fault(reinterpret_cast<TFault>(TestPlatform::FaultHook())) {}
     ~WriteFaults() { Stop(); }
     WriteFaults(const WriteFaults &) = delete;
     WriteFaults &operator=(const WriteFaults &) = delete;

@@ -8,9 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
 #include <latch>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -36,13 +34,13 @@ QByteArray Text(int size, char seed)
 class Umask
 {
 public:
-    explicit Umask(mode_t mask) : Old(::umask(mask)) {}
-    ~Umask() { ::umask(Old); }
+    explicit Umask(int mask) : Old(TestPlatform::SetUmask(mask)) {}
+    ~Umask() { TestPlatform::SetUmask(Old); }
     Umask(const Umask &) = delete;
     Umask &operator=(const Umask &) = delete;
 
 private:
-    mode_t Old;
+    int Old;
 };
 
 } // namespace
@@ -91,7 +89,7 @@ void TestAtomicFile::replace_fullDisk_keepsTheOldFile()
     const int error = TAtomicFile::Replace(path, Text(size, 'b'));
     faults.Stop();
 
-    QCOMPARE(error, ENOSPC);
+    QCOMPARE(error, TestPlatform::Code(SystemError::TCause::NoSpace));
     QCOMPARE(Contents(path), good);
     QCOMPARE(Entries(dir.path()), QStringList{"record.csv"});
     QCOMPARE(SystemError::Reason(error), QStringLiteral("на диске нет свободного места"));
@@ -192,10 +190,11 @@ void TestAtomicFile::permissions_exactlyAsAsked_data()
 
 void TestAtomicFile::permissions_exactlyAsAsked()
 {
+    REQUIRE_POSIX_FILES();
     QFETCH(TAtomicFile::TAccess, access);
     QFETCH(int, mode);
     // Neither a strict nor a lax umask changes what the record gets.
-    for (const mode_t mask : {mode_t(077), mode_t(0)}) {
+    for (const int mask : {077, 0}) {
         const Umask umask(mask);
         QTemporaryDir dir;
         const QString made = dir.filePath(QStringLiteral("made"));
@@ -213,8 +212,14 @@ void TestAtomicFile::makeFolder_ownerOnlyAndNothingInTheWay()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("a/b/results"));
     QCOMPARE(TAtomicFile::MakeFolder(folder), 0);
-    QCOMPARE(int(Mode(folder)), 0700);
     QCOMPARE(TAtomicFile::MakeFolder(folder + QLatin1Char('/')), 0);
+    QCOMPARE(TAtomicFile::Create(dir.filePath(QStringLiteral("file")), "x"), 0);
+    const int notAFolder = TestPlatform::Code(SystemError::TCause::NotAFolder);
+    QCOMPARE(TAtomicFile::MakeFolder(dir.filePath(QStringLiteral("file"))), notAFolder);
+    QCOMPARE(TAtomicFile::MakeFolder(dir.filePath(QStringLiteral("file/below"))), notAFolder);
+
+    REQUIRE_POSIX_FILES();
+    QCOMPARE(int(Mode(folder)), 0700);
 
     // A folder that exists is left as it is.
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -222,19 +227,15 @@ void TestAtomicFile::makeFolder_ownerOnlyAndNothingInTheWay()
                                               QFileDevice::ExeGroup));
     QCOMPARE(TAtomicFile::MakeFolder(folder), 0);
     QCOMPARE(int(Mode(folder)), 0750);
-
-    QCOMPARE(TAtomicFile::Create(dir.filePath(QStringLiteral("file")), "x"), 0);
-    QCOMPARE(TAtomicFile::MakeFolder(dir.filePath(QStringLiteral("file"))), ENOTDIR);
-    QCOMPARE(TAtomicFile::MakeFolder(dir.filePath(QStringLiteral("file/below"))), ENOTDIR);
 }
 
 void TestAtomicFile::sharedWithGroup_isTheSetGroupIdBit()
 {
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
-    const QByteArray native = QFile::encodeName(dir.path());
-    QVERIFY(::chmod(native.constData(), 0750) == 0);
+    QVERIFY(TestPlatform::SetMode(dir.path(), 0750));
     QVERIFY(!TAtomicFile::SharedWithGroup(dir.path()));
-    QVERIFY(::chmod(native.constData(), 02750) == 0);
+    QVERIFY(TestPlatform::SetMode(dir.path(), 02750));
     QVERIFY(TAtomicFile::SharedWithGroup(dir.path()));
     QVERIFY(!TAtomicFile::SharedWithGroup(dir.filePath(QStringLiteral("missing"))));
 }
@@ -243,13 +244,17 @@ void TestAtomicFile::reason_inRussian_data()
 {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("full") << ENOSPC << QStringLiteral("на диске нет свободного места");
-    QTest::newRow("quota") << EDQUOT << QStringLiteral("исчерпана дисковая квота пользователя");
-    QTest::newRow("denied") << EACCES
+    using SystemError::TCause;
+    QTest::newRow("full") << TestPlatform::Code(TCause::NoSpace)
+                          << QStringLiteral("на диске нет свободного места");
+    QTest::newRow("quota") << TestPlatform::Code(TCause::Quota)
+                           << QStringLiteral("исчерпана дисковая квота пользователя");
+    QTest::newRow("denied") << TestPlatform::Code(TCause::Denied)
                             << QStringLiteral("нет прав на запись в эту папку или в этот файл");
     QTest::newRow("not permitted")
-        << EPERM << QStringLiteral("нет прав на запись в эту папку или в этот файл");
-    QTest::newRow("read-only") << EROFS
+        << TestPlatform::NotPermitted()
+        << QStringLiteral("нет прав на запись в эту папку или в этот файл");
+    QTest::newRow("read-only") << TestPlatform::Code(TCause::ReadOnly)
                                << QStringLiteral("диск или папка доступны только для чтения");
     QTest::newRow("unknown") << 4242 << QStringLiteral("системная ошибка № 4242");
 }

@@ -38,6 +38,9 @@ private slots:
     void read_givesBackWhatWasWritten();
     void read_refusesFaultsWithTheirLine_data();
     void read_refusesFaultsWithTheirLine();
+    void read_byteOrderMarkIsLeftOutAndNeverKept();
+    void read_needlessGuardsStillOneSubject();
+    void largestRecordOfRegistration_isWithinTheReadersLimit();
 };
 
 void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
@@ -271,7 +274,7 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
     TLines repeated = five;
     repeated.insert(4, five[3]);
     QTest::newRow("repeated statement")
-        << Joined(repeated) << 5 << QStringLiteral("утверждение 3 повторяет строку 4");
+        << Joined(repeated) << 5 << QStringLiteral("утверждение 3 уже было в строке 4");
     QTest::newRow("out of order") << WithField(five, 6, 5, "3") << 6
                                   << QStringLiteral("утверждение 3 идёт после утверждения 4");
     QTest::newRow("two subjects") << WithField(five, 5, 0, "B-2") << 5
@@ -280,12 +283,14 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
                                    << QStringLiteral("другое начало обследования");
     QTest::newRow("two examinations")
         << WithField(five, 4, 9, "5d7e0a1b-2c3d-4e5f-8a9b-0c1d2e3f4a5b") << 4
-        << QStringLiteral("другое обследование (examination_id), чем в строке 2");
+        << QStringLiteral("другой идентификатор обследования, чем в строке 2");
     QTest::newRow("other statements") << WithField(five, 4, 12, QByteArray(64, 'b')) << 4
-                                      << QStringLiteral("другие утверждения (statements_sha256)");
-    QTest::newRow("bad answer") << WithField(five, 3, 6, "2") << 3
-                                << QStringLiteral("ответ «2»: нужен 0 или 1");
-    QTest::newRow("empty answer") << WithField(five, 3, 6, "") << 3 << QStringLiteral("ответ «»");
+                                      << QStringLiteral("другой набор утверждений, чем в строке 2");
+    QTest::newRow("bad answer")
+        << WithField(five, 3, 6, "2") << 3
+        << QStringLiteral("непонятный ответ «2»: в записи ответ бывает только 1 (да) или 0 (нет)");
+    QTest::newRow("empty answer") << WithField(five, 3, 6, "") << 3
+                                  << QStringLiteral("непонятный ответ «»");
     QTest::newRow("bad response time")
         << WithField(five, 2, 7, "1e3") << 2 << QStringLiteral("время ответа «1e3»");
     QTest::newRow("negative response time")
@@ -297,7 +302,10 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
         << QStringLiteral("время показа");
     QTest::newRow("bad resumption")
         << WithField(five, 6, 14, "вчера") << 6 << QStringLiteral("время продолжения «вчера»");
-    QTest::newRow("bad sex") << WithField(five, 0, 2, "f") << 2 << QStringLiteral("пол «f»");
+    QTest::newRow("bad sex")
+        << WithField(five, 0, 2, "f") << 2
+        << QStringLiteral(
+               "непонятное значение пола «f»: пол может быть мужской, женский или не указан");
     QTest::newRow("bad birth date")
         << WithField(five, 0, 3, "1951-02-29") << 2 << QStringLiteral("дата рождения «1951-02-29»");
     QTest::newRow("statement not a number")
@@ -311,26 +319,34 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
     openQuote.replace("A-17", "\"A-17");
     QTest::newRow("quote never closed") << openQuote << 2 << QStringLiteral("строка оборвана");
     QTest::newRow("quote inside a field")
-        << WithField(five, 3, 1, "Ива\"нова") << 3 << QStringLiteral("кавычка внутри поля 2");
-    QTest::newRow("text after a quote") << WithField(five, 3, 1, "\"Иванова\"x") << 3
-                                        << QStringLiteral("после закрывающей кавычки поля 2");
+        << WithField(five, 3, 1, "Ива\"нова") << 3
+        << QStringLiteral("строка испорчена: лишняя кавычка в столбце «фамилия и инициалы»");
+    QTest::newRow("text after a quote")
+        << WithField(five, 3, 1, "\"Иванова\"x") << 3
+        << QStringLiteral(
+               "строка испорчена: после кавычки в столбце «фамилия и инициалы» идёт «x»");
     TLines shortRow = five;
     shortRow[4].truncate(shortRow[4].lastIndexOf(','));
     QTest::newRow("field missing")
-        << Joined(shortRow) << 5 << QStringLiteral("полей 14, а нужно 15");
+        << Joined(shortRow) << 5 << QStringLiteral("14 столбцов, а должно быть 15");
     QTest::newRow("field too many")
-        << WithField(five, 5, 14, ",") << 5 << QStringLiteral("полей 16, а нужно 15");
+        << WithField(five, 5, 14, ",") << 5 << QStringLiteral("16 столбцов, а должно быть 15");
     QTest::newRow("empty line") << WithField(five, 4, 0, "").replace("\r\n,", "\r\n\r\n,") << 4
-                                << QStringLiteral("полей 1, а нужно 15");
+                                << QStringLiteral("1 столбец, а должно быть 15");
     QTest::newRow("line feeds only")
-        << Joined(five).replace("\r\n", "\n") << 1 << QStringLiteral("не парой символов CR LF");
+        << Joined(five).replace("\r\n", "\n") << 1
+        << QStringLiteral("конец строки не такой, как пишет программа");
     QTest::newRow("wrong header") << WithField(five, 1, 14, "resumed") << 1
-                                  << QStringLiteral("не тот заголовок");
+                                  << QStringLiteral("строка заголовка не та, что пишет программа");
     QTest::newRow("header of another program")
-        << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("не тот заголовок");
+        << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("это не запись обследования");
     QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("файл пуст");
+    QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + Joined(five) << 1
+                                          << QStringLiteral("строка заголовка не та");
+    QTest::newRow("guarded code of another subject")
+        << WithField(five, 4, 0, "'B-2") << 4 << QStringLiteral("другой обследуемый");
     QTest::newRow("not UTF-8") << Joined(five).replace("Иванова", "\xC8\xE2\xE0\xED") << 0
-                               << QStringLiteral("UTF-8");
+                               << QStringLiteral("файл повреждён: часть текста не читается");
 }
 
 void TestResultsCsv::read_refusesFaultsWithTheirLine()
@@ -344,6 +360,46 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine()
     QVERIFY2(QString::fromStdString(record.Faults.front().Message).contains(message),
              record.Faults.front().Message.c_str());
     QVERIFY(record.Text.isEmpty());
+}
+
+void TestResultsCsv::read_byteOrderMarkIsLeftOutAndNeverKept()
+{
+    const QByteArray text = ResultsCsv::Text(RecordAfter(5), TestProvenance());
+    const ResultsCsv::TRecord record = ResultsCsv::Read("\xEF\xBB\xBF" + text);
+    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    // What goes on being written starts with the header, as the writer makes it.
+    QCOMPARE(record.Text, text);
+    QCOMPARE(record.Model.StatementsLeft(), 5);
+}
+
+void TestResultsCsv::read_needlessGuardsStillOneSubject()
+{
+    // An editor's guard on rows 2 and 3, none on the rows the program wrote after them.
+    const TLines five = LinesAfter(5);
+    TLines guarded = five;
+    for (int line = 2; line <= 3; ++line) {
+        guarded[line - 1].prepend('\'');
+    }
+    const ResultsCsv::TRecord record = ResultsCsv::Read(Joined(guarded));
+    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QCOMPARE(record.Model.SubjectCode, std::string("A-17"));
+    QCOMPARE(record.Model.StatementsLeft(), 5);
+}
+
+void TestResultsCsv::largestRecordOfRegistration_isWithinTheReadersLimit()
+{
+    // Three UTF-8 bytes a character, and quotes that double, in every text field as long as it
+    // gets: the longest code and name registration takes, a statements file's longest name.
+    TExamModel m = RecordAfter(Resource::StatementCount - 1);
+    m.SubjectCode = QString(MaxSubjectCodeLength, QChar(0x8A9E)).toStdString();
+    m.SubjectName = QString(MaxSubjectNameLength, QChar(0x8A9E)).toStdString();
+    TProvenance provenance = TestProvenance();
+    provenance.StatementsSource = QString(255, QLatin1Char('"'));
+    const QByteArray text = ResultsCsv::Text(m, provenance);
+    QVERIFY2(text.size() < ResultsCsv::MaxRecordBytes, QByteArray::number(text.size()));
+    const ResultsCsv::TRecord record = ResultsCsv::Read(text);
+    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QCOMPARE(record.Text, text);
 }
 
 QTEST_GUILESS_MAIN(TestResultsCsv)

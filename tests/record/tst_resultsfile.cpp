@@ -3,6 +3,7 @@
 #include "RecordName.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
+#include "ResultsFileSteps.h"
 #include "WriteFaults.h"
 
 #include <QDir>
@@ -11,73 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <latch>
-#include <sys/stat.h>
 #include <thread>
-
-namespace {
-
-// The test started with nothing left yet; true when the file was made.
-bool Begin(TResultsFile &results)
-{
-    std::string error;
-    return results.Begin(RecordAfter(0), error);
-}
-
-// Hands the record over as it stands after `left` statements and waits for its outcome.
-bool Advance(TResultsFile &results, int left)
-{
-    results.Advance(RecordAfter(left));
-    results.Wait();
-    return results.UpToDate();
-}
-
-bool Finish(TResultsFile &results)
-{
-    results.Finish(RecordAfter(Resource::StatementCount));
-    results.Wait();
-    return results.UpToDate();
-}
-
-QStringList Rows(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    rows.removeLast();
-    return rows;
-}
-
-QStringList Files(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
-}
-
-QStringList CsvFiles(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
-}
-
-void Touch(const QString &path, const QByteArray &bytes = {})
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// The partial file of an examination left after `left` statements, in folder.
-QString Interrupted(const QString &folder, int left)
-{
-    TResultsFile results(folder, TestProvenance(), QString());
-    std::string error;
-    if (!results.Begin(RecordAfter(0), error) || !Advance(results, left)) {
-        return {};
-    }
-    return results.Path();
-}
-
-} // namespace
 
 class TestResultsFile : public QObject
 {
@@ -103,13 +38,9 @@ private slots:
     void closeDuringTest_triesTheFailedVersionAgain();
     void deletedFolder_madeAgainAndEveryAnswerOnDisk();
     void unusableFolderDuringTest_recordGoesOnInTheFallback();
-    void continue_keepsTheRowsReadAndEndsAsTheFinishedRecord_data();
-    void continue_keepsTheRowsReadAndEndsAsTheFinishedRecord();
-    void continue_refused_data();
-    void continue_refused();
-    void unfinished_listsEveryPartialFileWithWhatItHolds();
     void failedCopy_leavesTheRecordAndIsTriedAgain_data();
     void failedCopy_leavesTheRecordAndIsTriedAgain();
+    void fullDisk_recordGoesOnInTheFallbackAndThePartialLeftIsRenamed();
 };
 
 void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
@@ -149,6 +80,7 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
 
 void TestResultsFile::folderAndFiles_areOwnerOnly()
 {
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("new"));
     TResultsFile results(folder, TestProvenance(), QString());
@@ -165,10 +97,11 @@ void TestResultsFile::folderAndFiles_areOwnerOnly()
 
 void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
 {
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 02770) == 0);
+    QVERIFY(TestPlatform::SetMode(folder, 02770));
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
     QVERIFY(results.Begin(RecordAfter(0), error));
@@ -353,7 +286,7 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
              error.c_str());
     QVERIFY2(text.contains(QStringLiteral("Причина: на месте одной из папок пути находится файл.")),
              error.c_str());
-    QVERIFY2(text.contains(QStringLiteral("Тест не начат")), error.c_str());
+    QVERIFY2(text.contains(QStringLiteral("Обследование не начато")), error.c_str());
     QVERIFY2(text.endsWith(QStringLiteral("нажмите F1 снова.")), error.c_str());
 
     QVERIFY(QFile::remove(dir.filePath(file)));
@@ -410,9 +343,9 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     QCOMPARE(Rows(partial).size(), 77);
     QVERIFY(Finish(results));
     QCOMPARE(QString::fromStdString(results.Report()),
-             QStringLiteral("Все ответы сохранены в файле\n%1\n\nВо время теста записать "
-                            "результаты не удалось 2 раза (причина: на диске нет свободного "
-                            "места).")
+             QStringLiteral("Все ответы сохранены в файле\n%1\n\nВо время обследования "
+                            "результаты не удалось записать 2 раза (причина: на диске нет "
+                            "свободного места).")
                  .arg(QDir::toNativeSeparators(results.Path())));
     // Told at the end already: closing has nothing to add.
     QCOMPARE(results.Close(), std::string());
@@ -435,8 +368,8 @@ void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
     QVERIFY2(report.startsWith(QStringLiteral("Итоговый файл результатов записать не удалось:\n") +
                                QDir::toNativeSeparators(final)),
              qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("На диске сохранены ответы на утверждения с 1-го по "
-                                            "433-е — в файле\n") +
+    QVERIFY2(report.contains(QStringLiteral("Ответы на утверждения с первого по 433-е сохранены "
+                                            "в файле\n") +
                              QDir::toNativeSeparators(partial)),
              qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("Не закрывайте программу")), qPrintable(report));
@@ -479,6 +412,8 @@ void TestResultsFile::closeDuringTest_triesTheFailedVersionAgain()
 
 void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
 {
+    // Windows deletes no folder while a file in it is open, as the record's lock is.
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("results"));
     TResultsFile results(folder, TestProvenance(), dir.filePath(QStringLiteral("fallback")));
@@ -500,6 +435,8 @@ void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
 
 void TestResultsFile::unusableFolderDuringTest_recordGoesOnInTheFallback()
 {
+    // Windows deletes no folder while a file in it is open, as the record's lock is.
+    REQUIRE_POSIX_FILES();
     QTemporaryDir dir;
     const QString station = dir.filePath(QStringLiteral("station"));
     const QString folder = station + QStringLiteral("/results");
@@ -529,148 +466,6 @@ void TestResultsFile::unusableFolderDuringTest_recordGoesOnInTheFallback()
                       QDir::toNativeSeparators(final)));
 }
 
-void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord_data()
-{
-    QTest::addColumn<int>("left");
-    QTest::newRow("one") << 1;
-    QTest::newRow("200") << 200;
-    QTest::newRow("433") << 433;
-}
-
-void TestResultsFile::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
-{
-    QFETCH(int, left);
-    QTemporaryDir dir;
-    const QString partial = Interrupted(dir.filePath(QStringLiteral("station")), left);
-    const QByteArray interrupted = Contents(partial);
-    QVERIFY(!interrupted.isEmpty());
-
-    // Another results folder: the record goes on where it is.
-    TResultsFile results(dir.filePath(QStringLiteral("elsewhere")), TestProvenance(), QString());
-    TExamModel m;
-    std::string error;
-    QVERIFY2(results.Continue(partial, m, error), error.c_str());
-    QCOMPARE(m.StatementsLeft(), left);
-    QCOMPARE(m.SubjectCode, std::string("A-17"));
-    QCOMPARE(results.Path(), partial);
-    QVERIFY(results.Begin(m, error));
-    QCOMPARE(Contents(partial), interrupted);
-
-    const TLocalDateTime resumed{{2026, 12, 23}, {7, 0, 0, 0}, 180};
-    const TExamModel later = RecordAfter(Resource::StatementCount);
-    for (int n = left + 1; n <= Resource::StatementCount; ++n) {
-        m.Responses[n] = later.Responses[n];
-        m.ShownAt[static_cast<std::size_t>(n - 1)] = later.ShownAt[static_cast<std::size_t>(n - 1)];
-        m.ResumedAt[static_cast<std::size_t>(n - 1)] = resumed;
-        m.CurrentStatement = n + 1;
-        if (n < Resource::StatementCount) {
-            results.Advance(m);
-            results.Wait();
-            QVERIFY(results.UpToDate());
-            QVERIFY(Contents(partial).startsWith(interrupted));
-        }
-    }
-    results.Finish(m);
-    results.Wait();
-    QVERIFY(results.UpToDate());
-    QCOMPARE(results.Close(), std::string());
-    const QString final = QDir(dir.filePath(QStringLiteral("station")))
-                              .filePath(QStringLiteral("20261222-090507_A-17.csv"));
-    QCOMPARE(results.Path(), final);
-    QVERIFY(!QFileInfo::exists(partial));
-    const QByteArray finished = Contents(final);
-    QVERIFY(finished.startsWith(interrupted));
-    QCOMPARE(finished.count("\r\n"), Resource::StatementCount + 1);
-    const QStringList rows = Rows(final);
-    QCOMPARE(rows[left + 1].endsWith(QStringLiteral(",2026-12-23T07:00:00+03:00")), true);
-    QVERIFY(QDir(dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
-}
-
-void TestResultsFile::continue_refused_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("finished");
-    QTest::addColumn<QString>("message");
-    const QByteArray five = ResultsCsv::Text(RecordAfter(5), TestProvenance());
-    QTest::newRow("a finished record's name")
-        << QStringLiteral("20261222-090507_A-17.csv") << five << QString()
-        << QStringLiteral("это не незаконченная запись");
-    QTest::newRow("finished record beside it")
-        << QStringLiteral("20261222-090507_A-17.csv.partial") << five
-        << QStringLiteral("20261222-090507_A-17.csv")
-        << QStringLiteral("законченная запись этого обследования уже есть");
-    QTest::newRow("broken") << QStringLiteral("20261222-090507_A-17.csv.partial")
-                            << QByteArray(five).replace(",3,", ",4,") << QString()
-                            << QStringLiteral("Строка 4: пропущено утверждение 3");
-    QTest::newRow("nothing left yet")
-        << QStringLiteral("20261222-090507_A-17.csv.partial")
-        << ResultsCsv::Text(RecordAfter(0), TestProvenance()) << QString()
-        << QStringLiteral("Строка 2: ни одного утверждения");
-    QTest::newRow("already finished")
-        << QStringLiteral("20261222-090507_A-17.csv.partial")
-        << ResultsCsv::Text(RecordAfter(434), TestProvenance()) << QString()
-        << QStringLiteral("Строка 435: обследование уже закончено");
-    TProvenance other = TestProvenance();
-    other.StatementsSource = QStringLiteral("licensed-2024.txt");
-    other.StatementsSha256 = QString(64, QLatin1Char('b'));
-    QTest::newRow("other statements")
-        << QStringLiteral("20261222-090507_A-17.csv.partial")
-        << ResultsCsv::Text(RecordAfter(5), other) << QString()
-        << QStringLiteral("нужны утверждения из файла «licensed-2024.txt»: запустите программу с "
-                          "--statements");
-    QTest::newRow("missing") << QStringLiteral("x.csv.partial") << QByteArray() << QString()
-                             << QStringLiteral("не удалось открыть файл");
-}
-
-void TestResultsFile::continue_refused()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, finished);
-    QFETCH(QString, message);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(name);
-    if (!bytes.isEmpty()) {
-        Touch(path, bytes);
-    }
-    if (!finished.isEmpty()) {
-        Touch(dir.filePath(finished), "kept");
-    }
-    TResultsFile results(dir.path(), TestProvenance(), QString());
-    TExamModel m;
-    std::string error;
-    QVERIFY(!results.Continue(path, m, error));
-    const QString text = QString::fromStdString(error);
-    QVERIFY2(text.contains(message) && text.contains(QDir::toNativeSeparators(path)),
-             error.c_str());
-    QCOMPARE(Contents(path), bytes);
-    if (!finished.isEmpty()) {
-        QCOMPARE(Contents(dir.filePath(finished)), QByteArray("kept"));
-    }
-}
-
-void TestResultsFile::unfinished_listsEveryPartialFileWithWhatItHolds()
-{
-    QTemporaryDir dir;
-    Touch(dir.filePath(QStringLiteral("20261221-080000_B-1.csv.partial")),
-          ResultsCsv::Text(RecordAfter(200, "B-1"), TestProvenance()));
-    Touch(dir.filePath(QStringLiteral("20261220-080000_C-1.csv.partial")), "broken\r\n");
-    Touch(dir.filePath(QStringLiteral("20261219-080000_D-1.csv")),
-          ResultsCsv::Text(RecordAfter(434, "D-1"), TestProvenance()));
-    const std::vector<TResultsFile::TUnfinished> found = TResultsFile::Unfinished(dir.path());
-    QCOMPARE(found.size(), std::size_t(2));
-    QCOMPARE(QFileInfo(found[0].Path).fileName(),
-             QStringLiteral("20261220-080000_C-1.csv.partial"));
-    QCOMPARE(found[0].Record.Faults.front().Line, 1);
-    QCOMPARE(QFileInfo(found[1].Path).fileName(),
-             QStringLiteral("20261221-080000_B-1.csv.partial"));
-    QVERIFY(found[1].Record.Faults.empty());
-    QCOMPARE(found[1].Record.Model.SubjectCode, std::string("B-1"));
-    QCOMPARE(found[1].Record.Model.StatementsLeft(), 200);
-    QVERIFY(TResultsFile::Unfinished(dir.filePath(QStringLiteral("none"))).empty());
-}
-
 void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain_data()
 {
     QTest::addColumn<bool>("noScratchFolder");
@@ -681,6 +476,10 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain_data()
 void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
 {
     QFETCH(bool, noScratchFolder);
+    if (noScratchFolder) {
+        // TMPDIR names the temporary folder on POSIX only.
+        REQUIRE_POSIX_FILES();
+    }
     QTemporaryDir dir;
     TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
@@ -725,6 +524,44 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
     QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
     QCOMPARE(Contents(final), record);
     QCOMPARE(results.Report(), std::string());
+}
+
+void TestResultsFile::fullDisk_recordGoesOnInTheFallbackAndThePartialLeftIsRenamed()
+{
+    WriteFaults faults;
+    REQUIRE_WRITE_FAULTS(faults);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("results"));
+    const QString fallback = dir.filePath(QStringLiteral("records"));
+    TResultsFile results(folder, TestProvenance(), fallback);
+    QVERIFY(Begin(results));
+    QVERIFY(Advance(results, 40));
+    const QString left = results.Path();
+
+    faults.FullAfter(folder, 0);
+    QVERIFY(Advance(results, 41));
+    QCOMPARE(results.Path(), fallback + QStringLiteral("/20261222-090507_A-17.csv.partial"));
+    QCOMPARE(Rows(results.Path()).size(), 42);
+    // What stayed behind is no longer an unfinished record: renamed, its rows kept.
+    QVERIFY(!QFileInfo::exists(left));
+    QCOMPARE(Rows(folder + QStringLiteral("/20261222-090507_A-17.csv.moved")).size(), 41);
+    QVERIFY(TResultsFile::Unfinished(folder, fallback).empty());
+
+    // Room again: the record stays where it went, with no second copy.
+    faults.Stop();
+    QVERIFY(Advance(results, 42));
+    QVERIFY(Finish(results));
+    QCOMPARE(results.Path(), fallback + QStringLiteral("/20261222-090507_A-17.csv"));
+    QVERIFY(CsvFiles(folder).isEmpty());
+    const QString report = QString::fromStdString(results.Report());
+    QVERIFY2(report.startsWith(
+                 QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось "
+                                "(на диске нет свободного места), поэтому запись "
+                                "продолжена в резервной папке\n%2")
+                     .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(fallback))),
+             qPrintable(report));
+    // The close box asks: the record is not where the operator looks for it.
+    QCOMPARE(results.Close(), results.Report());
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)

@@ -44,11 +44,14 @@ struct DialogHand
     void Act()
     {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String("ResumeDialog")) {
+        auto *records =
+            dialog ? dialog->findChild<QTreeWidget *>(QStringLiteral("Records")) : nullptr;
+        // The list is filled once the folder has been read, off the main thread.
+        if (!dialog || dialog->objectName() != QLatin1String("ResumeDialog") ||
+            !dialog->property("read").toBool()) {
             QTimer::singleShot(5, [this] { Act(); });
             return;
         }
-        auto *records = dialog->findChild<QTreeWidget *>(QStringLiteral("Records"));
         for (int i = 0; i < records->topLevelItemCount(); ++i) {
             QStringList row;
             for (int c = 0; c < records->columnCount(); ++c) {
@@ -134,11 +137,10 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QTRY_VERIFY(hand.Done);
     QTRY_COMPARE(rig.Stage(), stInstruction);
     QCOMPARE(hand.Rows,
-             QStringList({"B-2|Иванова А.Б.|22.12.2026 09:05:07|3 из 434",
-                          "20261221-100000_C-3.csv.partial|||Не прочитать. Строка 1: не тот "
-                          "заголовок: нужен «" +
-                              ResultsCsv::Columns().join(QLatin1Char(',')) + "»",
-                          "A-17|Иванова А.Б.|22.12.2026 09:05:07|200 из 434"}));
+             QStringList({"B-2|И.А.Б.|22.12.2026 09:05:07|3 из 434",
+                          "20261221-100000_C-3.csv.partial|||Нельзя продолжить. Строка 1: строка "
+                          "заголовка не та, что пишет программа: это не запись обследования",
+                          "A-17|И.А.Б.|22.12.2026 09:05:07|200 из 434"}));
     QCOMPARE(hand.Enabled, QList<bool>({true, false, true}));
     QVERIFY(QTest::qWaitForWindowActive(&rig.Form));
 

@@ -42,6 +42,7 @@ private slots:
     void commandLineOverrides();
     void badSettingsAreMisuse();
     void statementsFromSettings();
+    void scaleKeyFromSettings();
 };
 
 void TestSettings::parse_data()
@@ -168,12 +169,18 @@ void TestSettings::files()
     QVERIFY(TSettings::Read(good).Station());
 
     QCOMPARE(TSettings::Read(dir.path()).Faults(),
-             QStringList{dir.path() + QStringLiteral(": это не обычный файл")});
+             QStringList{dir.path() + QStringLiteral(": это папка, а нужен файл")});
 
     const QString fifo = dir.filePath(QStringLiteral("fifo.conf"));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QCOMPARE(TSettings::Read(fifo).Faults(),
-             QStringList{fifo + QStringLiteral(": это не обычный файл")});
+             QStringList{fifo + QStringLiteral(": это не обычный файл, а канал или устройство: "
+                                               "читать из него нельзя")});
+
+    // A link to a file that has gone is a mistake to be told, not a file that is not there.
+    const QString dangling = dir.filePath(QStringLiteral("dangling.conf"));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.conf")), dangling));
+    QCOMPARE(TSettings::Read(dangling).Faults().size(), 1);
 
     const QString large =
         Written(dir.filePath(QStringLiteral("large.conf")), QByteArray(64 * 1024 + 1, '#'));
@@ -252,6 +259,31 @@ void TestSettings::statementsFromSettings()
     // The option's file instead of the setting's, which is then not read at all.
     const TCommandLine overridden({"tirvane", "--statements", good}, "/default", setBroken);
     QCOMPARE(overridden.Action(), TAction::Run);
+}
+
+void TestSettings::scaleKeyFromSettings()
+{
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString demo = QStringLiteral(TIRVANE_DEMO_SCALES);
+    const QString broken = Written(dir.filePath(QStringLiteral("broken-key.txt")), "?\n");
+
+    const TSettings set = TSettings::Parse(("scales = " + demo).toUtf8(), File);
+    QCOMPARE(Value(set.Scales()), demo + "@1");
+    const TCommandLine fromSettings({"tirvane"}, "/default", set);
+    QCOMPARE(fromSettings.Action(), TAction::Run);
+    QVERIFY(fromSettings.ScaleKey());
+
+    const TSettings setBroken = TSettings::Parse(("#\nscales = " + broken).toUtf8(), File);
+    const TCommandLine refused({"tirvane"}, "/default", setBroken);
+    QCOMPARE(refused.Action(), TAction::Refuse);
+    QVERIFY2(refused.Refusal().startsWith("Ключ шкал не принят: " + broken + " (задан в " + File +
+                                          ", строка 2)\n"),
+             qPrintable(refused.Refusal()));
+
+    const TCommandLine overridden({"tirvane", "--scales", demo}, "/default", setBroken);
+    QCOMPARE(overridden.Action(), TAction::Run);
+    QVERIFY(overridden.ScaleKey());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

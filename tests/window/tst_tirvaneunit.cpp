@@ -94,7 +94,7 @@ public:
     std::string Close() override { return CloseMessage; }
     std::string Report() const override
     {
-        return Failed ? "Во время теста записать результаты не удалось" : "";
+        return Failed ? "Во время обследования результаты не удалось записать" : "";
     }
 
     // Watches a control's painting from now on.
@@ -856,7 +856,7 @@ void TestForm1::record_failureDuringTest_noticeAtTheEndOnlyTheMouseRemoves()
     CHECKED(CheckFinished());
     QTRY_VERIFY(notice->isVisible());
     QCOMPARE(Rig->Find<QPlainTextEdit>("mNotice")->toPlainText(),
-             QStringLiteral("Во время теста записать результаты не удалось"));
+             QStringLiteral("Во время обследования результаты не удалось записать"));
 
     for (const Qt::Key key : SubjectKeys) {
         Rig->Key(key);

@@ -2,8 +2,9 @@
 # The Windows installer under Wine, in Wine's own desktop with a taskbar: installed silently, then
 # the installed program met as an operator and a subject meet it, with what Windows programs see of
 # the desktop read through winprobe.exe. Runs on an X server of its own (with-xvfb.sh).
-# The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE) and a
-# folder for the run (WORK): the Wine prefix, the records and a screenshot of each stage.
+# The environment names the installer (INSTALLER), the zip (ZIP), the probe (WINPROBE), a folder
+# for the run (WORK): the Wine prefix, the records and a screenshot of each stage, and the
+# certificate the packages were signed with (SIGNED_BY).
 # Places on the screen are words to split; PROGRAM_PID is lib.sh's:
 # shellcheck disable=SC2086,SC2046,SC2034
 # shellcheck source=../e2e/lib.sh
@@ -69,10 +70,14 @@ start_installed() {
     PROGRAM_PID=$!
 }
 
-# start_main: the installed program once its window covers the screen and is drawn, the
-# origin of its client area in $ORIGIN_X and $ORIGIN_Y.
+# start_main [ARGS...]: the installed program once its window covers the screen and is drawn,
+# the origin of its client area in $ORIGIN_X and $ORIGIN_Y. Its records go to $results unless
+# ARGS are given.
 start_main() {
-    start_installed --results-dir "Z:$results"
+    if [ $# -eq 0 ]; then
+        set -- --results-dir "Z:$results"
+    fi
+    start_installed "$@"
     eventually 30 covering Tirvane || fail "the window does not cover the screen: $(window Tirvane)"
     local rest
     read -r _ _ _ _ _ ORIGIN_X ORIGIN_Y rest < <(window Tirvane)
@@ -123,6 +128,8 @@ step "Wine's desktop with a taskbar, kept open by a window of the probe's"
 # Cyrillic as keys Wine reads; digits, Enter, F1 and Esc stay where they are.
 setxkbmap -layout ru
 timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+# Wine's prefix says Windows 7, which the installer refuses as Windows does.
+timeout 60 "$wine" winecfg /v win10 >/dev/null 2>&1 || fail "winecfg failed"
 timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null
 timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d 1280x1024 /f >/dev/null
 "$wine" "$WINPROBE" hold &
@@ -132,11 +139,63 @@ work_area=$(probe workarea)
 [ "$work_area" != "0 0 $screen_width $screen_height" ] ||
     fail "the taskbar takes no room from the work area: $work_area"
 
-step "the installer, run silently: the program, Qt's Russian texts, a Start-menu entry, an uninstaller"
-timeout 120 "$wine" "$INSTALLER" /S || fail "the installer failed"
-for file in tirvane.exe translations/qtbase_ru.qm Uninstall.exe; do
+step "the installer with its pages: the licence accepted, the folder kept, the results folder as /RESULTS= filled it in"
+# Wine types no Latin letters with the Russian layout: the page's field is filled by the option.
+installer="Z:${INSTALLER//\//\\}"
+timeout 180 "$wine" cmd /c "$installer /RESULTS=C:\\Tirvane records" >/dev/null 2>&1 &
+installer_pid=$!
+eventually 30 shown "Установка Tirvane" || fail "no installer window: $(probe windows)"
+screenshot 0a-licence
+xdotool key Return
+sleep 1
+xdotool key Return
+sleep 1
+screenshot 0b-results-page
+xdotool key Return
+eventually 60 test -f "$installed/Uninstall.exe" || fail "nothing installed"
+sleep 2
+screenshot 0c-installed
+xdotool key Return
+wait "$installer_pid" || fail "the installer's exit status $?"
+
+step "the installer, run silently as the README shows, folders with spaces, the same results folder again: the program, Qt's Russian texts, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
+# /D= last and unquoted, through cmd as a rollout script would run it.
+timeout 120 "$wine" cmd /c "$installer /S /RESULTS=C:\\Tirvane records /D=C:\\Program Files\\Tirvane" ||
+    fail "the installer failed"
+for file in tirvane.exe translations/qtbase_ru.qm LICENSE.txt Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
+settings_file="$WINEPREFIX/drive_c/ProgramData/Tirvane/tirvane.ini"
+"$python" - "$settings_file" <<'EOF' || fail "the settings file: $(od -c "$settings_file" | head)"
+import sys
+text = open(sys.argv[1], "rb").read()
+expected = "\ufeff[Tirvane]\r\nresults-dir = C:\\Tirvane records\r\n".encode("utf-16-le")
+assert text == expected, text
+EOF
+timeout 30 "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvane' |
+    tr -d '\r' | awk '{$1 = $1} 1' >"$WORK/uninstall-entry.txt"
+for value in "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1" "DisplayVersion REG_SZ 2.01" \
+    'InstallLocation REG_SZ C:\Program Files\Tirvane' \
+    'UninstallString REG_SZ "C:\Program Files\Tirvane\Uninstall.exe"' \
+    'QuietUninstallString REG_SZ "C:\Program Files\Tirvane\Uninstall.exe" /S'; do
+    grep -qxF "$value" "$WORK/uninstall-entry.txt" ||
+        fail "the uninstall entry lacks $value: $(cat "$WORK/uninstall-entry.txt")"
+done
+# In kilobytes, as Windows shows it: the program is some 20 MB.
+size=$(awk '$1 == "EstimatedSize" && $2 == "REG_DWORD" {print $3}' "$WORK/uninstall-entry.txt")
+[ -n "$size" ] && [ $((size)) -gt 10000 ] && [ $((size)) -lt 100000 ] ||
+    fail "EstimatedSize: ${size:-none}"
+for file in tirvane.exe Uninstall.exe; do
+    osslsigncode verify -CAfile "$SIGNED_BY" -in "$installed/$file" >"$WORK/verify.log" 2>&1 ||
+        fail "the installed $file is not signed: $(cat "$WORK/verify.log")"
+done
+
+step "other settings already there: a silent install with another results folder stops, changing nothing"
+status=0
+timeout 60 "$wine" "$INSTALLER" /S '/RESULTS=C:\Elsewhere' || status=$?
+[ "$status" -eq 2 ] || fail "the installer's exit status $status, expected 2"
+grep -q "Tirvane records" <(iconv -f utf-16 -t utf-8 "$settings_file") ||
+    fail "the settings file was changed"
 start_menu_entry || fail "no Start-menu entry"
 # Listed whole first: grep -q leaves at the first match, and the lister's broken pipe would fail
 # the pipeline.
@@ -161,7 +220,8 @@ eventually 10 work_area_is "$work_area" ||
 screenshot 2-after-exit
 
 step "the system menu's last entries: \"Продолжить обследование…\" lists the unfinished records, \"О программе\" opens the About box, whose OK reveals the sex choice"
-start_main
+# With the installed demonstration key: the examination below leaves its scores and report.
+start_main --results-dir "Z:$results" --scales 'C:\Program Files\Tirvane\demo-scales.txt'
 eventually 5 plain $(client $GB_SEX) || fail "the sex choice shows before OK"
 # Opened with a click on the title bar's icon, as an operator would: Wine does not always hand
 # Alt+Space of a window just shown to it. A menu that comes up while Wine still resizes the
@@ -171,20 +231,27 @@ menu_open() {
 }
 system_menu_opens() {
     menu_open || xdotool mousemove $(probe buttons Tirvane | sed -n 's/^menu //p') click 1
-    eventually 3 menu_open || return 1
-    sleep 0.5
-    menu_open
+    eventually 3 menu_open && sleep 0.5 && menu_open
 }
-eventually 20 system_menu_opens || fail "no system menu opened"
-screenshot 3-system-menu
-xdotool key Up Return
-eventually 10 shown "Продолжить обследование" || fail "the list of unfinished records did not open"
+# from_system_menu TITLE KEYS...: the entry KEYS reach in the system menu opens the window TITLE.
+# Keys that found the menu gone went to the start screen: tried again.
+from_system_menu() {
+    local title=$1 attempt
+    shift
+    for attempt in 1 2 3; do
+        eventually 20 system_menu_opens || fail "no system menu opened"
+        screenshot 3-system-menu
+        xdotool key "$@"
+        eventually 10 shown "$title" && return
+    done
+    return 1
+}
+from_system_menu "Продолжить обследование" Up Return ||
+    fail "the list of unfinished records did not open"
 screenshot 3a-resume-list
 xdotool key Escape
 eventually 10 gone "Продолжить обследование" || fail "Esc did not close the list"
-eventually 20 system_menu_opens || fail "no system menu opened the second time"
-xdotool key Up Up Return
-eventually 10 shown "О программе" || fail "the About box did not open"
+from_system_menu "О программе" Up Up Return || fail "the About box did not open"
 screenshot 4-about
 xdotool key Return
 eventually 10 gone "О программе" || fail "OK did not close the About box"
@@ -280,8 +347,21 @@ sheet = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]
 assert sheet.max_row == 435, sheet.max_row
 EOF
 
-step "closed during the test: the record so far stays"
-start_main
+step "the scores and the report beside the record, from the installed demonstration key"
+for suffix in scores.csv report.pdf report.png; do
+    compgen -G "$results/*_4217.$suffix" >/dev/null || fail "no .$suffix: $(ls "$results")"
+done
+"$python" - "$results"/*_4217.scores.csv <<'EOF' || fail "the scores are not the demonstration key's"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
+assert [r["id"] for r in rows if r["row_type"] == "scale"] == ["READ", "TRIP", "TALK", "HOME"]
+assert rows[0]["key_name"] == "Демонстрационный ключ Tirvane", rows[0]
+EOF
+head -c 5 "$results"/*_4217.report.pdf | grep -q '%PDF-' || fail "the report is no PDF"
+
+step "closed during the test, started with no folder: the record so far stays in the settings' folder"
+results="$WINEPREFIX/drive_c/Tirvane records"
+start_main --station
 # Enter on the start screen leaves the focus to the operator: Tab to the list.
 xdotool key Return Tab alt+Down Down Down Return
 eventually 5 busy $(client $GB_NAME) || fail "the name field did not appear"
@@ -300,13 +380,34 @@ timeout 30 "$wine" taskkill /im tirvane.exe >/dev/null 2>&1 || fail "taskkill fa
 expect_exit 0
 # Unfinished records are named so that a glob of *.csv passes them by.
 partial=$(find "$results" -name "*_4218*" ! -name "*_4218.csv")
-[ "$(wc -w <<<"$partial")" = 1 ] || fail "not one unfinished record: $(ls "$results")"
+[ "$(grep -c . <<<"$partial")" = 1 ] || fail "not one unfinished record: $(ls "$results")"
 "$python" - "$partial" <<'EOF' || fail "the unfinished record is not the examination's so far"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
 assert [r["answer"] for r in rows][:3] == ["1", "0", "1"] and len(rows) < 434, rows
 assert rows[0]["subject_name"] == "Йорданова И.И." and rows[0]["sex"] == "female", rows[0]
 EOF
+
+step "the export with no window: both folders' records as .csv, .xlsx and .sav, the unfinished one skipped"
+for format in csv xlsx sav; do
+    status=0
+    timeout 120 "$wine" "$program" --export "Z:$WORK/study.$format" "Z:$WORK/results" "Z:$results" \
+        >"$WORK/export-$format.out" 2>"$WORK/export-$format.err" || status=$?
+    [ "$status" = 1 ] || fail "--export .$format: status $status: $(cat "$WORK/export-$format.out" "$WORK/export-$format.err")"
+    tr -d '\r' <"$WORK/export-$format.out" | grep -q "^Итого файлов: 2; взято: 1; пропущено: 1\. Таблица: .*study\.$format (1 строка)\.$" ||
+        fail "--export .$format says: $(cat "$WORK/export-$format.out")"
+done
+"$python" - "$WORK/study.csv" "$WORK/study.xlsx" <<'EOF' || fail "the exported tables are not the record's"
+import csv, openpyxl, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
+assert len(rows) == 1 and rows[0]["subject_code"] == "4217", rows
+assert rows[0]["subject_name"] == "Йорданова И.И." and rows[0]["a434"] == "0", rows[0]
+cells = list(openpyxl.load_workbook(sys.argv[2]).worksheets[0].iter_rows(values_only=True))
+assert len(cells) == 2 and cells[1][1] == "4217" and cells[1][16] == 1, cells[1][:17]
+EOF
+printf "GET FILE='%s'.\nLIST /VARIABLES=subject_code subject_name sex a001 a434.\n" "$WORK/study.sav" >"$WORK/read.sps"
+pspp -o "$WORK/pspp.csv" "$WORK/read.sps" || fail "PSPP cannot read the exported .sav"
+grep -qx "4217,Йорданова И.И.,female,1,0" "$WORK/pspp.csv" || fail "PSPP reads: $(cat "$WORK/pspp.csv")"
 
 step "a broken statements file: refused with exit status 2"
 printf 'Первое утверждение файла.\nВторое.\n' >"$WORK/broken.txt"
@@ -318,8 +419,39 @@ xdotool key Return
 expect_exit 2
 grep -q "^Строка 2: " "$WORK/stderr" || fail "the faults are not listed on standard error"
 
+step "a mistyped option, as in a shortcut: in a message box too, exit status 2"
+start_installed --results-dri 'C:\x'
+eventually 30 shown Tirvane || fail "no message box: $(probe windows)"
+screenshot 12-misused
+xdotool key Return
+expect_exit 2
+grep -q "^tirvane: неизвестный параметр «--results-dri»" "$WORK/stderr" ||
+    fail "the misuse is not told on standard error: $(cat "$WORK/stderr")"
+
+step "while it runs, the installer refuses to go on (exit status 2), and so does the uninstaller"
+start_main
+status=0
+timeout 60 "$wine" "$INSTALLER" /S || status=$?
+[ "$status" -eq 2 ] || fail "the installer with the program running: exit status $status"
+timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
+# It goes on from a copy of itself in a temporary folder, whose end is not waited for.
+uninstaller_running() {
+    pgrep -f '~nsu' >/dev/null
+}
+uninstaller_gone() {
+    ! uninstaller_running
+}
+! eventually 5 uninstaller_running || eventually 60 uninstaller_gone ||
+    fail "the uninstaller does not end"
+[ -f "$installed/tirvane.exe" ] || fail "the uninstaller removed the running program"
+start_menu_entry || fail "the uninstaller removed the Start-menu entry of the running program"
+xdotool key Escape
+expect_exit 0
+
 step "the uninstaller, run silently, removes the program and its Start-menu entry"
 timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
 # It runs on from a copy of itself, so that it can remove its own file.
 eventually 30 test ! -e "$installed" || fail "still installed: $(ls -R "$installed")"
 eventually 10 no_start_menu_entry || fail "the Start-menu entry stays"
+[ -f "$settings_file" ] || fail "the uninstaller removed the settings file"
+[ -n "$(ls "$results")" ] || fail "the uninstaller removed the records"

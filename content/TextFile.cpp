@@ -1,0 +1,104 @@
+#include "TextFile.h"
+
+#include "RegularFile.h"
+#include "SystemError.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace TextFile {
+
+std::vector<std::string> SplitLines(const std::string &bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    // A byte-order mark, as some editors write, is not part of the first line.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        start = 3;
+    }
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TRead ReadRegular(const std::string &path, long long maxBytes, const char *kind)
+{
+    QFile qfile;
+    const std::string unopened = RegularFile::Open(QString::fromStdString(path), qfile);
+    if (!unopened.empty()) {
+        // A sentence of its own, as the file's other faults are.
+        const QString sentence = QString::fromStdString(unopened);
+        return {
+            {},
+            {{0, (sentence.left(1).toUpper() + sentence.mid(1) + QLatin1Char('.')).toStdString()}}};
+    }
+    const QByteArray bytes = qfile.read(maxBytes + 1);
+    if (qfile.error() != QFileDevice::NoError) {
+        return {{},
+                {{0, "Файл не удаётся прочитать: " +
+                         SystemError::Reason(qfile.error()).toStdString() + "."}}};
+    }
+    if (bytes.size() > maxBytes) {
+        const qint64 size = std::max(qfile.size(), qint64(bytes.size()));
+        return {{},
+                {{0, "Файл слишком большой: " + std::to_string(size >> 10) + " КБ, а " + kind +
+                         " занимает не больше " + std::to_string(maxBytes >> 10) + " КБ."}}};
+    }
+    return {bytes.toStdString(), {}};
+}
+
+bool DecodeUtf8(const std::string &line, std::u32string &decoded)
+{
+    decoded.clear();
+    for (std::size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t least = 0;
+        if (lead < 0x80) {
+            cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = lead & 0x1F;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = lead & 0x0F;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = lead & 0x07;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(extra) >= line.size()) {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(line[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        decoded.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+} // namespace TextFile

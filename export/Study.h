@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ExamModel.h"
+#include "StudyRow.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The records of a study gathered for one table: every input file read, checked and either taken
+// or skipped with the reason.
+struct TStudy
+{
+    struct TOptions
+    {
+        // Unfinished records as rows too, their missing statements empty.
+        bool IncludePartial = false;
+    };
+    // The scale scores and indicators of an examination made with the statements of that checksum,
+    // in the order of the score columns; none, with why, when it cannot be scored.
+    using TScorer = std::function<std::vector<std::optional<double>>(
+        const TExamModel &, const QString &statementsSha256, QString &why)>;
+
+    // What became of one input file.
+    struct TOutcome
+    {
+        QString Path;
+        bool Taken = false;
+        // Why it was skipped; for one taken, what to know of it (unfinished, resumed), or empty.
+        QString Why;
+        bool Partial = false;
+        bool Resumed = false;
+    };
+
+    // The records taken that share one set of statements.
+    struct TStatementsGroup
+    {
+        QString Sha256;
+        QStringList Sources; // their statements_source values
+        QStringList Files;
+    };
+
+    // "взята" or "пропущена", as the listing says it.
+    static QString Word(const TOutcome &outcome);
+
+    // The taken, in the order of the instant they started.
+    std::vector<TStudyRow> Rows;
+    // Every input file, in the order given.
+    std::vector<TOutcome> Outcomes;
+    // Of the taken; more than one means the statements differ.
+    std::vector<TStatementsGroup> Groups;
+
+    // The record files that paths name: a file as it is, a folder's *.csv and *.csv.partial (and
+    // its subfolders' too when recursive), each once, in the order of the paths and then by name.
+    // Empty, with the reason in error, when a path names nothing.
+    static QStringList Files(const QStringList &paths, bool recursive, QString &error);
+    // Reads every file; a file that cannot be read or is no record is skipped with its reason
+    // (the line of its fault) and never stops the rest. Of files that hold the same examination,
+    // the finished one is taken once.
+    static TStudy Read(const QStringList &files, const TOptions &options,
+                       const TScorer &scorer = {});
+};

@@ -1,0 +1,84 @@
+#include "StudyXlsx.h"
+
+#include "XlsxBook.h"
+
+namespace StudyXlsx {
+
+namespace {
+
+void WriteStudy(TXlsxSheet &sheet, const TStudyTable &table, const TXlsxBook::TFormats &formats)
+{
+    using K = TStudyTable::TKind;
+    sheet.Header(table.Names());
+    sheet.Width(0, 0, 38);
+    sheet.Width(1, 2, 20);
+    sheet.Width(6, 8, 20);
+    sheet.Width(13, 13, 20);
+    sheet.Width(15, 15, 40);
+    const std::vector<TStudyTable::TColumn> &columns = table.Columns();
+    lxw_row_t r = 0;
+    for (const TStudyRow &row : table.Rows()) {
+        ++r;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const TStudyTable::TCell cell = table.Cell(row, c);
+            if (cell.Empty) {
+                continue;
+            }
+            const auto column = static_cast<lxw_col_t>(c);
+            switch (columns[c].Kind) {
+            case K::Text:
+                sheet.Text(r, column, cell.Text);
+                break;
+            case K::Count:
+            case K::Answer:
+            case K::Score:
+                sheet.Number(r, column, cell.Number);
+                break;
+            case K::Seconds:
+                sheet.Number(r, column, cell.Number, formats.Seconds);
+                break;
+            case K::Date:
+                sheet.Date(r, column, cell.Date);
+                break;
+            case K::DateTime:
+                sheet.DateTime(r, column, cell.At, false);
+                break;
+            }
+        }
+    }
+}
+
+void WriteRecords(TXlsxSheet &sheet, const std::vector<TStudy::TOutcome> &outcomes)
+{
+    sheet.Header({QStringLiteral("file"), QStringLiteral("outcome"), QStringLiteral("why")});
+    sheet.Width(0, 0, 60);
+    sheet.Width(1, 1, 8);
+    sheet.Width(2, 2, 80);
+    lxw_row_t r = 0;
+    for (const TStudy::TOutcome &outcome : outcomes) {
+        ++r;
+        sheet.Text(r, 0, outcome.Path);
+        sheet.Text(r, 1, TStudy::Word(outcome));
+        sheet.Text(r, 2, outcome.Why);
+    }
+}
+
+} // namespace
+
+QByteArray Bytes(const TStudyTable &table, const std::vector<TStudy::TOutcome> &outcomes,
+                 QString &error)
+{
+    TXlsxBook book(true);
+    if (!book.Book()) {
+        error = book.Error();
+        return {};
+    }
+    lxw_error status = LXW_NO_ERROR;
+    TXlsxSheet study(workbook_add_worksheet(book.Book(), "study"), book.Formats(), status);
+    WriteStudy(study, table, book.Formats());
+    TXlsxSheet records(workbook_add_worksheet(book.Book(), "records"), book.Formats(), status);
+    WriteRecords(records, outcomes);
+    return book.Bytes(status, error);
+}
+
+} // namespace StudyXlsx

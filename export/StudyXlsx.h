@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Study.h"
+#include "StudyTable.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The study's table as a workbook: a `study` sheet of typed cells (numbers, dates, text that
+// never runs as a formula, codes kept as text) and a `records` sheet listing every input file,
+// taken or skipped and why.
+namespace StudyXlsx {
+
+// Empty, with the reason in error, when the workbook could not be made.
+QByteArray Bytes(const TStudyTable &table, const std::vector<TStudy::TOutcome> &outcomes,
+                 QString &error);
+
+} // namespace StudyXlsx

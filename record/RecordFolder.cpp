@@ -1,0 +1,224 @@
+#include "RecordFolder.h"
+
+#include "AtomicFile.h"
+#include "RecordLock.h"
+#include "RecordName.h"
+#include "RecordStore.h"
+#include "RegularFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace RecordFolder {
+
+namespace {
+
+ResultsCsv::TRecord Refused(const std::string &why)
+{
+    ResultsCsv::TRecord record;
+    record.Faults.push_back({0, why});
+    return record;
+}
+
+} // namespace
+
+ResultsCsv::TRecord Read(const QString &path)
+{
+    QFile file;
+    const std::string unopened = RegularFile::Open(path, file);
+    if (!unopened.empty()) {
+        return Refused(unopened);
+    }
+    const QByteArray bytes = file.read(ResultsCsv::MaxRecordBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return Refused("не удалось прочитать файл: " +
+                       SystemError::Reason(file.error()).toStdString());
+    }
+    if (bytes.size() > ResultsCsv::MaxRecordBytes) {
+        return Refused("файл слишком велик для записи обследования");
+    }
+    return ResultsCsv::Read(bytes);
+}
+
+bool SameFile(const QString &a, const QString &b)
+{
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+std::string Examination(const ResultsCsv::TRecord &record)
+{
+    const TExamModel &m = record.Model;
+    return m.ExaminationId + '\n' + m.SubjectCode + '\n' +
+           ResultsCsv::IsoDateTime(m.StartedAt, false).toStdString();
+}
+
+std::map<std::string, QString> ByExamination(const QString &folder)
+{
+    std::map<std::string, QString> records;
+    if (folder.isEmpty()) {
+        return records;
+    }
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(
+             {RecordName::Partial(QStringLiteral("*")), RecordName::Final(QStringLiteral("*"))},
+             QDir::Files, QDir::Name)) {
+        const ResultsCsv::TRecord record = Read(dir.filePath(name));
+        if (record.Faults.empty() && !record.Model.ExaminationId.empty()) {
+            records.emplace(Examination(record), dir.filePath(name));
+        }
+    }
+    return records;
+}
+
+namespace {
+
+// When the last statement was left, as the record has it: its onset and its response time.
+TLocalDateTime FinishedAt(const TExamModel &m)
+{
+    const TLocalDateTime &shown = m.ShownAt[Resource::StatementCount - 1];
+    const QDateTime onset(
+        QDate(shown.Date.Year, shown.Date.Month, shown.Date.Day),
+        QTime(shown.Time.Hour, shown.Time.Minute, shown.Time.Second, shown.Time.Millisecond),
+        QTimeZone(shown.UtcOffsetMinutes * 60));
+    const QDateTime left = onset.addMSecs(
+        static_cast<qint64>(m.Responses[Resource::StatementCount].ResponseTime * 1000.0));
+    const QDate date = left.date();
+    const QTime time = left.time();
+    return {{date.year(), date.month(), date.day()},
+            {static_cast<std::uint16_t>(time.hour()), static_cast<std::uint16_t>(time.minute()),
+             static_cast<std::uint16_t>(time.second()), static_cast<std::uint16_t>(time.msec())},
+            shown.UtcOffsetMinutes};
+}
+
+// The stem of the record a temporary file of the atomic route was for; empty when it is none.
+QString TemporaryStem(const QString &name, const TCopyMakers &copies)
+{
+    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[0-9a-z]+\\.tmp$"));
+    const QRegularExpressionMatch match = temporary.match(name);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    const QString file = match.captured(1);
+    if (const QString stem = RecordName::PartialStem(file); !stem.isEmpty()) {
+        return stem;
+    }
+    if (const QString stem = RecordName::FinalStem(file); !stem.isEmpty()) {
+        return stem;
+    }
+    for (const TCopyMaker &copy : copies) {
+        if (file.endsWith(copy.Suffix)) {
+            return file.chopped(copy.Suffix.size());
+        }
+    }
+    return {};
+}
+
+// Writes the copies of the finished record of stem that are missing; false with the reason when
+// one could not be.
+bool WriteMissingCopies(const QDir &dir, const QString &stem, const TCopyMakers &copies,
+                        QString &failure)
+{
+    const ResultsCsv::TRecord record = Read(dir.filePath(RecordName::Final(stem)));
+    if (!record.Faults.empty() || record.Model.StatementsLeft() != Resource::StatementCount) {
+        failure = QStringLiteral("запись %1 не удаётся прочитать")
+                      .arg(QDir::toNativeSeparators(dir.filePath(RecordName::Final(stem))));
+        return false;
+    }
+    TExamModel model = record.Model;
+    model.Stage = stFinished;
+    model.FinishedAt = FinishedAt(model);
+    // What the record says of the run that made it; the station is not in it.
+    const TProvenance provenance{record.ProgramVersion, record.StatementsSource,
+                                 record.StatementsSha256, record.TimeZone, QString()};
+    const TAtomicFile::TAccess access = TAtomicFile::SharedWithGroup(dir.path())
+                                            ? TAtomicFile::TAccess::GroupReadable
+                                            : TAtomicFile::TAccess::OwnerOnly;
+    for (const TCopyMaker &copy : copies) {
+        const QString path = dir.filePath(stem + copy.Suffix);
+        if (QFileInfo::exists(path)) {
+            continue;
+        }
+        QString error;
+        const QByteArray bytes = copy.Make(model, provenance, error);
+        if (bytes.isEmpty() && !error.isEmpty()) {
+            failure = error;
+            return false;
+        }
+        if (bytes.isEmpty()) {
+            continue;
+        }
+        if (const int written = TAtomicFile::Replace(path, bytes, access)) {
+            failure = SystemError::Reason(written);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TFinished FinishInterrupted(const QString &folder, const QString &fallback,
+                            const TCopyMakers &copies)
+{
+    TFinished finished;
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        return finished;
+    }
+    for (const QString &name :
+         dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)) {
+        const QString stem = TemporaryStem(name, copies);
+        if (stem.isEmpty()) {
+            continue;
+        }
+        const TRecordLock lock = TRecordLock::Take(folder, stem);
+        if (lock.Held() && QFile::remove(dir.filePath(name))) {
+            ++finished.Removed;
+        }
+    }
+
+    const std::map<std::string, QString> elsewhere = ByExamination(fallback);
+    for (const QString &name :
+         dir.entryList({RecordName::Partial(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        const TRecordLock lock = TRecordLock::Take(folder, RecordName::PartialStem(name));
+        if (!lock.Held()) {
+            continue;
+        }
+        const ResultsCsv::TRecord record = Read(path);
+        const auto there =
+            record.Faults.empty() ? elsewhere.find(Examination(record)) : elsewhere.end();
+        if (there != elsewhere.end() && !SameFile(there->second, path) &&
+            TRecordStore::Retire(path, there->second)) {
+            ++finished.Retired;
+        }
+    }
+
+    for (const QString &name :
+         dir.entryList({RecordName::Final(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
+        const QString stem = RecordName::FinalStem(name);
+        const bool missing = std::any_of(copies.begin(), copies.end(), [&](const TCopyMaker &copy) {
+            return !QFileInfo::exists(dir.filePath(stem + copy.Suffix));
+        });
+        if (!missing) {
+            continue;
+        }
+        const TRecordLock lock = TRecordLock::Take(folder, stem);
+        if (!lock.Held()) {
+            continue;
+        }
+        QString failure;
+        if (WriteMissingCopies(dir, stem, copies, failure)) {
+            ++finished.Copied;
+        } else if (finished.Failed++ == 0) {
+            finished.Failure = failure;
+        }
+    }
+    return finished;
+}
+
+} // namespace RecordFolder

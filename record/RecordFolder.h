@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CopyMaker.h"
+#include "ResultsCsv.h"
+
+#include <QString>
+#include <map>
+#include <string>
+
+// The records of a folder as files: read safely, found by examination, and what an interrupted
+// program left half-done there finished.
+namespace RecordFolder {
+
+// The record at path, read only when it is a regular file no larger than a record can be.
+ResultsCsv::TRecord Read(const QString &path);
+// One examination, however many files hold it: its id, with the subject and the start.
+std::string Examination(const ResultsCsv::TRecord &record);
+// The records in folder, unfinished and finished, by examination.
+std::map<std::string, QString> ByExamination(const QString &folder);
+bool SameFile(const QString &a, const QString &b);
+
+// What FinishInterrupted did.
+struct TFinished
+{
+    int Copied = 0;  // finished records whose missing copies were written
+    int Failed = 0;  // finished records whose copies could not be written
+    QString Failure; // the first reason
+    int Retired = 0; // partials left behind by a record that went on in fallback, renamed
+    int Removed = 0; // temporary files of writes that never ended, removed
+};
+
+// Finishes in folder what programs that ended too early left: a finished record without one of
+// its copies gets it; an unfinished record that went on in the fallback folder is renamed so
+// that it is no longer offered; temporary files of records nobody holds are removed. Records
+// another program holds are left to it.
+TFinished FinishInterrupted(const QString &folder, const QString &fallback,
+                            const TCopyMakers &copies);
+
+} // namespace RecordFolder

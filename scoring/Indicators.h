@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ExamModel.h"
+#include "ScaleKey.h"
+
+#include <string>
+#include <vector>
+
+// How the test was taken, from the record alone: each indicator with the rule that flags it,
+// told as a plain sentence about the answers, never about the person.
+namespace Scoring {
+
+// One number of an indicator for the scores file: its column-like name and value.
+struct TIndicatorValue
+{
+    std::string Id;
+    double Value = 0;
+    int Decimals = 0;
+};
+
+struct TIndicator
+{
+    std::string Name;  // for the report
+    std::string Shown; // the value as the report shows it
+    std::vector<TIndicatorValue> Values;
+    bool Flagged = false;
+    std::string Rule; // when it is flagged
+    std::string Note; // what was found, when it is flagged
+};
+
+// The indicators of the statements left in model; pairs (those of a key, or none) add the
+// count of broken ones.
+std::vector<TIndicator> Indicators(const TExamModel &model, const TThresholds &thresholds,
+                                   const std::vector<TPair> &pairs);
+
+// A number as Russian writes it: a decimal comma, decimals places.
+std::string Russian(double value, int decimals);
+// Seconds since 1970 of a local reading, by its own UTC offset.
+long long EpochSeconds(const TLocalDateTime &at);
+double EpochSeconds(const TLocalDateTime &at, double plusSeconds);
+
+} // namespace Scoring

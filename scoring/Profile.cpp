@@ -1,0 +1,130 @@
+#include "Profile.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Scoring {
+
+namespace {
+
+// Rounded to the nearest whole number, halves away from zero, exactly.
+long long Rounded(TMicros numerator, TMicros denominator)
+{
+    const TMicros magnitude = numerator < 0 ? -numerator : numerator;
+    const TMicros whole = (2 * magnitude + denominator) / (2 * denominator);
+    return numerator < 0 ? -whole : whole;
+}
+
+// As the key writes it.
+std::string Ages(const TAgeBand &band)
+{
+    return std::to_string(band.From) + "-" + (band.To == MaxAge ? "" : std::to_string(band.To));
+}
+
+const char *Group(std::int8_t sex)
+{
+    return sex == 0 ? "мужчины" : "женщины";
+}
+
+// The norm of scale that fits the subject, or why none does.
+const TNorm *NormFor(const TScale &scale, std::int8_t sex, const std::optional<int> &age,
+                     std::string &why)
+{
+    if (scale.Norms.empty()) {
+        why = "в ключе нет норм для этой шкалы";
+        return nullptr;
+    }
+    if (sex != 0 && sex != 1) {
+        why = "пол обследуемого не указан";
+        return nullptr;
+    }
+    std::vector<const TNorm *> bySex;
+    for (const TNorm &norm : scale.Norms) {
+        if (norm.Sex == sex) {
+            bySex.push_back(&norm);
+        }
+    }
+    if (bySex.empty()) {
+        why = std::string("в ключе нет норм для группы «") + Group(sex) + "»";
+        return nullptr;
+    }
+    std::string bands;
+    for (const TNorm *norm : bySex) {
+        if (!norm->Ages || (age && *age >= norm->Ages->From && *age <= norm->Ages->To)) {
+            return norm;
+        }
+        bands += (bands.empty() ? "" : ", ") + Ages(*norm->Ages);
+    }
+    why = age ? "возраст " + Resource::Counted(*age, "год", "года", "лет") +
+                    " вне возрастных групп норм (" + bands + ")"
+              : "дата рождения не указана, а нормы даны по возрастным группам";
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<int> AgeAt(const TDate &birth, const TDate &on)
+{
+    int years = on.Year - birth.Year;
+    if (on.Month < birth.Month || (on.Month == birth.Month && on.Day < birth.Day)) {
+        --years;
+    }
+    if (years < 0) {
+        return std::nullopt;
+    }
+    return years;
+}
+
+TProfile Score(const TExamModel &model, const TScaleKey &key)
+{
+    TProfile profile;
+    profile.KeyName = key.Name;
+    profile.KeyVersion = key.Version;
+    profile.KeySha256 = key.Sha256;
+    profile.Demonstration = key.Demonstration;
+    profile.Bands = key.Bands;
+    if (model.BirthDate) {
+        profile.Age = AgeAt(*model.BirthDate, model.StartedAt.Date);
+    }
+    const int left = model.StatementsLeft();
+    for (const TScale &scale : key.Scales) {
+        TScaleScore score;
+        score.Id = scale.Id;
+        score.Name = scale.Name;
+        score.Keyed = static_cast<int>(scale.Yes.size() + scale.No.size());
+        for (const int n : scale.Yes) {
+            score.Raw += n <= left && model.Responses[n].Answer ? 1 : 0;
+        }
+        for (const int n : scale.No) {
+            score.Raw += n <= left && !model.Responses[n].Answer ? 1 : 0;
+        }
+        if (const TNorm *norm = NormFor(scale, model.SubjectSex, profile.Age, score.NoNorm)) {
+            // T·SD = 50·SD + 10·(raw − mean), in millionths: exact, whatever the decimals.
+            score.T = static_cast<int>(
+                Rounded(50 * norm->Sd + 10 * (score.Raw * MicrosPerUnit - norm->Mean), norm->Sd));
+            score.NormGroup = model.SubjectSex == 0 ? "male" : "female";
+            score.NormGroupShown = Group(model.SubjectSex);
+            if (norm->Ages) {
+                // Appended piece by piece: GCC 12 at -O3 warns of overlapping copies in chained
+                // temporaries.
+                score.NormGroup += ' ';
+                score.NormGroup += Ages(*norm->Ages);
+                score.NormGroupShown += ", ";
+                if (norm->Ages->To == MaxAge) {
+                    score.NormGroupShown +=
+                        Resource::Counted(norm->Ages->From, "год", "года", "лет");
+                    score.NormGroupShown += " и старше";
+                } else {
+                    score.NormGroupShown += std::to_string(norm->Ages->From);
+                    score.NormGroupShown += "–";
+                    score.NormGroupShown += Resource::Counted(norm->Ages->To, "год", "года", "лет");
+                }
+            }
+        }
+        profile.Scales.push_back(std::move(score));
+    }
+    profile.Indicators = Indicators(model, key.Thresholds, key.Pairs);
+    return profile;
+}
+
+} // namespace Scoring

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ExamModel.h"
+#include "Indicators.h"
+#include "ScaleKey.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Scoring {
+
+struct TScaleScore
+{
+    std::string Id;
+    std::string Name;
+    int Raw = 0;
+    int Keyed = 0; // statements the scale counts
+    // 50 + 10·(raw − mean)/SD, the nearest whole number, halves away from zero; none when no
+    // norm fits the subject, NoNorm says why.
+    std::optional<int> T;
+    std::string NormGroup;      // the norm used, as "female 18-29" or "male"
+    std::string NormGroupShown; // the same in Russian: "женщины, 18–29 лет"
+    std::string NoNorm;
+};
+
+// One examination scored with one key.
+struct TProfile
+{
+    std::vector<TScaleScore> Scales;
+    std::vector<TIndicator> Indicators;
+    std::optional<int> Age; // full years at the start of the examination
+    std::string KeyName;
+    std::string KeyVersion;
+    std::string KeySha256;
+    bool Demonstration = false;
+    std::vector<TBand> Bands;
+};
+
+// The scores of a finished examination.
+TProfile Score(const TExamModel &model, const TScaleKey &key);
+
+// Full years from birth to on; none when on comes before birth.
+std::optional<int> AgeAt(const TDate &birth, const TDate &on);
+
+} // namespace Scoring

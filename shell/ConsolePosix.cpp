@@ -1,0 +1,7 @@
+#include "Console.h"
+
+namespace Console {
+
+void UseTheParents() {}
+
+} // namespace Console

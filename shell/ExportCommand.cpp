@@ -1,0 +1,136 @@
+#include "ExportCommand.h"
+
+#include "Headless.h"
+#include "Resource.h"
+#include "StudyExport.h"
+
+#include <QDir>
+
+namespace ExportCommand {
+
+namespace {
+
+const QString Option = QStringLiteral("--export");
+const QString StatementsOption = QStringLiteral("--statements");
+const QString ScalesOption = QStringLiteral("--scales");
+
+int Misused(std::ostream &error, const QString &why)
+{
+    error << "tirvane: " << why.toStdString() << '\n' << Headless::HelpHint << std::endl;
+    return StudyExport::Refused;
+}
+
+} // namespace
+
+bool Named(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == u"--") {
+            return false;
+        }
+        if (argument == Option || argument.startsWith(Option + QLatin1Char('='))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
+{
+    StudyExport::TRequest request;
+    std::optional<QString> target;
+    QString statements;
+    QString scales;
+    bool optionsEnd = false;
+    // The value of an option that takes one, as "--name VALUE" or "--name=VALUE".
+    const auto value = [&arguments](qsizetype &i, const QString &name,
+                                    QString &into) -> std::optional<bool> {
+        const QString &argument = arguments[i];
+        if (argument.startsWith(name + QLatin1Char('='))) {
+            into = argument.mid(name.size() + 1);
+            return true;
+        }
+        if (argument != name) {
+            return std::nullopt;
+        }
+        if (i + 1 >= arguments.size()) {
+            return false;
+        }
+        into = arguments[++i];
+        return true;
+    };
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        QString given;
+        if (optionsEnd || !argument.startsWith(QLatin1Char('-')) || argument == u"-") {
+            request.Inputs << argument;
+        } else if (argument == u"--") {
+            optionsEnd = true;
+        } else if (argument == u"--recursive") {
+            request.Recursive = true;
+        } else if (argument == u"--include-partial") {
+            request.IncludePartial = true;
+        } else if (argument == u"--allow-mixed") {
+            request.AllowMixed = true;
+        } else if (const auto option = value(i, Option, given)) {
+            if (!*option || given.isEmpty()) {
+                return Misused(error,
+                               QStringLiteral("после %1 нужно имя файла таблицы").arg(Option));
+            }
+            if (target) {
+                return Misused(error, QStringLiteral("%1 дан дважды").arg(Option));
+            }
+            target = given;
+        } else if (const auto option = value(i, StatementsOption, given)) {
+            if (!*option || given.isEmpty()) {
+                return Misused(error,
+                               QStringLiteral("после %1 нужно значение").arg(StatementsOption));
+            }
+            statements = given;
+        } else if (const auto option = value(i, ScalesOption, given)) {
+            if (!*option || given.isEmpty()) {
+                return Misused(error, QStringLiteral("после %1 нужно значение").arg(ScalesOption));
+            }
+            scales = given;
+        } else {
+            return Misused(
+                error, QStringLiteral("неизвестный параметр «%1» для %2").arg(argument, Option));
+        }
+    }
+    if (request.Inputs.isEmpty()) {
+        return Misused(error, QStringLiteral("после %1 ТАБЛИЦА нужна хотя бы одна запись или "
+                                             "папка с записями")
+                                  .arg(Option));
+    }
+    request.Out = *target;
+
+    request.KnownStatements.push_back(Resource::Statements());
+    if (!statements.isEmpty()) {
+        Resource::TStatementFile file = Resource::LoadStatements(statements.toStdString());
+        if (!file.Faults.empty()) {
+            error << "tirvane: файл утверждений не принят: "
+                  << QDir::toNativeSeparators(statements).toStdString() << "\n"
+                  << Resource::Described(file.Faults) << std::endl;
+            return StudyExport::Refused;
+        }
+        request.KnownStatements.push_back(std::move(file.Statements));
+    }
+    if (!scales.isEmpty()) {
+        // The scale key's columns come with the scoring's key parser.
+        return Misused(error,
+                       QStringLiteral("%1 для выгрузки пока не поддерживается").arg(ScalesOption));
+    }
+
+    const StudyExport::TResult result = StudyExport::Run(request);
+    for (const QString &line : result.Lines) {
+        out << line.toStdString() << '\n';
+    }
+    out.flush();
+    if (!result.Refusal.isEmpty()) {
+        error << "tirvane: " << result.Refusal.toStdString() << std::endl;
+    }
+    return result.Status;
+}
+
+} // namespace ExportCommand

@@ -1,0 +1,25 @@
+#include "Headless.h"
+
+#include "Console.h"
+#include "ExportCommand.h"
+#include "ScoreCommand.h"
+
+namespace Headless {
+
+const char *const HelpHint =
+    "По команде «tirvane --help» можно получить дополнительную информацию.";
+
+std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
+{
+    if (ExportCommand::Named(arguments)) {
+        Console::UseTheParents();
+        return ExportCommand::Run(arguments, out, error);
+    }
+    if (ScoreCommand::Named(arguments)) {
+        Console::UseTheParents();
+        return ScoreCommand::Run(arguments, out, error);
+    }
+    return std::nullopt;
+}
+
+} // namespace Headless

@@ -1,0 +1,161 @@
+#include "ScoreCommand.h"
+
+#include "AtomicFile.h"
+#include "Headless.h"
+#include "Provenance.h"
+#include "RecordName.h"
+#include "ResultsCsv.h"
+#include "ScaleKey.h"
+#include "ScoredFiles.h"
+#include "SystemError.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace ScoreCommand {
+
+namespace {
+
+constexpr int ExitNotAll = 1;
+constexpr int ExitRefused = 2;
+// A record of all the statements is some hundred kilobytes; one far larger is not a record.
+constexpr long long MaxRecordBytes = 16 << 20;
+
+QStringList Records(const QStringList &operands)
+{
+    QStringList records;
+    for (const QString &operand : operands) {
+        if (!QFileInfo(operand).isDir()) {
+            records << operand;
+            continue;
+        }
+        const QDir folder(operand);
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            if (RecordName::IsRecord(name)) {
+                records << folder.filePath(name);
+            }
+        }
+    }
+    return records;
+}
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Scores the record at path and writes its files; what became of it, for its line.
+bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
+{
+    const TextFile::TRead read =
+        TextFile::ReadRegular(path.toStdString(), MaxRecordBytes, "файл записи");
+    if (!read.Faults.empty()) {
+        told =
+            QStringLiteral("не прочитан: ") + QString::fromStdString(read.Faults.front().Message);
+        return false;
+    }
+    const ResultsCsv::TRecord record = ResultsCsv::Read(QByteArray::fromStdString(read.Bytes));
+    const TExamModel &model = record.Model;
+    if (!record.Faults.empty()) {
+        told = QStringLiteral("запись повреждена, не оценена: ") +
+               QString::fromStdString(Resource::Described({record.Faults.front()}));
+        if (record.Faults.size() > 1) {
+            told +=
+                QStringLiteral(" (и ещё %1)")
+                    .arg(QString::fromStdString(Resource::Counted(
+                        static_cast<int>(record.Faults.size() - 1), "ошибка", "ошибки", "ошибок")));
+        }
+        return false;
+    }
+    if (model.StatementsLeft() < Resource::StatementCount) {
+        told = QStringLiteral("не закончена, не оценена: отвечено %1 из %2")
+                   .arg(model.StatementsLeft())
+                   .arg(Resource::StatementCount);
+        return false;
+    }
+    if (!key.StatementsSha256.empty() &&
+        record.StatementsSha256 != QString::fromStdString(key.StatementsSha256)) {
+        told = QStringLiteral("другие утверждения, не оценена: ключ составлен для утверждений с "
+                              "контрольной суммой %1, а запись сделана с %2 (%3)")
+                   .arg(QString::fromStdString(key.StatementsSha256), record.StatementsSha256,
+                        record.StatementsSource);
+        return false;
+    }
+    TProvenance provenance;
+    provenance.ProgramVersion = QCoreApplication::applicationVersion();
+    provenance.StatementsSource = record.StatementsSource;
+    provenance.StatementsSha256 = record.StatementsSha256;
+
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(RecordName::FinalStem(info.fileName()));
+    const TAtomicFile::TAccess access = TAtomicFile::SharedWithGroup(info.absolutePath())
+                                            ? TAtomicFile::TAccess::GroupReadable
+                                            : TAtomicFile::TAccess::OwnerOnly;
+    QStringList written;
+    for (const TCopyMaker &maker : ScoredFiles::Makers(key)) {
+        const QString target = stem + maker.Suffix;
+        QString failure;
+        const QByteArray bytes = maker.Make(model, provenance, failure);
+        if (!bytes.isEmpty()) {
+            if (const int error = TAtomicFile::Replace(target, bytes, access)) {
+                failure = SystemError::Reason(error);
+            }
+        }
+        if (!failure.isEmpty()) {
+            told = QStringLiteral("не удалось записать %1 %2: %3")
+                       .arg(maker.What, Native(target), failure);
+            return false;
+        }
+        written << QFileInfo(target).fileName();
+    }
+    told = QStringLiteral("готово: ") + written.join(QStringLiteral(", "));
+    return true;
+}
+
+} // namespace
+
+bool Named(const QStringList &arguments)
+{
+    return arguments.size() > 1 && arguments[1] == QLatin1String("--score");
+}
+
+int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
+{
+    const QStringList operands = arguments.mid(2);
+    if (operands.size() < 2) {
+        error << "tirvane: после --score нужны файл ключа и хотя бы одна запись или папка с "
+                 "записями\n"
+              << Headless::HelpHint << std::endl;
+        return ExitRefused;
+    }
+    const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first().toStdString());
+    if (!key.Faults.empty()) {
+        error << "Файл ключа не принят: " << Native(operands.first()).toStdString() << '\n'
+              << Resource::Described(key.Faults) << std::endl;
+        return ExitRefused;
+    }
+    const QStringList records = Records(operands.mid(1));
+    if (records.isEmpty()) {
+        error << "Записей обследований не найдено." << std::endl;
+        return ExitNotAll;
+    }
+    // The report's fonts and painters are Qt GUI's, drawn here on a platform that shows nothing.
+    qputenv("QT_QPA_PLATFORM", TIRVANE_HEADLESS_PLATFORM);
+    int argc = 1;
+    char name[] = "tirvane";
+    char *argv[] = {name, nullptr};
+    const QGuiApplication app(argc, argv);
+    int status = 0;
+    for (const QString &record : records) {
+        QString told;
+        if (!ScoreOne(record, key.Key, told)) {
+            status = ExitNotAll;
+        }
+        out << Native(record).toStdString() << ": " << told.toStdString() << std::endl;
+    }
+    return status;
+}
+
+} // namespace ScoreCommand

@@ -1,0 +1,186 @@
+#include "StudyExport.h"
+#include "StudyFixture.h"
+#include "WriteFaults.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using StudyFixture::TExamination;
+
+namespace {
+
+// A folder of two finished records, an unfinished one and one made with other statements, in
+// folders of their own.
+void MakeStudy(const QString &root)
+{
+    QDir().mkpath(root + QStringLiteral("/study"));
+    QDir().mkpath(root + QStringLiteral("/other"));
+    TExamination a;
+    a.Seed = 1;
+    TExamination b;
+    b.Seed = 2;
+    TExamination partial;
+    partial.Seed = 3;
+    partial.Answered = 10;
+    TExamination other;
+    other.Seed = 4;
+    other.StatementsSha256 = QString(64, QLatin1Char('c'));
+    StudyFixture::Write(root + QStringLiteral("/study/a.csv"), StudyFixture::Text(a));
+    StudyFixture::Write(root + QStringLiteral("/study/b.csv"), StudyFixture::Text(b));
+    StudyFixture::Write(root + QStringLiteral("/study/c.csv.partial"), StudyFixture::Text(partial));
+    StudyFixture::Write(root + QStringLiteral("/other/d.csv"), StudyFixture::Text(other));
+}
+
+StudyExport::TRequest Request(const QString &out, const QStringList &inputs)
+{
+    StudyExport::TRequest request;
+    request.Out = out;
+    request.Inputs = inputs;
+    request.KnownStatements = {Resource::Statements()};
+    return request;
+}
+
+} // namespace
+
+class TestStudyExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void run_exitStatusSaysWhatWasTaken_data();
+    void run_exitStatusSaysWhatWasTaken();
+    void run_neverWritesOverAnInput_data();
+    void run_neverWritesOverAnInput();
+    void run_aFullDiskLeavesTheOldTableAndNoTrace();
+
+private:
+    std::unique_ptr<QTemporaryDir> Root;
+};
+
+void TestStudyExport::init()
+{
+    Root = std::make_unique<QTemporaryDir>();
+    MakeStudy(Root->path());
+    QVERIFY(QDir::setCurrent(Root->path()));
+}
+
+void TestStudyExport::run_exitStatusSaysWhatWasTaken_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<bool>("includePartial");
+    QTest::addColumn<bool>("allowMixed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("all taken")
+        << "t.csv" << QStringList{"study/a.csv", "study/b.csv"} << false << false
+        << StudyExport::AllTaken << 2
+        << "Итого файлов: 2; взято: 2; пропущено: 0. Таблица: t.csv (2 строки).";
+    QTest::newRow("an unfinished one skipped")
+        << "t.xlsx" << QStringList{"study"} << false << false << StudyExport::SomeSkipped << 2
+        << "Незаконченные записи: " + QDir::toNativeSeparators("study/c.csv.partial");
+    QTest::newRow("an unfinished one taken")
+        << "t.sav" << QStringList{"study"} << true << false << StudyExport::AllTaken << 3
+        << "взята: " + QDir::toNativeSeparators("study/c.csv.partial") +
+               " (незаконченная: отвечено 10 из 434)";
+    QTest::newRow("other statements refused")
+        << "t.csv" << QStringList{"study", "other"} << false << false << StudyExport::Refused << -1
+        << "сделаны с разными наборами утверждений";
+    QTest::newRow("other statements allowed")
+        << "t.csv" << QStringList{"study", "other"} << false << true << StudyExport::SomeSkipped
+        << 3 << "взята: " + QDir::toNativeSeparators("other/d.csv");
+    QTest::newRow("an unknown format") << "t.txt" << QStringList{"study"} << false << false
+                                       << StudyExport::Refused << -1 << "нужно расширение";
+    QTest::newRow("no records") << "t.csv" << QStringList{"empty"} << false << false
+                                << StudyExport::Refused << -1 << "нет записей обследований";
+    QTest::newRow("a folder that vanished")
+        << "gone/t.csv" << QStringList{"study/a.csv"} << false << false << StudyExport::NotWritten
+        << -1
+        << "таблица " + QDir::toNativeSeparators("gone/t.csv") + " не записана: папка не найдена";
+}
+
+void TestStudyExport::run_exitStatusSaysWhatWasTaken()
+{
+    QFETCH(QString, out);
+    QFETCH(QStringList, inputs);
+    QFETCH(bool, includePartial);
+    QFETCH(bool, allowMixed);
+    QFETCH(int, status);
+    QFETCH(int, rows);
+    QFETCH(QString, said);
+
+    QVERIFY(QDir().mkpath(QStringLiteral("empty")));
+    StudyExport::TRequest request = Request(out, inputs);
+    request.IncludePartial = includePartial;
+    request.AllowMixed = allowMixed;
+    const StudyExport::TResult result = StudyExport::Run(request);
+    QCOMPARE(result.Status, status);
+    const QString told = result.Lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + result.Refusal;
+    QVERIFY2(told.contains(said), qPrintable(told));
+    QCOMPARE(QFile::exists(out), rows >= 0);
+    QCOMPARE(result.Refusal.isEmpty(), rows >= 0);
+    if (rows >= 0) {
+        QVERIFY(result.Lines.last().endsWith(QStringLiteral("(%1).").arg(
+            QString::fromStdString(Resource::Counted(rows, "строка", "строки", "строк")))));
+    }
+    // No temporary file is left beside the table.
+    QCOMPARE(QDir().entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+}
+
+void TestStudyExport::run_neverWritesOverAnInput_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QStringList>("inputs");
+
+    QTest::newRow("a record given") << "study/a.csv" << QStringList{"study/a.csv", "study/b.csv"};
+    QTest::newRow("a record in a folder given") << "study/b.csv" << QStringList{"study"};
+    QTest::newRow("by another name") << "link.csv" << QStringList{"study"};
+    QTest::newRow("a folder") << "folder.csv" << QStringList{"other"};
+}
+
+void TestStudyExport::run_neverWritesOverAnInput()
+{
+    QFETCH(QString, out);
+    QFETCH(QStringList, inputs);
+
+    QVERIFY(QFile::link(QStringLiteral("study/a.csv"), QStringLiteral("link.csv")));
+    QVERIFY(QDir().mkpath(QStringLiteral("folder.csv")));
+    const QByteArray before = StudyFixture::Text([] {
+        TExamination a;
+        a.Seed = 1;
+        return a;
+    }());
+    const StudyExport::TResult result = StudyExport::Run(Request(out, inputs));
+    QCOMPARE(result.Status, StudyExport::Refused);
+    QVERIFY2(result.Refusal.contains(QStringLiteral("выберите другое имя")),
+             qPrintable(result.Refusal));
+    QFile a(QStringLiteral("study/a.csv"));
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), before);
+}
+
+void TestStudyExport::run_aFullDiskLeavesTheOldTableAndNoTrace()
+{
+    WriteFaults faults;
+    REQUIRE_WRITE_FAULTS(faults);
+    QVERIFY(QDir().mkpath(QStringLiteral("out")));
+    const QString out = QStringLiteral("out/t.csv");
+    QVERIFY(StudyFixture::Write(out, "the old table"));
+    faults.FullAfter(QDir(QStringLiteral("out")).absolutePath(), 1000);
+    const StudyExport::TResult result = StudyExport::Run(Request(out, {QStringLiteral("study")}));
+    faults.Stop();
+    QCOMPARE(result.Status, StudyExport::NotWritten);
+    QVERIFY2(result.Refusal.contains(QStringLiteral("на диске нет свободного места")),
+             qPrintable(result.Refusal));
+    QFile old(out);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the old table"));
+    QCOMPARE(QDir(QStringLiteral("out")).entryList(QDir::Files), QStringList{"t.csv"});
+}
+
+QTEST_GUILESS_MAIN(TestStudyExport)
+#include "tst_studyexport.moc"

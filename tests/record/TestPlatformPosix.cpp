@@ -1,0 +1,65 @@
+#include "TestPlatform.h"
+
+#include <QFile>
+#include <cerrno>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+namespace TestPlatform {
+
+bool PosixFiles()
+{
+    return true;
+}
+
+int Mode(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+bool SetMode(const QString &path, int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0;
+}
+
+bool MakeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+int SetUmask(int mask)
+{
+    return static_cast<int>(::umask(static_cast<mode_t>(mask)));
+}
+
+int Code(SystemError::TCause cause)
+{
+    using SystemError::TCause;
+    switch (cause) {
+    case TCause::NoSpace:
+        return ENOSPC;
+    case TCause::Quota:
+        return EDQUOT;
+    case TCause::Denied:
+        return EACCES;
+    case TCause::ReadOnly:
+        return EROFS;
+    case TCause::NotAFolder:
+        return ENOTDIR;
+    default:
+        return 0;
+    }
+}
+
+int NotPermitted()
+{
+    return EPERM;
+}
+
+void *FaultHook()
+{
+    return dlsym(RTLD_DEFAULT, "tirvane_fault_writes");
+}
+
+} // namespace TestPlatform
