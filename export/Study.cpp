@@ -11,9 +11,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimeZone>
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 namespace {
@@ -140,17 +140,15 @@ QString TStudy::Word(const TOutcome &outcome)
 QStringList TStudy::Files(const QStringList &paths, bool recursive, QString &error)
 {
     QStringList files;
-    std::vector<std::filesystem::path> seen;
+    // By the path with every link resolved: a hard link is two files here, and its examination
+    // is then taken once as any copy's is.
+    QSet<QString> seen;
     const auto add = [&files, &seen](const QString &file) {
-        std::error_code failed;
-        const std::filesystem::path native = QFileInfo(file).filesystemAbsoluteFilePath();
-        for (const std::filesystem::path &other : seen) {
-            if (std::filesystem::equivalent(native, other, failed)) {
-                return;
-            }
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (!seen.contains(canonical)) {
+            seen.insert(canonical);
+            files << file;
         }
-        seen.push_back(native);
-        files << file;
     };
     for (const QString &path : paths) {
         const QFileInfo info(path);
@@ -187,9 +185,11 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
     TStudy study;
     std::vector<std::optional<TStudyRow>> rows;
     std::map<QString, std::vector<std::size_t>> byExamination;
+    std::vector<QString> unscoredWhy;
     for (const QString &path : files) {
         TOutcome outcome;
         outcome.Path = QDir::toNativeSeparators(path);
+        QString unscored;
         std::optional<TStudyRow> row;
         if (const std::optional<QByteArray> bytes = Contents(path, outcome.Why)) {
             const ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
@@ -201,7 +201,7 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
                 row = RowOf(record, path);
                 row->Digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
                 if (scorer) {
-                    row->Scores = scorer(record.Model);
+                    row->Scores = scorer(record.Model, row->StatementsSha256, unscored);
                 }
                 outcome.Partial = !row->Finished();
                 outcome.Resumed = row->Resumptions > 0;
@@ -210,6 +210,7 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
         }
         study.Outcomes.push_back(outcome);
         rows.push_back(std::move(row));
+        unscoredWhy.push_back(unscored);
     }
 
     for (const auto &[id, indices] : byExamination) {
@@ -226,7 +227,7 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
             const TStudyRow &row = *rows[i];
             if (i != best) {
                 outcome.Why =
-                    QStringLiteral("то же обследование (examination_id), что и в %1%2")
+                    QStringLiteral("тот же идентификатор обследования, что и в %1%2")
                         .arg(study.Outcomes[best].Path,
                              row.Digest == taken.Digest ? QStringLiteral(": копия")
                              : !row.Finished() ? QStringLiteral(": незаконченная запись")
@@ -247,6 +248,9 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
                 if (row.Resumptions > 0) {
                     notes << QStringLiteral("продолжена после перерыва %1")
                                  .arg(Count(row.Resumptions, "раз", "раза", "раз"));
+                }
+                if (!unscoredWhy[i].isEmpty()) {
+                    notes << QStringLiteral("без баллов: ") + unscoredWhy[i];
                 }
                 outcome.Why = notes.join(QStringLiteral("; "));
             }

@@ -18,8 +18,10 @@ struct TStudy
         // Unfinished records as rows too, their missing statements empty.
         bool IncludePartial = false;
     };
-    // The scale scores and indicators of an examination, in the order of the score columns.
-    using TScorer = std::function<std::vector<std::optional<double>>(const TExamModel &)>;
+    // The scale scores and indicators of an examination made with the statements of that checksum,
+    // in the order of the score columns; none, with why, when it cannot be scored.
+    using TScorer = std::function<std::vector<std::optional<double>>(
+        const TExamModel &, const QString &statementsSha256, QString &why)>;
 
     // What became of one input file.
     struct TOutcome

@@ -31,8 +31,8 @@ QString Line(const TStudy::TOutcome &outcome)
 
 QString MixedRefusal(const std::vector<TStudy::TStatementsGroup> &groups)
 {
-    QStringList lines{QStringLiteral("Записи сделаны с разными утверждениями (statements_sha256), "
-                                     "таблица не записана. Группы:")};
+    QStringList lines{QStringLiteral("Записи сделаны с разными наборами утверждений, таблица не "
+                                     "записана. Группы:")};
     for (const TStudy::TStatementsGroup &group : groups) {
         lines << QStringLiteral("  %1 (%2): %3")
                      .arg(group.Sha256, group.Sources.join(QStringLiteral(", ")),

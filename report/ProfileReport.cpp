@@ -337,7 +337,7 @@ private:
     double IndicatorTable(double y)
     {
         Font(10, true);
-        Text(R0(y, 6), QStringLiteral("Как проходил тест"));
+        Text(R0(y, 6), QStringLiteral("Как проходило обследование"));
         y += 7;
         Font(7.5, false);
         Text(R0(y, 4), QStringLiteral("Показатели описывают ответы, а не обследуемого; отметка "
@@ -377,11 +377,11 @@ private:
                                        : Provenance.StatementsSource;
         const QStringList lines = {
             QStringLiteral("Программа: Tirvane %1").arg(Provenance.ProgramVersion),
-            QStringLiteral("Утверждения: %1, SHA-256 %2")
+            QStringLiteral("Утверждения: %1, контрольная сумма %2")
                 .arg(statements, Provenance.StatementsSha256),
-            QStringLiteral("Ключ: %1, версия %2, SHA-256 %3")
+            QStringLiteral("Ключ: %1, версия %2, контрольная сумма %3")
                 .arg(Ru(Profile.KeyName), Ru(Profile.KeyVersion), Ru(Profile.KeySha256)),
-            QStringLiteral("Обследование (examination_id): %1").arg(Ru(Model.ExaminationId)),
+            QStringLiteral("Идентификатор обследования: %1").arg(Ru(Model.ExaminationId)),
         };
         for (int i = 0; i < lines.size(); ++i) {
             Text(R0(y + 1.5 + 4 * i, 4), lines[i]);
@@ -427,7 +427,7 @@ QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
         painter.end();
     }
     if (bytes.isEmpty()) {
-        error = QStringLiteral("PDF не получился");
+        error = QStringLiteral("не удалось составить PDF");
     }
     return bytes;
 }

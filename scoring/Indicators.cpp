@@ -60,7 +60,7 @@ void Times(const TExamModel &model, int left, const TThresholds &t, std::vector<
                    {{"median_response_s", median, 3}},
                    median < t.MedianSeconds,
                    "отмечается, если меньше " + Seconds(t.MedianSeconds),
-                   "Половина ответов дана быстрее чем за " + Seconds(median) + " — меньше " +
+                   "Половина ответов дана быстрее, чем за " + Seconds(median) + " — меньше " +
                        Seconds(t.MedianSeconds) + "."});
     out.push_back(
         {"Межквартильный размах времени ответа",
@@ -107,8 +107,10 @@ void Answers(const TExamModel &model, int left, const TThresholds &t, std::vecto
          {{"longest_run", double(longest), 0}, {"longest_run_start", double(longestStart), 0}},
          longest >= t.LongestRun,
          "отмечается, если " + Whole(t.LongestRun) + " или больше",
-         Whole(longest) + " ответов подряд одинаковы (" + where + ") — не меньше " +
-             Whole(t.LongestRun) + "."});
+         "Серия из " +
+             Resource::Counted(longest, "одинакового ответа", "одинаковых ответов",
+                               "одинаковых ответов") +
+             " подряд (" + where + ") — не меньше " + Whole(t.LongestRun) + "."});
     const double share = 100.0 * yes / left;
     out.push_back({"Доля ответов «Да»",
                    Percent(share),

@@ -183,8 +183,9 @@ void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
     if (file.Faults.empty() && !file.Key.StatementsSha256.empty() &&
         QString::fromStdString(file.Key.StatementsSha256) != checksum) {
         file.Faults.push_back(
-            {0, "Ключ составлен для других утверждений (SHA-256 " + file.Key.StatementsSha256 +
-                    "), чем загружены сейчас (SHA-256 " + checksum.toStdString() +
+            {0, "Ключ составлен для других утверждений (контрольная сумма " +
+                    file.Key.StatementsSha256 + "), чем загружены сейчас (контрольная сумма " +
+                    checksum.toStdString() +
                     "): нужны утверждения, для которых он составлен (--statements)."});
     }
     if (file.Faults.empty()) {

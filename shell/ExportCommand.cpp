@@ -1,5 +1,6 @@
 #include "ExportCommand.h"
 
+#include "Headless.h"
 #include "Resource.h"
 #include "StudyExport.h"
 
@@ -15,8 +16,7 @@ const QString ScalesOption = QStringLiteral("--scales");
 
 int Misused(std::ostream &error, const QString &why)
 {
-    error << "tirvane: " << why.toStdString()
-          << "\nПо команде «tirvane --help» можно получить дополнительную информацию." << std::endl;
+    error << "tirvane: " << why.toStdString() << '\n' << Headless::HelpHint << std::endl;
     return StudyExport::Refused;
 }
 

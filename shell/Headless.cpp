@@ -6,6 +6,9 @@
 
 namespace Headless {
 
+const char *const HelpHint =
+    "По команде «tirvane --help» можно получить дополнительную информацию.";
+
 std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
 {
     if (ExportCommand::Named(arguments)) {

@@ -13,4 +13,7 @@ namespace Headless {
 // name no headless command.
 std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ostream &error);
 
+// The line after a misused command line that says where to look.
+extern const char *const HelpHint;
+
 } // namespace Headless

@@ -1,6 +1,7 @@
 #include "ScoreCommand.h"
 
 #include "AtomicFile.h"
+#include "Headless.h"
 #include "Provenance.h"
 #include "RecordName.h"
 #include "ResultsCsv.h"
@@ -77,7 +78,7 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
     if (!key.StatementsSha256.empty() &&
         record.StatementsSha256 != QString::fromStdString(key.StatementsSha256)) {
         told = QStringLiteral("другие утверждения, не оценена: ключ составлен для утверждений с "
-                              "SHA-256 %1, а запись сделана с %2 (%3)")
+                              "контрольной суммой %1, а запись сделана с %2 (%3)")
                    .arg(QString::fromStdString(key.StatementsSha256), record.StatementsSha256,
                         record.StatementsSource);
         return false;
@@ -125,8 +126,8 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     const QStringList operands = arguments.mid(2);
     if (operands.size() < 2) {
         error << "tirvane: после --score нужны файл ключа и хотя бы одна запись или папка с "
-                 "записями\nTry 'tirvane --help'."
-              << std::endl;
+                 "записями\n"
+              << Headless::HelpHint << std::endl;
         return ExitRefused;
     }
     const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first().toStdString());

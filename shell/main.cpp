@@ -82,8 +82,7 @@ QString Misused(const QString &why)
 {
     return QStringLiteral("tirvane: ") +
            QString(why).replace(QLatin1Char('\n'), QStringLiteral("\ntirvane: ")) +
-           QStringLiteral(
-               "\nПо команде «tirvane --help» можно получить дополнительную информацию.");
+           QLatin1Char('\n') + QString::fromUtf8(Headless::HelpHint);
 }
 
 int NoDisplay()

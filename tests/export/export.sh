@@ -108,7 +108,7 @@ for row in sheet.iter_rows(min_row=2):
 records = list(book["records"].iter_rows(values_only=True))
 assert records[0] == ("file", "outcome", "why"), records[0]
 assert [r[1] for r in records[1:]] == ["взята", "взята", "взята", "пропущена", "пропущена", "взята", "пропущена"]
-assert records[7][2].startswith("то же обследование (examination_id)"), records[7]
+assert records[7][2].startswith("тот же идентификатор обследования"), records[7]
 PYTHON
 
 step "the README's recipes: pandas keeps the codes from the workbook, R from the record's CSV"
@@ -202,7 +202,7 @@ sed -E 's/,[0-9a-f]{64},Europe/,'"$(printf 'b%.0s' {1..64})"',Europe/' results/2
     sed 's/-0000-4000-8000-000000000003,/-0000-4000-8000-000000000099,/' >other/licensed.csv
 export_to out/mixed.csv 2 results other/licensed.csv
 [ ! -e out/mixed.csv ] || fail "a mixed table was written"
-grep -q "разными утверждениями" out/mixed.csv.err && grep -q "^    other/licensed.csv$" out/mixed.csv.err ||
+grep -q "разными наборами утверждений" out/mixed.csv.err && grep -q "^    other/licensed.csv$" out/mixed.csv.err ||
     fail "the groups are not listed: $(cat out/mixed.csv.err)"
 export_to out/mixed.sav 1 --allow-mixed results other/licensed.csv
 grep -q "(5 строк)\.$" out/mixed.sav.out || fail "the mixed table: $(tail -n 1 out/mixed.sav.out)"

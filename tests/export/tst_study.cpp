@@ -75,7 +75,7 @@ void TestStudy::read_takesOrSkipsEachFile_data()
         << TExpected{{true, "незаконченная: отвечено 120 из 434"}} << 1;
     QTest::newRow("a copy under another name is taken once")
         << TFiles{{"a.csv", one}, {"copy.csv", one}} << false
-        << TExpected{{true, ""}, {false, "то же обследование (examination_id), что и в"}} << 1;
+        << TExpected{{true, ""}, {false, "тот же идентификатор обследования, что и в"}} << 1;
     QTest::newRow("the finished one over its unfinished file, whatever the order")
         << TFiles{{"a.csv.partial", unfinished}, {"a.csv", one}} << true
         << TExpected{{false, "незаконченная запись"}, {true, ""}} << 1;
@@ -151,6 +151,7 @@ void TestStudy::files_listsEachRecordOnce_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("error");
 
+    // A record's stem holds no dot: its scores beside it, and any dotted name, are no records.
     QTest::newRow("a folder: its records, by name")
         << QStringList{"r"} << false << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv"}
         << QString();
@@ -158,8 +159,9 @@ void TestStudy::files_listsEachRecordOnce_data()
         << QStringList{"r"} << true
         << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/sub/d.csv"} << QString();
     QTest::newRow("a file as given, whatever its name, and once")
-        << QStringList{"r/copy.xlsx", "r", "r/a.csv"} << false
-        << QStringList{"r/copy.xlsx", "r/a.csv", "r/b.csv.partial", "r/c.csv"} << QString();
+        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r", "r/a.csv"} << false
+        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r/a.csv", "r/b.csv.partial", "r/c.csv"}
+        << QString();
     QTest::newRow("a path that names nothing")
         << QStringList{"r", "missing"} << false << QStringList{}
         << QStringLiteral("нет такого файла или папки: missing");
@@ -175,8 +177,9 @@ void TestStudy::files_listsEachRecordOnce()
     const QTemporaryDir folder;
     QVERIFY(QDir::setCurrent(folder.path()));
     QVERIFY(QDir().mkpath(QStringLiteral("r/sub")));
-    for (const char *name : {"r/c.csv", "r/a.csv", "r/b.csv.partial", "r/copy.xlsx",
-                             "r/a.csv.x1.tmp", "r/sub/d.csv"}) {
+    for (const char *name :
+         {"r/c.csv", "r/a.csv", "r/b.csv.partial", "r/copy.xlsx", "r/a.csv.x1.tmp", "r/sub/d.csv",
+          "r/a.scores.csv", "r/b.scores.csv", "r/e.v2.csv"}) {
         QVERIFY(StudyFixture::Write(QString::fromLatin1(name), "x"));
     }
     QString why;

@@ -89,7 +89,7 @@ void TestStudyExport::run_exitStatusSaysWhatWasTaken_data()
                " (незаконченная: отвечено 10 из 434)";
     QTest::newRow("other statements refused")
         << "t.csv" << QStringList{"study", "other"} << false << false << StudyExport::Refused << -1
-        << "сделаны с разными утверждениями";
+        << "сделаны с разными наборами утверждений";
     QTest::newRow("other statements allowed")
         << "t.csv" << QStringList{"study", "other"} << false << true << StudyExport::SomeSkipped
         << 3 << "взята: " + QDir::toNativeSeparators("other/d.csv");

@@ -85,7 +85,7 @@ status=0
 "$TIRVANE" --score "$WORK/other-key.txt" "$WORK/records/20261201-090000_S0000.csv" >"$WORK/stdout" ||
     status=$?
 [ "$status" -eq 1 ] || fail "a key for other statements gave status $status"
-grep -qF "S0000.csv: другие утверждения, не оценена: ключ составлен для утверждений с SHA-256 0000" \
+grep -qF "S0000.csv: другие утверждения, не оценена: ключ составлен для утверждений с контрольной суммой 0000" \
     "$WORK/stdout" || fail "the other statements are not told"
 
 # A FIFO in place of the key: refused at once.

@@ -84,9 +84,9 @@ void TestIndicators::runOfIdenticalAnswers_isFoundWhereItIs()
     QCOMPARE(Value(all, "longest_run_start"), 99.0);
     const Scoring::TIndicator &run = Named(all, "longest_run");
     QVERIFY(run.Flagged);
-    QCOMPARE(
-        QString::fromStdString(run.Note),
-        QStringLiteral("31 ответов подряд одинаковы (утверждения 99–129, «Да») — не меньше 25."));
+    QCOMPARE(QString::fromStdString(run.Note),
+             QStringLiteral("Серия из 31 одинакового ответа подряд (утверждения 99–129, «Да») — не "
+                            "меньше 25."));
     Scoring::TThresholds longer;
     longer.LongestRun = 32;
     QVERIFY(!Named(Scoring::Indicators(m, longer, {}), "longest_run").Flagged);

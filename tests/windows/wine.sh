@@ -199,21 +199,30 @@ step "the system menu's last entries: \"Продолжить обследова�
 start_main --results-dir "Z:$results" --scales 'C:\Program Files\Tirvane\demo-scales.txt'
 eventually 5 plain $(client $GB_SEX) || fail "the sex choice shows before OK"
 # A window just shown may not take the keys yet: Alt+Space again until the menu is drawn over the
-# empty screen.
+# empty screen, and still drawn a moment later (under load a late step of the start may close it).
 system_menu_opens() {
     xdotool key alt+space
-    eventually 2 busy $(client 0 0 200 200)
+    eventually 2 busy $(client 0 0 200 200) && sleep 0.5 && busy $(client 0 0 200 200)
 }
-eventually 20 system_menu_opens || fail "Alt+Space opened no system menu"
-screenshot 3-system-menu
-xdotool key Up Return
-eventually 10 shown "Продолжить обследование" || fail "the list of unfinished records did not open"
+# from_system_menu TITLE KEYS...: the entry KEYS reach in the system menu opens the window TITLE.
+# Keys that found the menu gone went to the start screen, where they do nothing: tried again.
+from_system_menu() {
+    local title=$1 attempt
+    shift
+    for attempt in 1 2 3; do
+        eventually 20 system_menu_opens || fail "Alt+Space opened no system menu"
+        screenshot 3-system-menu
+        xdotool key "$@"
+        eventually 10 shown "$title" && return
+    done
+    return 1
+}
+from_system_menu "Продолжить обследование" Up Return ||
+    fail "the list of unfinished records did not open"
 screenshot 3a-resume-list
 xdotool key Escape
 eventually 10 gone "Продолжить обследование" || fail "Esc did not close the list"
-eventually 20 system_menu_opens || fail "Alt+Space opened no system menu the second time"
-xdotool key Up Up Return
-eventually 10 shown "О программе" || fail "the About box did not open"
+from_system_menu "О программе" Up Up Return || fail "the About box did not open"
 screenshot 4-about
 xdotool key Return
 eventually 10 gone "О программе" || fail "OK did not close the About box"
