@@ -8,9 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
+
+constexpr int LockAttempts = 5;
+constexpr std::chrono::milliseconds LockPause(20);
 
 // The record at path, and what keeps it from being continued: its faults as a record, then the
 // rules of going on with one.
@@ -128,6 +133,11 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
     // Taken before the record is read, so that nobody writes it meanwhile. Where no lock can be
     // made (a folder that may no longer be written), the record goes on to the fallback folder.
     TRecordLock lock = TRecordLock::Take(info.absolutePath(), stem);
+    // Another station's list looks at the lock for a moment: held for longer, it is held.
+    for (int attempt = 0; attempt < LockAttempts && lock.HeldElsewhere(); ++attempt) {
+        std::this_thread::sleep_for(LockPause);
+        lock = TRecordLock::Take(info.absolutePath(), stem);
+    }
     if (lock.HeldElsewhere()) {
         error = RecordWording::HeldElsewhere(path).toStdString();
         return false;

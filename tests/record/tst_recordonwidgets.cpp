@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,7 @@ private slots:
     void wholeExamination_leavesEveryAnswerAndTimeOnDisk();
     void closingDuringTest_leavesEveryStatementLeft();
     void unusableFolder_reportedAndF1RetriesOnceFixed();
+    void registration_capsTheCodeAndTheName();
 
 private:
     // From the empty start screen to the instruction, by keys and a mouse pick of the sex.
@@ -171,6 +173,25 @@ void TestRecordOnWidgets::unusableFolder_reportedAndF1RetriesOnceFixed()
     results.Wait();
     QCOMPARE(Files(folder).size(), 1);
     QVERIFY(boxes.Texts.isEmpty());
+}
+
+void TestRecordOnWidgets::registration_capsTheCodeAndTheName()
+{
+    // Typed, or pasted, far past what a person types: the record keeps what the fields take.
+    WindowRig rig;
+    QVERIFY(rig.Show());
+    rig.Key(Qt::Key_Return);
+    QVERIFY(rig.PickSex(0));
+    rig.Type(QString(MaxSubjectCodeLength + 10, QChar(0x0416)));
+    rig.Key(Qt::Key_Tab);
+    rig.Find<QLineEdit>("EditPassword")
+        ->insert(QString(MaxSubjectNameLength * 4, QLatin1Char('x')));
+    WindowRig::Click(rig.Find("BtnEnter"));
+    QCOMPARE(rig.Stage(), stInstruction);
+    const TExamModel &m = rig.Form.Examination().Model();
+    QCOMPARE(QString::fromStdString(m.SubjectCode), QString(MaxSubjectCodeLength, QChar(0x0416)));
+    QCOMPARE(QString::fromStdString(m.SubjectName),
+             QString(MaxSubjectNameLength, QLatin1Char('x')));
 }
 
 QTEST_MAIN(TestRecordOnWidgets)
