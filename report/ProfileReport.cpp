@@ -455,7 +455,8 @@ QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
+    // The page is black, white and grey: one byte a pixel, a quarter of the bytes to compress.
+    if (!image.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "PNG")) {
         error = QStringLiteral("не удалось сохранить PNG");
         return {};
     }
