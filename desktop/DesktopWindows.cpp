@@ -1,13 +1,18 @@
 #include "Desktop.h"
+#include "KeyboardHookWindows.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <windows.h>
 // After <windows.h>, whose PlaySound macro would rename the method of that name.
 #include <mmsystem.h>
@@ -64,15 +69,60 @@ void CoverScreen(HWND window)
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
+// How often the lock looks whether the keyboard has gone behind the window.
+constexpr std::chrono::milliseconds KeeperInterval(200);
+constexpr int LostLooksToAct = 3;
+
 // mouse_event's absolute coordinates run from 0 to 65535 across the screen.
 DWORD Absolute(quint16 pixel, int screenPixels)
 {
     return static_cast<DWORD>(std::lround(65535.0 / screenPixels * pixel));
 }
 
-class TDesktopWindows : public QObject, public TDesktop
+HWND Handle(const QWidget &window)
+{
+    return reinterpret_cast<HWND>(window.internalWinId());
+}
+
+// The keyboard is with no window the subject can see: with none, or with another program's
+// window that the station's, always on top, covers (when another program's box has gone, the
+// system hands the keyboard to the next window, whatever that is). A box that is always on top
+// too, as the system's are, keeps it.
+bool KeyboardLostBehind()
+{
+    const HWND foreground = GetForegroundWindow();
+    if (!foreground) {
+        return true;
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(foreground, &process);
+    const HWND topLevel = GetAncestor(foreground, GA_ROOT);
+    return process != GetCurrentProcessId() &&
+           (GetWindowLongW(topLevel, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0;
+}
+
+class TDesktopWindows : public QObject, public TDesktop, public QAbstractNativeEventFilter
 {
 public:
+    TDesktopWindows()
+    {
+        Keeper.setInterval(KeeperInterval);
+        connect(&Keeper, &QTimer::timeout, this, [this] {
+            // Not for the moment a window takes over from another.
+            LostLooks = KeyboardLostBehind() ? LostLooks + 1 : 0;
+            if (LostLooks >= LostLooksToAct) {
+                Restore();
+            }
+        });
+    }
+
+    ~TDesktopWindows() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            app->removeNativeEventFilter(this);
+        }
+    }
+
     void PlaySound(const QString &name) override
     {
         PlaySoundW(Wide(name), GetModuleHandleW(nullptr), SND_RESOURCE | SND_ASYNC);
@@ -154,9 +204,51 @@ public:
         }
     }
 
-    // The taskbar hidden and the work area expanded are this platform's whole lock.
-    void HoldKeyboard(QWidget &) override {}
-    void ReleaseKeyboard(QWidget &) override {}
+    // Besides the taskbar hidden and the work area expanded: the keys that switch away are
+    // swallowed, the window stays on top of every other and comes back at once if minimized,
+    // and its title bar's minimize and close are refused. The program's own boxes, owned by the
+    // window, still show above it.
+    void HoldKeyboard(QWidget &window) override
+    {
+        if (Locked) {
+            return;
+        }
+        Hook = std::make_unique<TKeyboardHookWindows>();
+        Locked = &window;
+        window.installEventFilter(this);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        KeepOnTop(window, true);
+        Keeper.start();
+    }
+
+    void ReleaseKeyboard(QWidget &window) override
+    {
+        if (Locked != &window) {
+            return;
+        }
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        Keeper.stop();
+        Hook.reset();
+        Locked = nullptr;
+        KeepOnTop(window, false);
+    }
+
+    // Seen before the window's own handling, for every message of the program's windows.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override
+    {
+        if (!Locked || eventType != "windows_generic_MSG") {
+            return false;
+        }
+        const MSG &msg = *static_cast<const MSG *>(message);
+        if (msg.hwnd != Handle(*Locked) || !Refused(msg)) {
+            return false;
+        }
+        // Posted messages come from the event loop, which asks for no result.
+        if (result) {
+            *result = 0;
+        }
+        return true;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -169,8 +261,15 @@ protected:
             }
             ScheduleCover();
             break;
-        case QEvent::Show:
         case QEvent::WindowStateChange:
+            if (watched == Locked && (window->windowState().testFlag(Qt::WindowMinimized) ||
+                                      !window->windowState().testFlag(Qt::WindowMaximized))) {
+                // Once Qt is done with the state change.
+                QTimer::singleShot(0, this, [this] { Restore(); });
+            }
+            ScheduleCover();
+            break;
+        case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
             ScheduleCover();
@@ -187,7 +286,7 @@ private:
         if (MenuEntries.empty()) {
             return;
         }
-        const HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window.internalWinId()), FALSE);
+        const HMENU menu = GetSystemMenu(Handle(window), FALSE);
         InsertMenuW(menu, MenuEnd, MF_SEPARATOR, MenuEntries.front().Command, L"");
         for (const TMenuEntry &entry : MenuEntries) {
             InsertMenuW(menu, MenuEnd, MF_BYPOSITION, entry.Command, Wide(entry.Text));
@@ -216,13 +315,70 @@ private:
             QTimer::singleShot(0, this, [this] {
                 CoverScheduled = false;
                 if (Covering && Covering->internalWinId()) {
-                    CoverScreen(reinterpret_cast<HWND>(Covering->internalWinId()));
+                    CoverScreen(Handle(*Covering));
                 }
             });
         }
     }
 
+    // The title bar's buttons and the system menu's minimize, restore, move, size and close:
+    // refused at the press of a button, since Wine minimizes without the system command, and
+    // as system commands, which the keyboard and the menu send.
+    static bool Refused(const MSG &msg)
+    {
+        switch (msg.message) {
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            return msg.wParam == HTMINBUTTON || msg.wParam == HTMAXBUTTON ||
+                   msg.wParam == HTCLOSE || msg.wParam == HTCAPTION;
+        case WM_SYSCOMMAND:
+            switch (msg.wParam & 0xFFF0) {
+            case SC_CLOSE:
+            case SC_MINIMIZE:
+            case SC_RESTORE:
+            case SC_MOVE:
+            case SC_SIZE:
+                return true;
+            default:
+                return false;
+            }
+        default:
+            return false;
+        }
+    }
+
+    static void KeepOnTop(const QWidget &window, bool onTop)
+    {
+        if (window.internalWinId()) {
+            SetWindowPos(Handle(window), onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+
+    // Minimized or restored by another program: back over the whole screen, on top, with the
+    // keyboard.
+    void Restore()
+    {
+        if (!Locked || !Locked->internalWinId()) {
+            return;
+        }
+        const HWND window = Handle(*Locked);
+        if (IsIconic(window)) {
+            ShowWindow(window, SW_RESTORE);
+        }
+        if (!IsZoomed(window)) {
+            ShowWindow(window, SW_MAXIMIZE);
+        }
+        KeepOnTop(*Locked, true);
+        SetForegroundWindow(window);
+    }
+
     std::vector<TMenuEntry> MenuEntries;
+    QPointer<QWidget> Locked;
+    std::unique_ptr<TKeyboardHookWindows> Hook;
+    // Takes the keyboard back where it has gone behind the window.
+    QTimer Keeper;
+    int LostLooks = 0;
     QPointer<QWidget> Covering;
     bool CoverScheduled = false;
     RECT SavedWorkArea{};

@@ -41,6 +41,13 @@ close_box_shown() {
     [ -n "$(close_box)" ]
 }
 
+# remove_notice: a click on "Скрыть сообщение", at the notice's lower right.
+remove_notice() {
+    xdotool mousemove 882 651 click 1
+    eventually 5 plain $NOTICE || fail "the notice is still in view"
+    leave_pointer_away
+}
+
 # Enter presses its OK: the box goes, and the main window is on top again.
 leave_about() {
     xdotool key Return
@@ -84,10 +91,7 @@ xdotool key Escape
 sleep 0.5
 ! program_ended || fail "Esc ended the program with the notice in view"
 busy $NOTICE || fail "Esc took the notice away"
-# "Скрыть сообщение", at the notice's lower right.
-xdotool mousemove 882 651 click 1
-eventually 5 plain $NOTICE || fail "the notice is still in view"
-leave_pointer_away
+remove_notice
 xdotool key Escape
 eventually 5 close_box_shown || fail "no close box"
 BOX=$(close_box)
@@ -100,9 +104,7 @@ eventually 5 eval '! close_box_shown' || fail "Enter did not answer the close bo
 step "the write tried again on closing failed again: told anew; Esc, and \"Закрыть\" chosen: status 0"
 eventually 5 busy $NOTICE || fail "the notice did not tell of the failed retry"
 screenshot 5-told-again
-xdotool mousemove 882 651 click 1
-eventually 5 plain $NOTICE || fail "the notice is still in view"
-leave_pointer_away
+remove_notice
 xdotool key Escape
 eventually 5 close_box_shown || fail "no close box the second time"
 BOX=$(close_box)

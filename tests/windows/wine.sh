@@ -83,6 +83,9 @@ start_main() {
     read -r _ _ _ _ _ ORIGIN_X ORIGIN_Y rest < <(window Tirvane)
     # The client area is drawn once it is not all one colour.
     eventually 10 busy $ORIGIN_X $ORIGIN_Y 1000 600 || fail "the window is not drawn"
+    # Wine may leave the keyboard with the window that had it, the probe's: a click on an empty
+    # place of the start screen gives it to the program, as the operator's would.
+    xdotool mousemove $(client 980 650) click 1
 }
 
 start_menu_entry() {
@@ -96,6 +99,28 @@ no_start_menu_entry() {
 # client X Y [WIDTH HEIGHT]: a place in the main window's client area, on the screen.
 client() {
     echo $(($1 + ORIGIN_X)) $(($2 + ORIGIN_Y)) "${@:3}"
+}
+
+# recorded N: the unfinished record of subject 4217 holds N statements.
+recorded() {
+    local files=("$results"/*_4217.csv.partial)
+    [ -f "${files[0]}" ] &&
+        [ "$("$python" -c 'import csv, sys; print(len(list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))))' "${files[0]}")" = "$1" ]
+}
+
+# answer_next: statement n + 1 answered and left; it is recorded, and n counts it.
+answer_next() {
+    n=$((n + 1))
+    xdotool key $((n % 2)) Return
+    eventually 10 recorded $n || { screenshot "not-recorded-$n"; fail "statement $n was not recorded"; }
+}
+
+# still_locked WHAT: after WHAT the window still covers the screen, the taskbar is hidden and the
+# program runs.
+still_locked() {
+    eventually 5 covering Tirvane || fail "after $1 the window is $(window Tirvane)"
+    taskbar_is hidden || fail "after $1 the taskbar is $(probe taskbar)"
+    ! program_ended || fail "after $1 the program has ended"
 }
 
 step "Wine's desktop with a taskbar, kept open by a window of the probe's"
@@ -198,19 +223,23 @@ step "the system menu's last entries: \"Продолжить обследова�
 # With the installed demonstration key: the examination below leaves its scores and report.
 start_main --results-dir "Z:$results" --scales 'C:\Program Files\Tirvane\demo-scales.txt'
 eventually 5 plain $(client $GB_SEX) || fail "the sex choice shows before OK"
-# A window just shown may not take the keys yet: Alt+Space again until the menu is drawn over the
-# empty screen, and still drawn a moment later (under load a late step of the start may close it).
+# Opened with a click on the title bar's icon, as an operator would: Wine does not always hand
+# Alt+Space of a window just shown to it. A menu that comes up while Wine still resizes the
+# window for the new work area closes again: clicked again until a menu is open and stays.
+menu_open() {
+    [ "$(probe menu)" = open ]
+}
 system_menu_opens() {
-    xdotool key alt+space
-    eventually 2 busy $(client 0 0 200 200) && sleep 0.5 && busy $(client 0 0 200 200)
+    menu_open || xdotool mousemove $(probe buttons Tirvane | sed -n 's/^menu //p') click 1
+    eventually 3 menu_open && sleep 0.5 && menu_open
 }
 # from_system_menu TITLE KEYS...: the entry KEYS reach in the system menu opens the window TITLE.
-# Keys that found the menu gone went to the start screen, where they do nothing: tried again.
+# Keys that found the menu gone went to the start screen: tried again.
 from_system_menu() {
     local title=$1 attempt
     shift
     for attempt in 1 2 3; do
-        eventually 20 system_menu_opens || fail "Alt+Space opened no system menu"
+        eventually 20 system_menu_opens || fail "no system menu opened"
         screenshot 3-system-menu
         xdotool key "$@"
         eventually 10 shown "$title" && return
@@ -243,14 +272,61 @@ screenshot 7-instruction
 xdotool key F1
 eventually 10 busy $(client $GB_ANSWER) || fail "no answer buttons after F1"
 screenshot 8-statement-1
-answer_alternately 434 1 10
+answer_alternately 2 1 10
+eventually 10 recorded 2 || fail "statements 1-2 not recorded"
+
+step "during the test the keys that switch away, minimize and close leave the window up and answering"
+n=2
+for keys in super alt+Tab alt+Escape ctrl+Escape ctrl+shift+Escape alt+F4; do
+    xdotool key "$keys"
+    sleep 0.5
+    still_locked "$keys"
+    answer_next
+done
+buttons=$(probe buttons Tirvane)
+for button in minimize maximize close; do
+    place=$(sed -n "s/^$button //p" <<<"$buttons")
+    [ -n "$place" ] || fail "no $button button on the title bar: $buttons"
+    xdotool mousemove $place click 1
+    sleep 0.5
+    still_locked "a click on the title bar's $button button"
+    answer_next
+done
+probe minimize Tirvane
+still_locked "the minimize by another program"
+answer_next
+screenshot 8a-after-the-escapes
+
+step "a second copy is refused: a box, exit status 3, the taskbar and the work area untouched"
+timeout 60 "$wine" "$program" --results-dir "Z:$WORK/second" >"$WORK/second.stdout" \
+    2>"$WORK/second.stderr" &
+second_pid=$!
+two_titled_tirvane() {
+    [ "$(probe windows | grep -c ' Tirvane$')" -eq 2 ]
+}
+eventually 30 two_titled_tirvane || fail "no box from the second copy: $(probe windows)"
+screenshot 8b-second-copy
+xdotool key Return
+status=0
+wait "$second_pid" || status=$?
+[ "$status" -eq 3 ] || fail "the second copy's exit status is $status, expected 3"
+[ ! -e "$WORK/second" ] || fail "the second copy made its results folder"
+still_locked "the second copy"
+answer_next
+
+answer_alternately 434 $((n + 1)) 10
 finished() {
     compgen -G "$results/*_4217.csv" >/dev/null
 }
 eventually 60 finished || fail "no finished record: $(ls "$results")"
 eventually 10 plain $(client $GB_ANSWER) || fail "the answer buttons are still in view"
 screenshot 9-closing
+
+step "the closing screen: Alt+F4 does nothing, the operator's Esc ends the program"
 xdotool key alt+F4
+sleep 0.5
+still_locked "Alt+F4 on the closing screen"
+xdotool key Escape
 expect_exit 0
 
 step "the record: 434 answers, the name and the sex"
@@ -299,7 +375,8 @@ eventually 10 busy $(client $GB_ANSWER) || fail "no answer buttons after F1"
 xdotool key --delay 10 1 Return 0 Return 1 Return
 sleep 1
 screenshot 10-mid-test
-xdotool key alt+F4
+# The subject cannot close it; another program can, as Task Manager's "End task" does.
+timeout 30 "$wine" taskkill /im tirvane.exe >/dev/null 2>&1 || fail "taskkill failed"
 expect_exit 0
 # Unfinished records are named so that a glob of *.csv passes them by.
 partial=$(find "$results" -name "*_4218*" ! -name "*_4218.csv")

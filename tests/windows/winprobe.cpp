@@ -1,15 +1,23 @@
 // What the Windows desktop looks like to a program, for the Wine test's script to check. Reads
-// only: it changes nothing of the program under test or of the desktop.
+// only, but for "minimize", which does what another program may do to the one under test.
 //   winprobe windows   every visible top-level window: "maximized|normal L T R B X Y title", its
 //                      frame's edges and its client area's origin on the screen
 //   winprobe screen    the primary screen: "W H"
 //   winprobe workarea  the work area: "L T R B"
 //   winprobe taskbar   "shown", "hidden" or "none"
+//   winprobe menu      "open" while a menu shows, else "none"
+//   winprobe buttons TITLE   where the title bar's buttons of the window of that title lie on
+//                      the screen, as the window itself answers a hit test: "menu X Y" (the
+//                      system menu's icon), "minimize X Y", "maximize X Y" (which restores a
+//                      maximized window) and "close X Y"
+//   winprobe minimize TITLE  minimizes the window of that title
 //   winprobe hold      keeps a window of its own open until killed, so that the desktop stays
 //
 // Text goes out in UTF-8.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <windows.h>
 
 namespace {
@@ -74,6 +82,61 @@ int Hold()
     return 0;
 }
 
+// A point inside the part of the title bar that the window answers the hit test with: looked
+// for from the right end for the buttons, from the left for the system menu's icon.
+bool FindPart(HWND window, LRESULT part, POINT &found)
+{
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const LONG left = std::max<LONG>(frame.left, 0);
+    const LONG right = std::min<LONG>(frame.right, GetSystemMetrics(SM_CXSCREEN)) - 1;
+    const LONG top = std::max<LONG>(frame.top, 0);
+    const bool fromRight = part != HTSYSMENU;
+    for (LONG y = top; y < top + 64; y += 2) {
+        for (LONG step = 0; step <= right - left; step += 2) {
+            const LONG x = fromRight ? right - step : left + step;
+            if (SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == part) {
+                // Inside the part, whose edge this is.
+                found = {fromRight ? x - 3 : x + 3, y + 3};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int Buttons(const wchar_t *title)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    if (!window) {
+        std::fputs("winprobe: no such window\n", stderr);
+        return 1;
+    }
+    const std::pair<const wchar_t *, LRESULT> buttons[] = {{L"menu", HTSYSMENU},
+                                                           {L"minimize", HTMINBUTTON},
+                                                           {L"maximize", HTMAXBUTTON},
+                                                           {L"close", HTCLOSE}};
+    for (const auto &[name, part] : buttons) {
+        POINT place{};
+        if (FindPart(window, part, place)) {
+            Print(std::wstring(name) + L' ' + std::to_wstring(place.x) + L' ' +
+                  std::to_wstring(place.y) + L'\n');
+        }
+    }
+    return 0;
+}
+
+int Minimize(const wchar_t *title)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    if (!window) {
+        std::fputs("winprobe: no such window\n", stderr);
+        return 1;
+    }
+    ShowWindow(window, SW_MINIMIZE);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t *argv[])
@@ -81,7 +144,13 @@ int wmain(int argc, wchar_t *argv[])
     // A process whose very first call into user32 is FindWindowW gets no taskbar from Wine.
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
-    const std::wstring command = argc == 2 ? argv[1] : L"";
+    const std::wstring command = argc >= 2 ? argv[1] : L"";
+    if (argc == 3 && command == L"buttons") {
+        return Buttons(argv[2]);
+    }
+    if (argc == 3 && command == L"minimize") {
+        return Minimize(argv[2]);
+    }
     if (command == L"windows") {
         EnumWindows(PrintWindow, 0);
     } else if (command == L"screen") {
@@ -93,10 +162,16 @@ int wmain(int argc, wchar_t *argv[])
     } else if (command == L"taskbar") {
         const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
         Print(!taskbar ? L"none\n" : IsWindowVisible(taskbar) ? L"shown\n" : L"hidden\n");
+    } else if (command == L"menu") {
+        // The class of every menu's window.
+        const HWND menu = FindWindowW(L"#32768", nullptr);
+        Print(menu && IsWindowVisible(menu) ? L"open\n" : L"none\n");
     } else if (command == L"hold") {
         return Hold();
     } else {
-        std::fputs("usage: winprobe windows|screen|workarea|taskbar|hold\n", stderr);
+        std::fputs("usage: winprobe windows|screen|workarea|taskbar|menu|hold|buttons TITLE|"
+                   "minimize TITLE\n",
+                   stderr);
         return 64;
     }
     return 0;
