@@ -1,6 +1,7 @@
 #include "ScoreCommand.h"
 
 #include "AtomicFile.h"
+#include "Headless.h"
 #include "Provenance.h"
 #include "RecordName.h"
 #include "ResultsCsv.h"
