@@ -1,5 +1,6 @@
 #include "ExportCommand.h"
 
+#include "ExportScores.h"
 #include "Headless.h"
 #include "Resource.h"
 #include "StudyExport.h"
@@ -117,9 +118,15 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         request.KnownStatements.push_back(std::move(file.Statements));
     }
     if (!scales.isEmpty()) {
-        // The scale key's columns come with the scoring's key parser.
-        return Misused(error,
-                       QStringLiteral("%1 для выгрузки пока не поддерживается").arg(ScalesOption));
+        const Scoring::TKeyFile key = Scoring::LoadScaleKey(scales.toStdString());
+        if (!key.Faults.empty()) {
+            error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales).toStdString()
+                  << "\n"
+                  << Resource::Described(key.Faults) << std::endl;
+            return StudyExport::Refused;
+        }
+        request.ScoreColumns = ExportScores::Columns(key.Key);
+        request.Scorer = ExportScores::Scorer(key.Key);
     }
 
     const StudyExport::TResult result = StudyExport::Run(request);

@@ -207,6 +207,29 @@ grep -q "разными наборами утверждений" out/mixed.csv.e
 export_to out/mixed.sav 1 --allow-mixed results other/licensed.csv
 grep -q "(5 строк)\.$" out/mixed.sav.out || fail "the mixed table: $(tail -n 1 out/mixed.sav.out)"
 
+step "scale scores as columns: each record's own scores, as --score gives them"
+rm -rf scored && mkdir scored && cp results/*.csv scored/
+status=0
+"$TIRVANE" --score "$SCALES" scored >out/score.out 2>&1 || status=$?
+[ "$status" -le 1 ] || fail "--score: status $status: $(cat out/score.out)"
+export_to out/scored.csv 1 --scales "$SCALES" scored
+grep -q "scores\.csv" out/scored.csv.out && fail "a scores file read as a record: $(cat out/scored.csv.out)"
+"$PYTHON" - out/scored.csv <<'PYTHON' || fail "the export's scores are not the scoring's"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
+assert len(rows) == 4, len(rows)
+for row in rows:
+    stem = row["source_file"][: -len(".csv")]
+    scores = list(csv.DictReader(open(stem + ".scores.csv", newline="", encoding="utf-8")))
+    assert scores, stem
+    for s in scores:
+        if s["row_type"] == "scale":
+            assert row["scale_%s_raw" % s["id"]] == s["raw_score"], (stem, s)
+            assert row["scale_%s_t" % s["id"]] == s["t_score"], (stem, s)
+        else:
+            assert float(row["ind_" + s["id"]]) == float(s["value"]), (stem, s, row["ind_" + s["id"]])
+PYTHON
+
 step "usage errors: status 2, nothing written"
 export_to out/none.csv 2
 grep -q "^По команде «tirvane --help» можно получить дополнительную информацию.$" out/none.csv.err || fail "no hint: $(cat out/none.csv.err)"
