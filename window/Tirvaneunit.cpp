@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "AnswerButtons.h"
+#include "Background.h"
 #include "DesignFont.h"
 #include "Desktop.h"
 #include "KeyFilter.h"
@@ -154,6 +155,13 @@ void TForm1::ShowStartStatus(const QString &text)
     }
     StartStatus->setText(text);
     StartStatus->show();
+}
+
+void TForm1::ShowStartStatusOf(std::function<QString()> work)
+{
+    StartWork = std::make_unique<TBackground>(
+        *this, std::move(work),
+        std::function<void(QString)>([this](const QString &text) { ShowStartStatus(text); }));
 }
 
 void TForm1::WMSysCommand(unsigned command)
