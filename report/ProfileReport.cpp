@@ -22,9 +22,9 @@ constexpr double PageHeight = 297; // mm
 constexpr double Margin = 15;
 constexpr double Width = PageWidth - 2 * Margin;
 constexpr double Bottom = PageHeight - Margin;
-constexpr double RowHeight = 5.2;
-constexpr double IndicatorRow = 8; // two lines
-constexpr double ChartHeight = 76;
+constexpr double RowHeight = 4.8;
+constexpr double IndicatorRow = 7; // two lines
+constexpr double ChartHeight = 64;
 constexpr int PdfDpi = 300;
 constexpr int PngDpi = 150;
 const QColor Ink(Qt::black);
@@ -65,16 +65,26 @@ public:
     TPages(const Scoring::TProfile &profile, const TExamModel &model, const TProvenance &provenance)
         : Profile(profile), Model(model), Provenance(provenance)
     {
-        const double fixed = Header() + ChartHeight + 14 + TableHead();
+        // The scale table goes on over as many pages as it needs, and the indicators and the
+        // provenance after it, on the last page where they fit, or on one more.
         const double after = IndicatorsHeight() + ProvenanceHeight();
         const auto rows = static_cast<int>(Profile.Scales.size());
-        const int fit = static_cast<int>((Bottom - Margin - fixed - after) / RowHeight);
-        FirstRows = rows <= fit
-                        ? rows
-                        : std::min(rows, static_cast<int>((Bottom - Margin - fixed) / RowHeight));
+        double room = Bottom - Margin - (Header() + ChartBlock() + TableHead());
+        int from = 0;
+        for (;;) {
+            const int fit = static_cast<int>(room / RowHeight);
+            const int to = std::min(rows, from + fit);
+            const bool last = to == rows && room - (to - from) * RowHeight >= after;
+            Pieces.push_back({from, to, last});
+            if (last) {
+                break;
+            }
+            from = to;
+            room = Bottom - Margin - TableHead();
+        }
     }
 
-    int Count() const { return FirstRows == static_cast<int>(Profile.Scales.size()) ? 1 : 2; }
+    int Count() const { return static_cast<int>(Pieces.size()); }
 
     void Draw(QPainter &painter, int page, double dpi)
     {
@@ -82,18 +92,17 @@ public:
         Unit = dpi / 25.4;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(QRectF(0, 0, PageWidth * Unit, PageHeight * Unit), Qt::white);
+        const TPiece &piece = Pieces[static_cast<std::size_t>(page)];
         double y = Margin;
         if (page == 0) {
             y = Title(y);
             y = Subject(y);
             y = Chart(y);
-            y = Table(y, 0, FirstRows);
-            if (Count() == 1) {
-                y = IndicatorTable(y);
-                ProvenanceBlock(y);
-            }
-        } else {
-            y = Table(y, FirstRows, static_cast<int>(Profile.Scales.size()));
+        }
+        if (piece.From < piece.To || page == 0) {
+            y = Table(y, piece.From, piece.To);
+        }
+        if (piece.Ends) {
             y = IndicatorTable(y);
             ProvenanceBlock(y);
         }
@@ -103,13 +112,16 @@ public:
     }
 
 private:
-    double Header() const { return Profile.Demonstration ? 52 : 42; }
-    double TableHead() const { return 12; }
+    // The heights the blocks below take, in millimetres, as they draw them.
+    double Header() const { return 15 + (Profile.Demonstration ? 10 : 0) + 25; }
+    static double ChartBlock() { return 7 + ChartHeight + 2; }
+    static double TableHead() { return 7 + RowHeight + 4; }
     double IndicatorsHeight() const
     {
-        return 12 + RowHeight + IndicatorRow * static_cast<double>(Profile.Indicators.size()) + 6;
+        return 7 + 5 + RowHeight + IndicatorRow * static_cast<double>(Profile.Indicators.size()) +
+               6;
     }
-    static double ProvenanceHeight() { return 26; }
+    static double ProvenanceHeight() { return 1.5 + 4 * 4; }
 
     QRectF R(double x, double y, double w, double h) const
     {
@@ -245,9 +257,12 @@ private:
             const double x = left + step * (i + 0.5);
             Font(count > 14 ? 6 : 7.5, true);
             Text(QRectF(x - step / 2, top + height + 1, step, 4), Ru(scale.Id), Qt::AlignHCenter);
-            Font(count > 14 ? 5.5 : 7, false);
-            Text(QRectF(x - step / 2, top + height + 4.5, step, 4),
-                 scale.T ? Ru(scale.Name) : QStringLiteral("нет нормы"), Qt::AlignHCenter);
+            // A name under its identifier where there is room for one.
+            if (step >= 14 || !scale.T) {
+                Font(count > 14 ? 5.5 : 7, false);
+                Text(QRectF(x - step / 2, top + height + 4.5, step, 4),
+                     scale.T ? Ru(scale.Name) : QStringLiteral("нет нормы"), Qt::AlignHCenter);
+            }
             if (!scale.T) {
                 drawing = false;
                 continue;
@@ -391,7 +406,14 @@ private:
     const Scoring::TProfile &Profile;
     const TExamModel &Model;
     const TProvenance &Provenance;
-    int FirstRows = 0;
+    // What each page holds: scale rows from..to, and whether the page ends the report.
+    struct TPiece
+    {
+        int From = 0;
+        int To = 0;
+        bool Ends = false;
+    };
+    std::vector<TPiece> Pieces;
     QPainter *P = nullptr;
     double Unit = 1;
 };
