@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     if (!Run({makeRecords, one, "1"}, made, peak)) {
         return 1;
     }
-    QFile file(QString::fromStdString(one) + QStringLiteral("/20261201-090000_S0000.csv"));
+    QFile file(QString::fromStdString(one) + QStringLiteral("/S00001.csv"));
     if (!file.open(QIODevice::ReadOnly)) {
         return 1;
     }

@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "RussianKeys.h"
 #include "SoundPlayer.h"
 
 #include <QAction>
@@ -40,6 +41,11 @@ const std::map<QString, QByteArray> LayoutSymbols{
 bool OnX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 Display *XDisplay()
@@ -312,8 +318,20 @@ public:
         }
     }
 
+    // On X11 the layout of that group is locked; a Wayland client cannot switch the layout, so
+    // there the program types the Russian layout itself (the system's stays US English).
     void ActivateKeyboardLayout(const QString &layoutId) override
     {
+        if (OnWayland()) {
+            const bool russian = layoutId == QLatin1String("00000419");
+            if (russian && !Russian) {
+                Russian = std::make_unique<TRussianKeys>();
+                qApp->installEventFilter(Russian.get());
+            } else if (!russian) {
+                Russian.reset();
+            }
+            return;
+        }
         const auto layout = LayoutSymbols.find(layoutId);
         Display *display = OnX11() ? XDisplay() : nullptr;
         if (layout == LayoutSymbols.end() || !display) {
@@ -349,10 +367,10 @@ public:
     std::optional<unsigned> SysCommand(const QByteArray &, void *) override { return std::nullopt; }
 
     // Full screen covers panels and docks; held until the window closes, whatever asks the
-    // window to leave it.
+    // window to leave it. A Wayland compositor would show the window maximized with a title bar.
     void HideTaskbar(QWidget &window) override
     {
-        if (OnX11()) {
+        if (OnX11() || OnWayland()) {
             window.installEventFilter(this);
             Held = &window;
             HoldFullScreen(window);
@@ -516,6 +534,8 @@ private:
     }
 
     std::unique_ptr<TSoundPlayer> Player;
+    // The Russian layout typed by the program, where it is.
+    std::unique_ptr<TRussianKeys> Russian;
     bool SoundsLoaded = false;
     // Asked for before the sounds were loaded.
     QStringList Waiting;

@@ -71,12 +71,14 @@ bool TRecordStore::Retire(const QString &stale, const QString &current)
     if (!QFile::rename(stale, folder.filePath(MovedName(stem)))) {
         return false;
     }
-    TAtomicFile::Replace(folder.filePath(MovedNoteName(stem)),
-                         (QDir::toNativeSeparators(current) +
-                          QStringLiteral("\r\nЗапись этого обследования продолжена в этом файле; "
-                                         "рядом — то, что осталось в прежней папке (%1).\r\n")
-                              .arg(MovedName(stem)))
-                             .toUtf8());
+    TAtomicFile::Replace(
+        folder.filePath(MovedNoteName(stem)),
+        (QDir::toNativeSeparators(current) +
+         QStringLiteral("\r\nЗапись этого обследования продолжена в файле, путь к которому "
+                        "в первой строке; файл %1 рядом — то, что осталось в этой "
+                        "папке до переноса.\r\n")
+             .arg(MovedName(stem)))
+            .toUtf8());
     return true;
 }
 

@@ -170,23 +170,25 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
     return true;
 }
 
-QString TResultsFile::FinishInterrupted()
+std::function<QString()> TResultsFile::InterruptedFinisher() const
 {
-    RecordFolder::TFinished finished =
-        RecordFolder::FinishInterrupted(Folder, State.FallbackFolder, Copies);
-    // Records that went on in the fallback folder are finished there too.
-    if (!State.FallbackFolder.isEmpty() && !RecordFolder::SameFile(State.FallbackFolder, Folder)) {
-        const RecordFolder::TFinished there =
-            RecordFolder::FinishInterrupted(State.FallbackFolder, QString(), Copies);
-        finished.Copied += there.Copied;
-        finished.Retired += there.Retired;
-        finished.Removed += there.Removed;
-        if (finished.Failed == 0) {
-            finished.Failure = there.Failure;
+    return [folder = Folder, fallback = State.FallbackFolder, copies = Copies] {
+        RecordFolder::TFinished finished =
+            RecordFolder::FinishInterrupted(folder, fallback, copies);
+        // Records that went on in the fallback folder are finished there too.
+        if (!fallback.isEmpty() && !RecordFolder::SameFile(fallback, folder)) {
+            const RecordFolder::TFinished there =
+                RecordFolder::FinishInterrupted(fallback, QString(), copies);
+            finished.Copied += there.Copied;
+            finished.Retired += there.Retired;
+            finished.Removed += there.Removed;
+            if (finished.Failed == 0) {
+                finished.Failure = there.Failure;
+            }
+            finished.Failed += there.Failed;
         }
-        finished.Failed += there.Failed;
-    }
-    return RecordWording::Finished(finished);
+        return RecordWording::Finished(finished);
+    };
 }
 
 QString TResultsFile::DefaultFallback()

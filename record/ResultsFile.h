@@ -61,7 +61,9 @@ public:
     // Finishes in the results folder and the fallback folder what programs that ended too early
     // left half-done (see RecordFolder::FinishInterrupted); what it did, for the start screen,
     // empty for nothing.
-    QString FinishInterrupted();
+    QString FinishInterrupted() const { return InterruptedFinisher()(); }
+    // The same as a function that holds what it needs, for a thread of its own.
+    std::function<QString()> InterruptedFinisher() const;
 
     // The user's own folder for records that cannot go where they were meant to.
     static QString DefaultFallback();

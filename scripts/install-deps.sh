@@ -10,7 +10,8 @@ test_packages="$run_packages xvfb xdotool libxtst-dev libxdamage-dev x11-apps x1
     dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas
     libreoffice-calc-nogui gnumeric poppler-utils
     locales ninja-build qt6-base-dev-tools xz-utils wine64 nsis
-    systemd xinit kbd icoutils osslsigncode openssl pspp r-cran-haven"
+    systemd xinit kbd icoutils osslsigncode openssl pspp r-cran-haven
+    cage xwayland qt6-wayland"
 # What these recommend (a second architecture, sound and graphics drivers, the office suite's
 # other parts and fonts, the statistics programs' desktop parts) a test run does not use.
 bare_packages="wine64 libreoffice-calc-nogui gnumeric pspp r-cran-haven"

@@ -52,8 +52,8 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
     const TextFile::TRead read =
         TextFile::ReadRegular(path.toStdString(), MaxRecordBytes, "файл записи");
     if (!read.Faults.empty()) {
-        told =
-            QStringLiteral("не прочитан: ") + QString::fromStdString(read.Faults.front().Message);
+        told = QStringLiteral("запись не прочитана: ") +
+               QString::fromStdString(read.Faults.front().Message);
         return false;
     }
     const ResultsCsv::TRecord record = ResultsCsv::Read(QByteArray::fromStdString(read.Bytes));

@@ -159,9 +159,6 @@ int main(int argc, char *argv[])
         !results.Continue(commandLine.ResumePath(), restored, error)) {
         return Refuse(argc, argv, QString::fromStdString(error));
     }
-    // What a program that ended too early left half-done in the folder, finished before anyone
-    // is examined.
-    const QString finished = results.FinishInterrupted();
 
     // Qt would abort where no window system answers.
     const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -182,7 +179,9 @@ int main(int argc, char *argv[])
     TSystemClock clock;
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
     Form1.AllowResuming(results);
-    Form1.ShowStartStatus(finished);
+    // What a program that ended too early left half-done in the folders, finished off the main
+    // thread, so that a slow share never holds up the start screen.
+    Form1.ShowStartStatusOf(results.InterruptedFinisher());
     if (!commandLine.ResumePath().isEmpty()) {
         Form1.Examination().Resume(restored);
     }

@@ -1,14 +1,12 @@
 #include "ResumeFlow.h"
 
+#include "Background.h"
 #include "Examination.h"
 #include "Resumable.h"
 #include "ResumeDialog.h"
 
 #include <QMessageBox>
 #include <QWidget>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 TResumeFlow::TResumeFlow(TResumable &results) : Results(results) {}
 
@@ -24,28 +22,14 @@ void TResumeFlow::Choose(QWidget &window, TExamination &exam)
         return;
     }
     TResumeDialog dialog(Results.ResultsFolder(), &window);
-    // Read on a thread of its own, which may outlive the dialog: it hands the records over only
-    // while the dialog is there.
-    struct TReading
+    bool picked = false;
     {
-        std::mutex Lock;
-        TResumeDialog *Dialog = nullptr;
-    };
-    const auto reading = std::make_shared<TReading>();
-    reading->Dialog = &dialog;
-    std::thread([reading, read = Results.UnfinishedReader()] {
-        std::vector<TUnfinished> records = read();
-        const std::lock_guard guard(reading->Lock);
-        if (TResumeDialog *shown = reading->Dialog) {
-            QMetaObject::invokeMethod(
-                shown, [shown, records = std::move(records)] { shown->Show(records); },
-                Qt::QueuedConnection);
-        }
-    }).detach();
-    const bool picked = dialog.exec() == QDialog::Accepted;
-    {
-        const std::lock_guard guard(reading->Lock);
-        reading->Dialog = nullptr;
+        // Read on a thread of its own, which may outlive the dialog.
+        const TBackground reading(
+            dialog, Results.UnfinishedReader(),
+            std::function<void(std::vector<TUnfinished>)>(
+                [&dialog](const std::vector<TUnfinished> &records) { dialog.Show(records); }));
+        picked = dialog.exec() == QDialog::Accepted;
     }
     // However it is left, the keyboard goes back to the window.
     window.activateWindow();

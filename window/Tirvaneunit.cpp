@@ -2,6 +2,8 @@
 
 #include "About.h"
 #include "AnswerButtons.h"
+#include "Background.h"
+#include "CloseBox.h"
 #include "DesignFont.h"
 #include "Desktop.h"
 #include "KeyFilter.h"
@@ -19,8 +21,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QWindow>
 
 namespace {
@@ -154,6 +154,13 @@ void TForm1::ShowStartStatus(const QString &text)
     }
     StartStatus->setText(text);
     StartStatus->show();
+}
+
+void TForm1::ShowStartStatusOf(std::function<QString()> work)
+{
+    StartWork = std::make_unique<TBackground>(
+        *this, std::move(work),
+        std::function<void(QString)>([this](const QString &text) { ShowStartStatus(text); }));
 }
 
 void TForm1::WMSysCommand(unsigned command)
@@ -388,16 +395,7 @@ void TForm1::CloseWindow()
 
 bool TForm1::AskToClose(const std::string &message)
 {
-    QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    QString::fromStdString(message) + QStringLiteral("\n\nЗакрыть программу?"),
-                    QMessageBox::NoButton, this);
-    QPushButton *keep = box.addButton(QStringLiteral("Не закрывать"), QMessageBox::RejectRole);
-    QPushButton *close = box.addButton(QStringLiteral("Закрыть"), QMessageBox::AcceptRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    activateWindow();
-    return box.clickedButton() == close;
+    return ::AskToClose(*this, QString::fromStdString(message));
 }
 
 void TForm1::ShowNotice(const std::string &message)

@@ -4,6 +4,7 @@
 #include "Screen.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ class QKeyEvent;
 class QLineEdit;
 class QLabel;
 class TAboutBox;
+class TBackground;
 class TDesktop;
 class TKeyFilter;
 class TRegistrationPanel;
@@ -47,6 +49,8 @@ public:
     void AllowResuming(TResumable &results);
     // A line for the operator at the foot of the start screen, gone once registration begins.
     void ShowStartStatus(const QString &text);
+    // Runs work on a thread of its own and shows what it says on the start screen's line.
+    void ShowStartStatusOf(std::function<QString()> work);
     TExamination &Examination() { return Exam; }
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
@@ -110,5 +114,6 @@ private:
     TRegistrationPanel *PaPassword;
     TTestPanel *paTest = nullptr;
     QLabel *StartStatus = nullptr;
+    std::unique_ptr<TBackground> StartWork;
     bool RestScheduled = false;
 };

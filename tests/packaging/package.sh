@@ -39,8 +39,10 @@ dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 
 echo "-- the files of a desktop installation"
-for file in usr/bin/tirvane usr/bin/tirvane-session usr/lib/tirvane/modules/tirvane-sound.so \
+for file in usr/bin/tirvane usr/bin/tirvane-session usr/bin/tirvane-cage-session \
+    usr/lib/tirvane/modules/tirvane-sound.so \
     usr/share/applications/tirvane.desktop usr/share/xsessions/tirvane.desktop \
+    usr/share/wayland-sessions/tirvane-cage.desktop usr/share/man/man1/tirvane-cage-session.1.gz \
     usr/share/metainfo/org.example.Tirvane.metainfo.xml \
     usr/share/icons/hicolor/32x32/apps/tirvane.png \
     usr/share/icons/hicolor/256x256/apps/tirvane.png \
@@ -52,17 +54,22 @@ for file in usr/bin/tirvane usr/bin/tirvane-session usr/lib/tirvane/modules/tirv
     usr/lib/systemd/system/tirvane-station@.service etc/tirvane/tirvane.conf; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
-[ -x "$root/usr/bin/tirvane-session" ] || fail "tirvane-session is not executable"
+for session in tirvane-session tirvane-cage-session; do
+    [ -x "$root/usr/bin/$session" ] || fail "$session is not executable"
+done
 
 echo "-- desktop entries and metainfo"
 desktop-file-validate "$root/usr/share/applications/tirvane.desktop" \
-    "$root/usr/share/xsessions/tirvane.desktop" || fail "desktop-file-validate"
+    "$root/usr/share/xsessions/tirvane.desktop" \
+    "$root/usr/share/wayland-sessions/tirvane-cage.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.Tirvane.metainfo.xml" ||
     fail "appstreamcli validate"
 grep -qx 'Exec=tirvane' "$root/usr/share/applications/tirvane.desktop" ||
     fail "the desktop entry does not start tirvane"
 grep -qx 'Exec=tirvane-session' "$root/usr/share/xsessions/tirvane.desktop" ||
     fail "the session entry does not start tirvane-session"
+grep -qx 'Exec=tirvane-cage-session' "$root/usr/share/wayland-sessions/tirvane-cage.desktop" ||
+    fail "the Wayland session entry does not start tirvane-cage-session"
 
 echo "-- stripped binary, version, dependencies from the shared libraries"
 for binary in usr/bin/tirvane usr/lib/tirvane/modules/tirvane-sound.so; do

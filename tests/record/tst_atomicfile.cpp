@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "FileProbe.h"
+#include "StartGate.h"
 #include "SystemError.h"
 #include "WriteFaults.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <latch>
 #include <thread>
 #include <vector>
 
@@ -155,11 +155,11 @@ void TestAtomicFile::create_oneOfManyAtOnceGetsTheName()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("same.csv"));
     std::vector<int> errors(Writers, -1);
-    std::latch start(Writers);
+    TStartGate start(Writers);
     std::vector<std::thread> writers;
     for (int i = 0; i < Writers; ++i) {
         writers.emplace_back([&, i] {
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             errors[static_cast<std::size_t>(i)] = TAtomicFile::Create(path, QByteArray::number(i));
         });
     }

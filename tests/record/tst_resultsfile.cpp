@@ -4,6 +4,7 @@
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
 #include "ResultsFileSteps.h"
+#include "StartGate.h"
 #include "WriteFaults.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <latch>
 #include <thread>
 
 class TestResultsFile : public QObject
@@ -209,10 +209,10 @@ void TestResultsFile::sameNameAtOnce_secondGetsTheNextName()
         TExamModel secondModel = firstModel;
         secondModel.SubjectName = "Второй В.В.";
         bool begun[2] = {false, false};
-        std::latch start(2);
+        TStartGate start(2);
         auto begin = [&start](TResultsFile &results, const TExamModel &model, bool &ok) {
             std::string error;
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             ok = results.Begin(model, error);
         };
         std::thread a(begin, std::ref(first), std::cref(firstModel), std::ref(begun[0]));

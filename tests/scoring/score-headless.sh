@@ -11,19 +11,21 @@ fail() {
 }
 rm -rf "$WORK"
 mkdir -p "$WORK/records"
-"$MAKE_RECORDS" "$WORK/records" 3 1
-# A record cut off in the middle of a row, and a copy of a finished record ending in a bad answer.
-head -c 5000 "$WORK/records/20261201-090000_S0000.csv" >"$WORK/records/20261201-090000_CUT.csv"
+"$MAKE_RECORDS" "$WORK/records" 3
+# An unfinished record (its first 217 statements), a record cut off in the middle of a row, and a
+# copy of a finished record with a bad answer.
+head -n 218 "$WORK/records/S00003.csv" >"$WORK/records/S00004.csv.partial"
+head -c 5000 "$WORK/records/S00001.csv" >"$WORK/records/CUT.csv"
 sed '300s/,1,\([0-9]*\.[0-9]*\),/,7,\1,/; 300s/,0,\([0-9]*\.[0-9]*\),/,7,\1,/' \
-    "$WORK/records/20261201-090000_S0001.csv" >"$WORK/records/20261201-090000_BAD.csv"
+    "$WORK/records/S00002.csv" >"$WORK/records/BAD.csv"
 
 status=0
 "$TIRVANE" --score "$DEMO_KEY" "$WORK/records" >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
 cat "$WORK/stdout"
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1 (not every record scored)"
 [ "$(wc -l <"$WORK/stdout")" -eq 6 ] || fail "not one line per record"
-for n in 0 1 2; do
-    stem="$WORK/records/20261201-090000_S000$n"
+for n in 1 2 3; do
+    stem="$WORK/records/S0000$n"
     grep -qxF "$stem.csv: готово: ${stem##*/}.scores.csv, ${stem##*/}.report.pdf, ${stem##*/}.report.png" \
         "$WORK/stdout" || fail "record $n not told as done"
     for suffix in scores.csv report.pdf report.png; do
@@ -31,33 +33,33 @@ for n in 0 1 2; do
     done
     [ "$(stat -c %a "$stem.report.pdf")" = 600 ] || fail "the report is readable by others"
 done
-grep -qF "S0003.csv.partial: не закончена, не оценена: отвечено 217 из 434" "$WORK/stdout" ||
+grep -qF "S00004.csv.partial: не закончена, не оценена: отвечено 217 из 434" "$WORK/stdout" ||
     fail "the partial record is not told"
 grep -qF "CUT.csv: запись повреждена, не оценена: Строка " "$WORK/stdout" ||
     fail "the cut record is not told with its line"
 grep -qF "BAD.csv: запись повреждена, не оценена: Строка 300: непонятный ответ «7»" "$WORK/stdout" ||
     fail "the bad answer is not told with its line"
-ls "$WORK/records" | grep -q 'S0003.*scores' && fail "the partial record was scored"
+ls "$WORK/records" | grep -q 'S00004.*scores' && fail "the partial record was scored"
 ls "$WORK/records" | grep -q 'CUT.*scores' && fail "the cut record was scored"
 
 # The scores as a program reads them: a header, a row per scale and indicator value.
-python3 - "$WORK/records/20261201-090000_S0000.scores.csv" <<'PYTHON' || fail "scores not as expected"
+python3 - "$WORK/records/S00001.scores.csv" <<'PYTHON' || fail "scores not as expected"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
 scales = [r for r in rows if r["row_type"] == "scale"]
 assert [r["id"] for r in scales] == ["READ", "TRIP", "TALK", "HOME"], scales
 assert all(r["key_name"] == "Демонстрационный ключ Tirvane" for r in rows)
-assert all(r["examination_id"] == "00000000-0000-4000-8000-000000000000" for r in rows)
+assert all(r["examination_id"] == "00000000-0000-4000-8000-000000000001" for r in rows)
 ids = [r["id"] for r in rows if r["row_type"] == "indicator"]
 assert "median_response_s" in ids and "broken_pairs" in ids, ids
 PYTHON
 
 # The report is a one-page A4 PDF that a PDF reader renders.
-pdfinfo "$WORK/records/20261201-090000_S0000.report.pdf" >"$WORK/pdfinfo"
+pdfinfo "$WORK/records/S00001.report.pdf" >"$WORK/pdfinfo"
 grep -q '^Pages: *1$' "$WORK/pdfinfo" || fail "the report is not one page"
 grep -q '^Page size: .*(A4)' "$WORK/pdfinfo" || fail "the report is not A4"
-pdftoppm -r 50 -png "$WORK/records/20261201-090000_S0000.report.pdf" "$WORK/page"
-pdftotext "$WORK/records/20261201-090000_S0000.report.pdf" - | grep -q "ДЕМОНСТРАЦИЯ" ||
+pdftoppm -r 50 -png "$WORK/records/S00001.report.pdf" "$WORK/page"
+pdftotext "$WORK/records/S00001.report.pdf" - | grep -q "ДЕМОНСТРАЦИЯ" ||
     fail "the report does not say it is a demonstration"
 
 # Scored again: the scores files beside the records are no records, and nothing else is left.
@@ -66,7 +68,7 @@ status=0
 [ "$status" -eq 1 ] && [ "$(wc -l <"$WORK/again")" -eq 6 ] || fail "a second scoring: $(cat "$WORK/again")"
 
 before=$(ls "$WORK/records" | wc -l)
-"$TIRVANE" --score "$DEMO_KEY" "$WORK/records/20261201-090000_S0002.csv" >/dev/null ||
+"$TIRVANE" --score "$DEMO_KEY" "$WORK/records/S00002.csv" >/dev/null ||
     fail "a single finished record was not scored"
 [ "$(ls "$WORK/records" | wc -l)" -eq "$before" ] || fail "scoring again left other files"
 
@@ -82,10 +84,10 @@ grep -qF "Строка 5: неизвестная шкала «B»" "$WORK/stderr
 # A key made for other statements.
 sed 's/^statements_sha256;.*/statements_sha256;'"$(printf '%064d' 0)"'/' "$DEMO_KEY" >"$WORK/other-key.txt"
 status=0
-"$TIRVANE" --score "$WORK/other-key.txt" "$WORK/records/20261201-090000_S0000.csv" >"$WORK/stdout" ||
+"$TIRVANE" --score "$WORK/other-key.txt" "$WORK/records/S00001.csv" >"$WORK/stdout" ||
     status=$?
 [ "$status" -eq 1 ] || fail "a key for other statements gave status $status"
-grep -qF "S0000.csv: другие утверждения, не оценена: ключ составлен для утверждений с контрольной суммой 0000" \
+grep -qF "S00001.csv: другие утверждения, не оценена: ключ составлен для утверждений с контрольной суммой 0000" \
     "$WORK/stdout" || fail "the other statements are not told"
 
 # A FIFO in place of the key: refused at once.

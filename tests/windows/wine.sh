@@ -311,6 +311,8 @@ status=0
 wait "$second_pid" || status=$?
 [ "$status" -eq 3 ] || fail "the second copy's exit status is $status, expected 3"
 [ ! -e "$WORK/second" ] || fail "the second copy made its results folder"
+work_area_is "0 0 $screen_width $screen_height" ||
+    fail "after the second copy the work area is $(probe workarea)"
 still_locked "the second copy"
 answer_next
 

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The installed Wayland station session, tirvane-cage-session, run as an unprivileged user in
+# cage nested on this X server (cage refuses to run as root): the program fills cage's screen,
+# the subject's escape keys change nothing, a whole examination is recorded, and the name typed
+# on the US layout comes out in Cyrillic, as the Russian layout types it.
+# shellcheck disable=SC2086,SC2119
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+command -v cage >/dev/null || fail "cage is missing: run scripts/install-deps.sh test"
+command -v Xwayland >/dev/null || fail "Xwayland, which cage needs, is missing: run scripts/install-deps.sh test"
+[ "$(id -u)" -eq 0 ] || {
+    echo "SKIP: running the session as another, unprivileged user needs root"
+    exit 0
+}
+
+# EditUser, the subject code's field.
+readonly CODE_FIELD="471 250"
+
+# The session's user: one with no privilege, and a home and runtime folder of its own.
+user=nobody
+home=$WORK/home
+results=$WORK/results
+rm -rf "$home" "$results"
+mkdir -p "$home/runtime" "$results"
+chown -R "$user:" "$home" "$results"
+chmod 0700 "$home/runtime"
+
+session_pid=""
+cleanup() {
+    [ -z "$session_pid" ] || kill "$session_pid" 2>/dev/null || true
+    pkill -u "$user" -f "$INSTALLED/bin/tirvane" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# cage reads the keys by their codes, with a US layout of its own: xdotool must find each key
+# there, and not on the Russian group of this server.
+setxkbmap -layout us
+
+step "the installed session, as $user, in cage on this X server"
+setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" \
+    WLR_BACKENDS=x11 LC_ALL=C.UTF-8 \
+    "$INSTALLED/bin/tirvane-cage-session" --results-dir "$results" >"$WORK/session.log" 2>&1 &
+session_pid=$!
+
+# program_pid: the program the session runs now, if any.
+program_pid() {
+    pgrep -u "$user" -f "^$INSTALLED/bin/tirvane --station" | head -n 1
+}
+program_runs() {
+    [ -n "$(program_pid)" ]
+}
+eventually 20 program_runs || fail "the session started no program: $(cat "$WORK/session.log")"
+# cage's output: the one window of the X server, with no name.
+cage_window() {
+    xwininfo -root -children | awk '/^ +0x/ {print $1; exit}'
+}
+eventually 20 test -n "$(cage_window)" || fail "cage's window did not show"
+xdotool windowfocus --sync "$(cage_window)"
+eventually 10 busy 0 0 1000 700 || fail "the program is not drawn"
+screenshot 1-start
+first=$(program_pid)
+
+step "registration by keys; the name typed on the US keys comes out in Cyrillic"
+xdotool key Return
+eventually 5 busy $GB_SEX || fail "Enter did not show the sex choice"
+xdotool key Tab alt+Down Down Down Return
+eventually 5 busy $GB_NAME || fail "the name field did not appear"
+# Into each field with the mouse, as an operator would.
+xdotool mousemove $CODE_FIELD click 1
+xdotool type --delay 30 77
+xdotool mousemove $NAME_FIELD click 1
+# The keys of "Иванова И.И." on a Russian keyboard.
+xdotool type --delay 30 "Bdfyjdf B/B/"
+screenshot 2-registration
+xdotool key Return
+eventually 5 busy $INSTRUCTION || fail "no instruction in view"
+xdotool key F1
+eventually 10 busy $GB_ANSWER || fail "no answer buttons after F1"
+answer_alternately 2 1 10
+eventually 10 rows_are 2 || fail "statements 1-2 not recorded"
+
+step "the subject's escape keys reach nothing but the program"
+n=2
+for keys in alt+F4 alt+Tab super ctrl+alt+BackSpace ctrl+alt+F2 alt+F2 ctrl+q; do
+    xdotool key "$keys"
+    sleep 0.3
+    [ "$(program_pid)" = "$first" ] || fail "after $keys the program is not the one that ran"
+    n=$((n + 1))
+    xdotool key $((n % 2)) Return
+    eventually 10 rows_are $n || fail "after $keys statement $n was not recorded"
+done
+screenshot 3-after-the-keys
+
+step "the whole examination recorded, the name in Cyrillic"
+answer_alternately 434 $((n + 1)) 5
+finished() {
+    [ -n "$(find "$results" -name '*_77.csv')" ]
+}
+eventually 30 finished || fail "no finished record: $(ls "$results")"
+screenshot 4-closing-screen
+python3 - "$results"/*_77.csv <<'PYTHON' || fail "the record is not the examination's"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
+assert len(rows) == 434, len(rows)
+assert [int(r["statement"]) for r in rows] == list(range(1, 435))
+assert [r["answer"] for r in rows] == [str(n % 2) for n in range(1, 435)]
+assert {(r["subject_code"], r["subject_name"], r["sex"]) for r in rows} == {
+    ("77", "Иванова И.И.", "female")}, rows[0]
+PYTHON
+
+step "Esc on the closing screen ends the program; the session starts a fresh one"
+xdotool key Escape
+next_program() {
+    program_runs && [ "$(program_pid)" != "$first" ]
+}
+eventually 20 next_program || fail "the session did not start the program again"
+eventually 10 busy 0 0 1000 700 || fail "the new program is not drawn"
+eventually 5 plain $GB_SEX || fail "the new program does not show the empty start screen"
+screenshot 5-fresh-start

@@ -1,0 +1,9 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// The box that asks, over window, whether to close although message tells of answers not on
+// disk or of where the record went. "Не закрывать", offered first (Enter, Esc), keeps it open;
+// true for "Закрыть". However it is left, the keyboard goes back to window.
+bool AskToClose(QWidget &window, const QString &message);
