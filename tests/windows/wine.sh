@@ -395,18 +395,22 @@ EOF
 
 step "the export with no window: both folders' records as .csv, .xlsx and .sav, the unfinished one skipped"
 for format in csv xlsx sav; do
-    status=0
-    timeout 120 "$wine" "$program" --export "Z:$WORK/study.$format" "Z:$WORK/results" "Z:$results" \
+    status=0 scales=()
+    # The CSV with the installed key's scores, which must be those beside the record.
+    [ "$format" != csv ] || scales=(--scales 'C:\Program Files\Tirvane\demo-scales.txt')
+    timeout 120 "$wine" "$program" --export "Z:$WORK/study.$format" "${scales[@]}" "Z:$WORK/results" "Z:$results" \
         >"$WORK/export-$format.out" 2>"$WORK/export-$format.err" || status=$?
     [ "$status" = 1 ] || fail "--export .$format: status $status: $(cat "$WORK/export-$format.out" "$WORK/export-$format.err")"
     tr -d '\r' <"$WORK/export-$format.out" | grep -q "^Итого файлов: 2; взято: 1; пропущено: 1\. Таблица: .*study\.$format (1 строка)\.$" ||
         fail "--export .$format says: $(cat "$WORK/export-$format.out")"
 done
-"$python" - "$WORK/study.csv" "$WORK/study.xlsx" <<'EOF' || fail "the exported tables are not the record's"
+"$python" - "$WORK/study.csv" "$WORK/study.xlsx" "$WORK/results"/*_4217.scores.csv <<'EOF' || fail "the exported tables are not the record's"
 import csv, openpyxl, sys
 rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
 assert len(rows) == 1 and rows[0]["subject_code"] == "4217", rows
 assert rows[0]["subject_name"] == "Йорданова И.И." and rows[0]["a434"] == "0", rows[0]
+scales = [r for r in csv.DictReader(open(sys.argv[3], encoding="utf-8", newline="")) if r["row_type"] == "scale"]
+assert scales and all(rows[0]["scale_%s_raw" % s["id"]] == s["raw_score"] for s in scales), rows[0]
 cells = list(openpyxl.load_workbook(sys.argv[2]).worksheets[0].iter_rows(values_only=True))
 assert len(cells) == 2 and cells[1][1] == "4217" and cells[1][16] == 1, cells[1][:17]
 EOF
