@@ -115,10 +115,11 @@ answer_next() {
     eventually 10 recorded $n || { screenshot "not-recorded-$n"; fail "statement $n was not recorded"; }
 }
 
-# still_locked WHAT: after WHAT the window still covers the screen, the taskbar is hidden and the
-# program runs.
+# still_locked WHAT: after WHAT the window still covers the screen, always on top, the taskbar is
+# hidden and the program runs.
 still_locked() {
     eventually 5 covering Tirvane || fail "after $1 the window is $(window Tirvane)"
+    [ "$(probe topmost Tirvane)" = yes ] || fail "after $1 the window is not always on top"
     taskbar_is hidden || fail "after $1 the taskbar is $(probe taskbar)"
     ! program_ended || fail "after $1 the program has ended"
 }
@@ -210,6 +211,8 @@ eventually 10 work_area_is "0 0 $screen_width $screen_height" ||
     fail "the work area is $(probe workarea)"
 screenshot 1-start
 eventually 5 plain $(client 20 20 980 660) || fail "the start screen is not empty"
+# Before registration the station is not yet locked.
+[ "$(probe topmost Tirvane)" = no ] || fail "the start screen is always on top"
 
 step "Esc: exit status 0, the taskbar and the work area as they were"
 xdotool key Escape

@@ -10,6 +10,7 @@
 //                      the screen, as the window itself answers a hit test: "menu X Y" (the
 //                      system menu's icon), "minimize X Y", "maximize X Y" (which restores a
 //                      maximized window) and "close X Y"
+//   winprobe topmost TITLE   "yes" when the window of that title is always on top, else "no"
 //   winprobe minimize TITLE  minimizes the window of that title
 //   winprobe hold      keeps a window of its own open until killed, so that the desktop stays
 //
@@ -151,6 +152,12 @@ int wmain(int argc, wchar_t *argv[])
     if (argc == 3 && command == L"minimize") {
         return Minimize(argv[2]);
     }
+    if (argc == 3 && command == L"topmost") {
+        const HWND window = FindWindowW(nullptr, argv[2]);
+        Print((window && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) ? L"yes\n"
+                                                                                : L"no\n");
+        return 0;
+    }
     if (command == L"windows") {
         EnumWindows(PrintWindow, 0);
     } else if (command == L"screen") {
@@ -170,7 +177,7 @@ int wmain(int argc, wchar_t *argv[])
         return Hold();
     } else {
         std::fputs("usage: winprobe windows|screen|workarea|taskbar|menu|hold|buttons TITLE|"
-                   "minimize TITLE\n",
+                   "topmost TITLE|minimize TITLE\n",
                    stderr);
         return 64;
     }
