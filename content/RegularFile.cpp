@@ -3,6 +3,7 @@
 #include "SystemError.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace RegularFile {
 
@@ -39,6 +40,29 @@ std::string Open(const QString &path, QFile &file)
         return "файл не удаётся открыть: " + SystemError::Reason(error).toStdString();
     }
     return {};
+}
+
+TContents Read(const QString &path, qint64 maxBytes)
+{
+    TContents contents;
+    QFile file;
+    contents.Unopened = Open(path, file);
+    if (!contents.Unopened.empty()) {
+        return contents;
+    }
+    if (file.size() > maxBytes) {
+        contents.OverSize = file.size();
+        return contents;
+    }
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        contents.Error = file.error();
+    } else if (bytes.size() > maxBytes) {
+        contents.OverSize = std::max(file.size(), qint64(bytes.size()));
+    } else {
+        contents.Bytes = std::move(bytes);
+    }
+    return contents;
 }
 
 } // namespace RegularFile

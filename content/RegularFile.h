@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <string>
@@ -11,6 +12,20 @@ namespace RegularFile {
 // Opens path for reading into file; returns why it cannot be, in Russian words without a capital
 // or a full stop ("файл не найден"), or nothing when file is open.
 std::string Open(const QString &path, QFile &file);
+
+// A whole file read by Read, or the one reason it was not: each reader words the reasons its own
+// way.
+struct TContents
+{
+    QByteArray Bytes;
+    std::string Unopened;                                // as Open words it; empty when opened
+    QFileDevice::FileError Error = QFileDevice::NoError; // reading what was opened failed
+    qint64 OverSize = 0; // the file's size when it is larger than the cap
+};
+
+// Opens path as Open does and reads it whole when it holds at most maxBytes; a larger file is not
+// read, nor more than one byte past the cap of a file that grows meanwhile.
+TContents Read(const QString &path, qint64 maxBytes);
 
 // The platform's part: opens a path checked as a regular file without waiting on what may have
 // taken its place, and checks again what was opened. Returns the code of a system error (see

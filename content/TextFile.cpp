@@ -3,9 +3,6 @@
 #include "RegularFile.h"
 #include "SystemError.h"
 
-#include <QFile>
-#include <algorithm>
-
 namespace TextFile {
 
 std::vector<std::string> SplitLines(const std::string &bytes)
@@ -33,28 +30,27 @@ std::vector<std::string> SplitLines(const std::string &bytes)
 
 TRead ReadRegular(const std::string &path, long long maxBytes, const char *kind)
 {
-    QFile qfile;
-    const std::string unopened = RegularFile::Open(QString::fromStdString(path), qfile);
-    if (!unopened.empty()) {
+    const RegularFile::TContents contents =
+        RegularFile::Read(QString::fromStdString(path), maxBytes);
+    if (!contents.Unopened.empty()) {
         // A sentence of its own, as the file's other faults are.
-        const QString sentence = QString::fromStdString(unopened);
+        const QString sentence = QString::fromStdString(contents.Unopened);
         return {
             {},
             {{0, (sentence.left(1).toUpper() + sentence.mid(1) + QLatin1Char('.')).toStdString()}}};
     }
-    const QByteArray bytes = qfile.read(maxBytes + 1);
-    if (qfile.error() != QFileDevice::NoError) {
+    if (contents.Error != QFileDevice::NoError) {
         return {{},
                 {{0, "Файл не удаётся прочитать: " +
-                         SystemError::Reason(qfile.error()).toStdString() + "."}}};
+                         SystemError::Reason(contents.Error).toStdString() + "."}}};
     }
-    if (bytes.size() > maxBytes) {
-        const qint64 size = std::max(qfile.size(), qint64(bytes.size()));
-        return {{},
-                {{0, "Файл слишком большой: " + std::to_string(size >> 10) + " КБ, а " + kind +
-                         " занимает не больше " + std::to_string(maxBytes >> 10) + " КБ."}}};
+    if (contents.OverSize > 0) {
+        return {
+            {},
+            {{0, "Файл слишком большой: " + std::to_string(contents.OverSize >> 10) + " КБ, а " +
+                     kind + " занимает не больше " + std::to_string(maxBytes >> 10) + " КБ."}}};
     }
-    return {bytes.toStdString(), {}};
+    return {contents.Bytes.toStdString(), {}};
 }
 
 bool DecodeUtf8(const std::string &line, std::u32string &decoded)

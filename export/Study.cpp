@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimeZone>
@@ -101,23 +100,21 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
 // pipe or a device named like a record is never waited on.
 std::optional<QByteArray> Contents(const QString &path, QString &why)
 {
-    QFile file;
-    const std::string refused = RegularFile::Open(path, file);
-    if (!refused.empty()) {
-        why = QString::fromStdString(refused);
+    RegularFile::TContents contents = RegularFile::Read(path, MaxRecordBytes);
+    if (!contents.Unopened.empty()) {
+        why = QString::fromStdString(contents.Unopened);
         return std::nullopt;
     }
-    if (file.size() > MaxRecordBytes) {
+    if (contents.OverSize > 0) {
         why = QStringLiteral("файл больше %1 МБ — это не запись обследования")
                   .arg(MaxRecordBytes / 1024 / 1024);
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        why = QStringLiteral("не удалось прочитать: %1").arg(SystemError::Reason(file.error()));
+    if (contents.Error != QFileDevice::NoError) {
+        why = QStringLiteral("не удалось прочитать: %1").arg(SystemError::Reason(contents.Error));
         return std::nullopt;
     }
-    return bytes;
+    return std::move(contents.Bytes);
 }
 
 // Of two files of one examination, the one to take: finished before unfinished, more statements

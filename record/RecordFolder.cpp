@@ -28,20 +28,18 @@ ResultsCsv::TRecord Refused(const std::string &why)
 
 ResultsCsv::TRecord Read(const QString &path)
 {
-    QFile file;
-    const std::string unopened = RegularFile::Open(path, file);
-    if (!unopened.empty()) {
-        return Refused(unopened);
+    const RegularFile::TContents contents = RegularFile::Read(path, ResultsCsv::MaxRecordBytes);
+    if (!contents.Unopened.empty()) {
+        return Refused(contents.Unopened);
     }
-    const QByteArray bytes = file.read(ResultsCsv::MaxRecordBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
+    if (contents.Error != QFileDevice::NoError) {
         return Refused("не удалось прочитать файл: " +
-                       SystemError::Reason(file.error()).toStdString());
+                       SystemError::Reason(contents.Error).toStdString());
     }
-    if (bytes.size() > ResultsCsv::MaxRecordBytes) {
+    if (contents.OverSize > 0) {
         return Refused("файл слишком велик для записи обследования");
     }
-    return ResultsCsv::Read(bytes);
+    return ResultsCsv::Read(contents.Bytes);
 }
 
 bool SameFile(const QString &a, const QString &b)

@@ -1,9 +1,9 @@
 #include "Settings.h"
 
 #include "RegularFile.h"
+#include "SystemError.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -61,22 +61,22 @@ TSettings TSettings::Read(const QString &path)
     if (!info.exists() && !info.isSymLink()) {
         return settings;
     }
-    QFile file;
-    if (const std::string unopened = RegularFile::Open(path, file); !unopened.empty()) {
-        settings.Fault(0, QString::fromStdString(unopened));
+    const RegularFile::TContents contents = RegularFile::Read(path, MaxBytes);
+    if (!contents.Unopened.empty()) {
+        settings.Fault(0, QString::fromStdString(contents.Unopened));
         return settings;
     }
-    const QByteArray bytes = file.read(MaxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        settings.Fault(0, QStringLiteral("файл не удаётся прочитать (%1)").arg(file.errorString()));
+    if (contents.Error != QFileDevice::NoError) {
+        settings.Fault(0, QStringLiteral("файл не удаётся прочитать (%1)")
+                              .arg(SystemError::Reason(contents.Error)));
         return settings;
     }
-    if (bytes.size() > MaxBytes) {
+    if (contents.OverSize > 0) {
         settings.Fault(
             0, QStringLiteral("файл больше %1 КБ: это не файл настроек").arg(MaxBytes / 1024));
         return settings;
     }
-    return Parse(bytes, path);
+    return Parse(contents.Bytes, path);
 }
 
 TSettings TSettings::Parse(const QByteArray &bytes, const QString &path)
