@@ -4,17 +4,8 @@
 # Python's csv module against the records themselves, openpyxl, PSPP and R's haven.
 # The environment names the program (TIRVANE), the record maker (MAKE_RECORDS) and a folder for
 # the run's files (WORK).
-set -euo pipefail
-export LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-step() {
-    echo "-- $*"
-}
+# shellcheck source-path=SCRIPTDIR source=../headless.sh
+source "$(dirname "$0")/../headless.sh"
 PYTHON=/usr/bin/python3
 "$PYTHON" -c 'import openpyxl' 2>/dev/null || fail "python3-openpyxl is missing: run scripts/install-deps.sh test"
 command -v pspp >/dev/null || fail "pspp is missing: run scripts/install-deps.sh test"

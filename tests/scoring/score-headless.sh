@@ -2,13 +2,8 @@
 # tirvane --score on a machine with no display: a folder of records scored with the demonstration
 # key, one line per record, the result files beside the finished ones and nothing beside the
 # others; a key with faults refused with their lines; a key made for other statements.
-set -euo pipefail
-export LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=../headless.sh
+source "$(dirname "$0")/../headless.sh"
 rm -rf "$WORK"
 mkdir -p "$WORK/records"
 "$MAKE_RECORDS" "$WORK/records" 3
