@@ -8,6 +8,18 @@
 
 namespace ScoredFiles {
 
+namespace {
+
+// The key scores only the records of the statements it was made for: a finished record of other
+// statements, found without its scores at a later start, gets none.
+bool Fits(const Scoring::TScaleKey &key, const TProvenance &provenance)
+{
+    return key.StatementsSha256.empty() ||
+           provenance.StatementsSha256 == QString::fromStdString(key.StatementsSha256);
+}
+
+} // namespace
+
 TCopyMakers Makers(const Scoring::TScaleKey &key)
 {
     // Each maker scores afresh: a profile takes microseconds, and a maker keeps no state.
@@ -15,15 +27,21 @@ TCopyMakers Makers(const Scoring::TScaleKey &key)
     return {
         {QStringLiteral(".scores.csv"), QStringLiteral("баллы по шкалам"),
          [shared](const TExamModel &model, const TProvenance &provenance, QString &) {
-             return ScoresCsv::Bytes(Scoring::Score(model, *shared), model, provenance);
+             return Fits(*shared, provenance)
+                        ? ScoresCsv::Bytes(Scoring::Score(model, *shared), model, provenance)
+                        : QByteArray();
          }},
         {QStringLiteral(".report.pdf"), QStringLiteral("отчёт по шкалам (PDF)"),
          [shared](const TExamModel &model, const TProvenance &provenance, QString &error) {
-             return ProfileReport::Pdf(Scoring::Score(model, *shared), model, provenance, error);
+             return Fits(*shared, provenance) ? ProfileReport::Pdf(Scoring::Score(model, *shared),
+                                                                   model, provenance, error)
+                                              : QByteArray();
          }},
         {QStringLiteral(".report.png"), QStringLiteral("отчёт по шкалам (PNG)"),
          [shared](const TExamModel &model, const TProvenance &provenance, QString &error) {
-             return ProfileReport::Png(Scoring::Score(model, *shared), model, provenance, error);
+             return Fits(*shared, provenance) ? ProfileReport::Png(Scoring::Score(model, *shared),
+                                                                   model, provenance, error)
+                                              : QByteArray();
          }},
     };
 }

@@ -32,6 +32,7 @@ class TestScoredFiles : public QObject
 private slots:
     void finishedRecord_getsItsScoresAndReport();
     void reportInTheWay_isToldAndTriedAgain_recordUntouched();
+    void recordOfOtherStatements_getsNothing();
 };
 
 void TestScoredFiles::finishedRecord_getsItsScoresAndReport()
@@ -88,6 +89,25 @@ void TestScoredFiles::reportInTheWay_isToldAndTriedAgain_recordUntouched()
     QCOMPARE(results.Close(), std::string());
     QVERIFY(Contents(pdf).startsWith("%PDF-"));
     QCOMPARE(Contents(stem + QStringLiteral(".csv")), record);
+}
+
+void TestScoredFiles::recordOfOtherStatements_getsNothing()
+{
+    // The fixture's statements' checksum is all "a"s.
+    for (const char fill : {'a', 'b'}) {
+        const std::string key =
+            std::string(Key) + "statements_sha256;" + std::string(64, fill) + "\n";
+        const Scoring::TKeyFile file = Scoring::ParseScaleKey(key);
+        QVERIFY(file.Faults.empty());
+        for (const TCopyMaker &maker : ScoredFiles::Makers(file.Key)) {
+            QString error;
+            const QByteArray bytes =
+                maker.Make(RecordAfter(Resource::StatementCount), TestProvenance(), error);
+            // Nothing to make, and nothing wrong: the key is not for this record.
+            QCOMPARE(bytes.isEmpty(), fill == 'b');
+            QVERIFY(error.isEmpty());
+        }
+    }
 }
 
 QTEST_MAIN(TestScoredFiles)
