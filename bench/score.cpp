@@ -7,7 +7,6 @@
 #include "ResultsCsv.h"
 #include "ScaleKey.h"
 #include "ScoresCsv.h"
-
 #include "Spawn.h"
 
 #include <QDir>
@@ -110,8 +109,7 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    const char *names[] = {"read the key", "read the record", "score and scores.csv", "PDF",
-                           "PNG"};
+    const char *names[] = {"read the key", "read the record", "score and scores.csv", "PDF", "PNG"};
     for (int i = 0; i < 5; ++i) {
         std::sort(phases[i].begin(), phases[i].end());
         std::printf("  %-22s %8.2f (first run %.2f)\n", names[i], phases[i][2],

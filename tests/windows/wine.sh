@@ -300,6 +300,15 @@ still_locked "the minimize by another program"
 answer_next
 screenshot 8a-after-the-escapes
 
+step "during the test the About box, from the system menu, comes up above the window"
+# Its last entry now: the one that resumes an examination is for the start screen only.
+from_system_menu "О программе" Up Return || fail "the About box did not open during the test"
+screenshot 8c-about-during-the-test
+xdotool key Return
+eventually 10 gone "О программе" || fail "Enter did not close the About box"
+still_locked "the About box"
+answer_next
+
 step "a second copy is refused: a box, exit status 3, the taskbar and the work area untouched"
 timeout 60 "$wine" "$program" --results-dir "Z:$WORK/second" >"$WORK/second.stdout" \
     2>"$WORK/second.stderr" &
