@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
 
 WindowRig::WindowRig(TRecorder *recorder)
     : Statements(Resource::Statements()), Form(Desktop, Clock, Statements, recorder),
@@ -117,4 +120,93 @@ int PixelsOfColour(QWidget *control, const QColor &colour)
         }
     }
     return count;
+}
+
+const QStringList Registration = {"PaPassword",   "gbSex",    "cbSex",           "ceDateBurn",
+                                  "GroupBoxUser", "EditUser", "GroupBoxPasswrd", "EditPassword",
+                                  "BtnEnter",     "BtnExit"};
+const QStringList Testing = {"paTest",      "gbInstr",   "mInstruction",   "gbQuestions",
+                             "mQuestion",   "gbAnswer",  "AnswerButtons1", "AnswerButtons0",
+                             "sbEnterTask", "StatusBar1"};
+const QStringList Finished = {"paTest", "gbInstr", "mInstruction"};
+
+const QColor Blue(0x00, 0x00, 0xFF);
+const QColor Black(0x00, 0x00, 0x00);
+
+const QString HowToAnswer =
+    "Для выбора ответа используйте клавиши [0] или [1], либо кнопки [Да] или [Нет]";
+
+QColor CaptionColour(const QWidget *control)
+{
+    return control->palette().color(QPalette::Active, QPalette::ButtonText);
+}
+
+void FormTest::init()
+{
+    Recorder = std::make_unique<PaintWatchingRecorder>();
+    Rig = std::make_unique<WindowRig>(Recorder.get());
+}
+
+void FormTest::cleanup()
+{
+    Rig.reset();
+    Recorder.reset();
+}
+
+void FormTest::ReachRegistration()
+{
+    QVERIFY(Rig->Show());
+    Rig->Key(Qt::Key_Return);
+    QVERIFY(Rig->PickSex(1));
+    QCOMPARE(Rig->Focus(), "EditUser");
+}
+
+void FormTest::ReachInstruction()
+{
+    CHECKED(ReachRegistration());
+    Rig->Type("17");
+    Rig->Key(Qt::Key_Tab);
+    Rig->Type("Иванова А.Б.");
+    Rig->Key(Qt::Key_Return);
+    QCOMPARE(Rig->Stage(), stInstruction);
+}
+
+void FormTest::CheckWaiting(int n)
+{
+    QCOMPARE(Rig->Stage(), stTesting);
+    QCOMPARE(Rig->Showing(), Testing);
+    QCOMPARE(Rig->Find<QPlainTextEdit>("mQuestion")->toPlainText(),
+             QString::fromStdString(Rig->Statements.at(static_cast<std::size_t>(n - 1))));
+    QCOMPARE(Rig->StatusText(0), QString("%1-е утверждение из 434").arg(n));
+    QCOMPARE(Rig->StatusText(1), "Ответ:");
+    QCOMPARE(Rig->StatusText(2), HowToAnswer);
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
+    QVERIFY(!Rig->Find("sbEnterTask")->isEnabled());
+    for (const char *name : {"AnswerButtons0", "AnswerButtons1"}) {
+        auto *button = Rig->Find<QToolButton>(name);
+        QVERIFY(!button->isChecked());
+        QCOMPARE(CaptionColour(button), Black);
+    }
+}
+
+void FormTest::CheckFinished()
+{
+    QCOMPARE(Rig->Stage(), stFinished);
+    QCOMPARE(Rig->Showing(), Finished);
+    auto *memo = Rig->Find<QPlainTextEdit>("mInstruction");
+    QCOMPARE(memo->toPlainText(), "\n\n\nОтветы на вопросы закончены.\nСпасибо за работу.");
+    QVERIFY(memo->font().bold());
+    QCOMPARE(memo->font().pixelSize(), 32);
+    QCOMPARE(memo->palette().color(QPalette::Active, QPalette::Text), Blue);
+    QCOMPARE(memo->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+    QVERIFY(PixelsOfColour(memo, Blue) > 0);
+    QVERIFY(Rig->Desktop.Log.contains("sound ID_FINISH"));
+    QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
+    // Held through the closing screen, where the subject is often left alone.
+    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
+}
+
+QStringList FormTest::KeyboardLock() const
+{
+    return Rig->Desktop.Log.filter(QStringLiteral(" keyboard"));
 }

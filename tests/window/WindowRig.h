@@ -5,8 +5,12 @@
 #include "FakeScreen.h"
 #include "Tirvaneunit.h"
 
+#include <QColor>
+#include <QEvent>
+#include <QObject>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QWindow;
 
@@ -54,3 +58,88 @@ struct WindowRig
 
 // The number of pixels of exactly this colour in what the control shows.
 int PixelsOfColour(QWidget *control, const QColor &colour);
+
+// Stops the test at the first failed check inside a helper.
+#define CHECKED(call)                                                                              \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed()) {                                                          \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
+
+// The window's controls on screen at these stages.
+extern const QStringList Registration;
+extern const QStringList Testing;
+extern const QStringList Finished;
+
+extern const QColor Blue;
+extern const QColor Black;
+
+extern const QString HowToAnswer;
+
+QColor CaptionColour(const QWidget *control);
+
+// A recorder that notes whether the statement on screen had been painted when it was called,
+// and fails when told to.
+class PaintWatchingRecorder : public QObject, public TRecorder
+{
+public:
+    bool Begin(const TExamModel & /*model*/, std::string &error) override
+    {
+        if (FailBegin) {
+            error = "Не удалось создать папку для результатов";
+        }
+        return !FailBegin;
+    }
+    void Advance(const TExamModel & /*model*/) override
+    {
+        PaintedAtAdvance << Painted;
+        Failed = Failed || Fail;
+        Stored(false);
+    }
+    void Finish(const TExamModel & /*model*/) override { Stored(true); }
+    std::string Close() override { return CloseMessage; }
+    std::string Report() const override
+    {
+        return Failed ? "Во время обследования результаты не удалось записать" : "";
+    }
+
+    // Watches a control's painting from now on.
+    void Watch(QWidget *control) { control->installEventFilter(this); }
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        Painted = Painted || event->type() == QEvent::Paint;
+        return false;
+    }
+
+    bool Painted = false;
+    bool Fail = false;
+    bool FailBegin = false;
+    bool Failed = false;
+    std::string CloseMessage;
+    QList<bool> PaintedAtAdvance;
+};
+
+// A test of the main window: a fresh rig for each test function, recording to a
+// PaintWatchingRecorder, and the steps and checks the window's tests share.
+class FormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+protected:
+    // Enter on the empty screen, then "Женский" from the list: the code field has the focus.
+    void ReachRegistration();
+    void ReachInstruction();
+    void CheckWaiting(int n);
+    void CheckFinished();
+    // The desktop's keyboard lock, taken and given back, in order.
+    QStringList KeyboardLock() const;
+
+    std::unique_ptr<PaintWatchingRecorder> Recorder;
+    std::unique_ptr<WindowRig> Rig;
+};
