@@ -159,6 +159,18 @@ bool WriteMissingCopies(const QDir &dir, const QString &stem, const TCopyMakers 
 
 } // namespace
 
+TFinished &TFinished::operator+=(const TFinished &other)
+{
+    Copied += other.Copied;
+    Retired += other.Retired;
+    Removed += other.Removed;
+    if (Failed == 0) {
+        Failure = other.Failure;
+    }
+    Failed += other.Failed;
+    return *this;
+}
+
 TFinished FinishInterrupted(const QString &folder, const QString &fallback,
                             const TCopyMakers &copies)
 {

@@ -27,6 +27,9 @@ struct TFinished
     QString Failure; // the first reason
     int Retired = 0; // partials left behind by a record that went on in fallback, renamed
     int Removed = 0; // temporary files of writes that never ended, removed
+
+    // What was finished in another folder as well; the first reason stays the first.
+    TFinished &operator+=(const TFinished &other);
 };
 
 // Finishes in folder what programs that ended too early left: a finished record without one of

@@ -177,15 +177,7 @@ std::function<QString()> TResultsFile::InterruptedFinisher() const
             RecordFolder::FinishInterrupted(folder, fallback, copies);
         // Records that went on in the fallback folder are finished there too.
         if (!fallback.isEmpty() && !RecordFolder::SameFile(fallback, folder)) {
-            const RecordFolder::TFinished there =
-                RecordFolder::FinishInterrupted(fallback, QString(), copies);
-            finished.Copied += there.Copied;
-            finished.Retired += there.Retired;
-            finished.Removed += there.Removed;
-            if (finished.Failed == 0) {
-                finished.Failure = there.Failure;
-            }
-            finished.Failed += there.Failed;
+            finished += RecordFolder::FinishInterrupted(fallback, QString(), copies);
         }
         return RecordWording::Finished(finished);
     };

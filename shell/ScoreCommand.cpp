@@ -20,9 +20,6 @@ namespace {
 
 constexpr int ExitNotAll = 1;
 constexpr int ExitRefused = 2;
-// A record of all the statements is some hundred kilobytes; one far larger is not a record.
-constexpr long long MaxRecordBytes = 16 << 20;
-
 QStringList Records(const QStringList &operands)
 {
     QStringList records;
@@ -50,7 +47,7 @@ QString Native(const QString &path)
 bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
 {
     const TextFile::TRead read =
-        TextFile::ReadRegular(path.toStdString(), MaxRecordBytes, "файл записи");
+        TextFile::ReadRegular(path.toStdString(), ResultsCsv::MaxRecordBytes, "файл записи");
     if (!read.Faults.empty()) {
         told = QStringLiteral("запись не прочитана: ") +
                QString::fromStdString(read.Faults.front().Message);
