@@ -2,7 +2,7 @@
 
 #include "CorrectionsFile.h"
 #include "FolderRecord.h"
-#include "RecordName.h"
+#include "RecordFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString CorrectionsSuffix = QStringLiteral(".corrections.csv");
 // Rows are told this often while a listing goes on, so that the list fills as it is made.
 constexpr qint64 BatchMs = 150;
 
@@ -41,7 +40,6 @@ std::vector<TFolderScanner::TFile> TFolderScanner::Files(QStringList &troubles,
                                                          QStringList &folders) const
 {
     std::vector<TFile> files;
-    QHash<QString, QFileInfo> corrections;
     for (const QString &folder : Folders) {
         const QFileInfo root(folder);
         if (!root.isDir()) {
@@ -49,30 +47,28 @@ std::vector<TFolderScanner::TFile> TFolderScanner::Files(QStringList &troubles,
                             .arg(QDir::toNativeSeparators(folder));
             continue;
         }
-        folders << root.absoluteFilePath();
-        // Hidden entries are left out: the station's lock folder among them.
-        QDirIterator it(root.absoluteFilePath(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+        QStringList found = {root.absoluteFilePath()};
+        // Hidden folders are left out: the station's lock folder among them.
+        QDirIterator it(root.absoluteFilePath(), QDir::Dirs | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            it.next();
-            const QFileInfo info = it.fileInfo();
-            if (info.isDir()) {
-                folders << info.absoluteFilePath();
-            } else if (info.fileName().endsWith(CorrectionsSuffix)) {
-                corrections.insert(info.absoluteFilePath(), info);
-            } else if (RecordName::IsRecord(info.fileName())) {
+            found << it.next();
+        }
+        for (const QString &each : found) {
+            const QDir dir(each);
+            for (const QString &name : RecordFolder::Names(each, RecordFolder::TKind::Any)) {
+                const QFileInfo info(dir.filePath(name));
+                const QFileInfo corrections(CorrectionsFile::PathFor(info.filePath()));
                 const QDateTime modified = info.lastModified();
-                files.push_back(
-                    {info.absoluteFilePath(), {info.size(), Ms(modified), -1, -1}, modified});
+                TFile file{info.absoluteFilePath(), {info.size(), Ms(modified), -1, -1}, modified};
+                if (corrections.exists()) {
+                    file.Stamp.CorrectionsSize = corrections.size();
+                    file.Stamp.CorrectionsModified = Ms(corrections.lastModified());
+                }
+                files.push_back(std::move(file));
             }
         }
-    }
-    for (TFile &file : files) {
-        const auto found = corrections.constFind(CorrectionsFile::PathFor(file.Path));
-        if (found != corrections.constEnd()) {
-            file.Stamp.CorrectionsSize = found->size();
-            file.Stamp.CorrectionsModified = Ms(found->lastModified());
-        }
+        folders << found;
     }
     return files;
 }
