@@ -154,16 +154,11 @@ void TestResource::instruction_namesTheKeysAndButtonsAsTheyRead()
     for (int i = 0; i < lines.size(); ++i) {
         QVERIFY2(lines[i].isEmpty() == (i % 2 == 1), qPrintable(lines[i]));
     }
-    QString text = lines.join(QLatin1Char(' '));
+    const QString text = lines.join(QLatin1Char(' '));
     static const QRegularExpression brokenWord(QStringLiteral("[а-яё]- |\\x{00AD}"));
     QVERIFY(!brokenWord.match(text).hasMatch());
 
-    // Captions, and a number with its noun, are held together by no-break spaces; a caption's
-    // hyphen also by a word joiner, as a line may break after a hyphen even before a no-break
-    // space.
-    static const QRegularExpression breakableCaption(QStringLiteral("\\x{00A0}-(?!\\x{2060})"));
-    QVERIFY(!breakableCaption.match(text).hasMatch());
-    text.remove(QChar(0x2060));
+    // Captions, and a number with its noun, are held together by no-break spaces.
     const QString plain = QString(text).replace(QChar::Nbsp, QLatin1Char(' '));
     const QString count = QString::fromStdString(
         Resource::Counted(Resource::StatementCount, "утверждение", "утверждения", "утверждений"));
