@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <tuple>
 
 namespace {
@@ -53,14 +54,12 @@ bool KeyDigit(std::uint16_t key, int &digit)
 // The earliest year of birth registration takes.
 constexpr int EarliestBirthYear = 1900;
 
-std::string TwoDigits(int number)
-{
-    return (number < 10 ? "0" : "") + std::to_string(number);
-}
-
 std::string DateText(const TDate &date)
 {
-    return TwoDigits(date.Day) + "." + TwoDigits(date.Month) + "." + std::to_string(date.Year);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.Day % 100, date.Month % 100,
+                  date.Year % 10000);
+    return text;
 }
 
 bool Before(const TDate &a, const TDate &b)

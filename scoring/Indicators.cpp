@@ -268,7 +268,10 @@ std::string Russian(double value, int decimals)
         return shown.substr(shown[0] == '-' ? 1 : 0);
     }
     // A minus sign, not a hyphen.
-    return shown[0] == '-' ? "−" + shown.substr(1) : shown;
+    if (shown[0] == '-') {
+        shown.replace(0, 1, "−");
+    }
+    return shown;
 }
 
 long long EpochSeconds(const TLocalDateTime &at)
