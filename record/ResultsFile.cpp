@@ -52,8 +52,7 @@ QStringList Suffixes(const TCopyMakers &copies)
 
 TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
                            const QString &fallback, TCopyMakers copies)
-    : Folder(folder), Provenance(provenance), Copies(std::move(copies)),
-      Store(folder, fallback, Suffixes(Copies)),
+    : Provenance(provenance), Copies(std::move(copies)), Store(folder, fallback, Suffixes(Copies)),
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
@@ -175,7 +174,7 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
 
 std::function<QString()> TResultsFile::InterruptedFinisher() const
 {
-    return [folder = Folder, fallback = State.FallbackFolder, copies = Copies] {
+    return [folder = Store.ChosenFolder(), fallback = State.FallbackFolder, copies = Copies] {
         RecordFolder::TFinished finished =
             RecordFolder::FinishInterrupted(folder, fallback, copies);
         // Records that went on in the fallback folder are finished there too.

@@ -57,6 +57,8 @@ void TestResuming::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     QCOMPARE(m.StatementsLeft(), left);
     QCOMPARE(m.SubjectCode, std::string("A-17"));
     QCOMPARE(results.Path(), partial);
+    // Its folder is the results folder from here on, for the list of unfinished records too.
+    QCOMPARE(results.ResultsFolder(), dir.filePath(QStringLiteral("station")));
     QVERIFY(results.Begin(m, error));
     QCOMPARE(Contents(partial), interrupted);
 
