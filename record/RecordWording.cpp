@@ -230,9 +230,9 @@ QString ListedElsewhereAlready(const QString &other)
     return QStringLiteral("продолжено в другом файле: %1").arg(Native(other));
 }
 
-QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults)
+QString Faulty(const QString &path, const TFailures &faults)
 {
-    return Refused(path) + QString::fromStdString(Resource::Described(faults));
+    return Refused(path) + Failures::Described(faults);
 }
 
 QString OtherStatements(const QString &path, const QString &loadedSource,

@@ -51,7 +51,7 @@ QString ElsewhereAlready(const QString &path, const QString &other);
 // Shown in the list for a record that cannot be picked, instead of what it holds.
 QString ListedHeldElsewhere();
 QString ListedElsewhereAlready(const QString &other);
-QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults);
+QString Faulty(const QString &path, const TFailures &faults);
 QString OtherStatements(const QString &path, const QString &loadedSource,
                         const QString &neededSource);
 
