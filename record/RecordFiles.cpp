@@ -92,15 +92,32 @@ TOutcome<QByteArray> Bytes(const QString &path)
     return std::move(contents.Bytes);
 }
 
+namespace {
+
+ResultsCsv::TRecord Refused(const TFailures &failures)
+{
+    ResultsCsv::TRecord record;
+    record.Faults = failures;
+    return record;
+}
+
+} // namespace
+
 ResultsCsv::TRecord Read(const QString &path)
 {
     const TOutcome<QByteArray> bytes = Bytes(path);
-    if (!bytes) {
-        ResultsCsv::TRecord record;
-        record.Faults = bytes.Failures();
-        return record;
+    return bytes ? ResultsCsv::Read(*bytes) : Refused(bytes.Failures());
+}
+
+ResultsCsv::TRecord ReadHead(const QString &path)
+{
+    QFile file;
+    if (const std::string why = RegularFile::Open(path, file); !why.empty()) {
+        return Refused({{QString::fromStdString(why), 0, 0, path}});
     }
-    return ResultsCsv::Read(*bytes);
+    QByteArray head = file.readLine(ResultsCsv::MaxRecordBytes);
+    head += file.readLine(ResultsCsv::MaxRecordBytes - head.size());
+    return ResultsCsv::Read(head);
 }
 
 } // namespace RecordFiles

@@ -46,5 +46,8 @@ TOutcome<QByteArray> Bytes(const QString &path);
 
 // The record at path; one that cannot be read holds that one failure, at line 0.
 ResultsCsv::TRecord Read(const QString &path);
+// Its header and first row alone, which say whose examination it is: a finished record need not
+// be read whole only to be found.
+ResultsCsv::TRecord ReadHead(const QString &path);
 
 } // namespace RecordFiles

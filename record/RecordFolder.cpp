@@ -25,20 +25,52 @@ std::string Examination(const ResultsCsv::TRecord &record)
            ResultsCsv::IsoDateTime(m.StartedAt, false).toStdString();
 }
 
-std::map<std::string, QString> ByExamination(const QString &folder)
+std::map<std::string, TExaminationFiles> ByExamination(const QString &folder)
 {
-    std::map<std::string, QString> records;
+    std::map<std::string, TExaminationFiles> records;
     if (folder.isEmpty()) {
         return records;
     }
     const QDir dir(folder);
     for (const QString &name : RecordFiles::Names(folder)) {
-        const ResultsCsv::TRecord record = RecordFiles::Read(dir.filePath(name));
-        if (record.Faults.empty() && !record.Model.ExaminationId.empty()) {
-            records.emplace(Examination(record), dir.filePath(name));
+        const QString path = dir.filePath(name);
+        const bool finished = !RecordName::FinalStem(name).isEmpty();
+        const ResultsCsv::TRecord record =
+            finished ? RecordFiles::ReadHead(path) : RecordFiles::Read(path);
+        if (!record.Faults.empty() || record.Model.ExaminationId.empty()) {
+            continue;
+        }
+        TExaminationFiles &files = records[Examination(record)];
+        const int answers = record.Model.StatementsLeft();
+        if (finished) {
+            files.Finished = path;
+        } else if (files.Unfinished.isEmpty() || answers >= files.UnfinishedAnswers) {
+            // Of two that hold as many, the later name: its start is the later one.
+            files.Unfinished = path;
+            files.UnfinishedAnswers = answers;
         }
     }
     return records;
+}
+
+TGoneOn GoneOn(const QString &path, const ResultsCsv::TRecord &record,
+               const std::map<std::string, TExaminationFiles> &here,
+               const std::map<std::string, TExaminationFiles> &fallback)
+{
+    const std::string examination = Examination(record);
+    for (const auto *folder : {&fallback, &here}) {
+        const auto files = folder->find(examination);
+        if (files == folder->end()) {
+            continue;
+        }
+        if (!files->second.Finished.isEmpty()) {
+            return {files->second.Finished, true};
+        }
+        if (!files->second.Unfinished.isEmpty() && !SameFile(files->second.Unfinished, path)) {
+            return {files->second.Unfinished, false};
+        }
+    }
+    return {};
 }
 
 namespace {
@@ -158,7 +190,7 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
         }
     }
 
-    const std::map<std::string, QString> elsewhere = ByExamination(fallback);
+    const std::map<std::string, TExaminationFiles> elsewhere = ByExamination(fallback);
     for (const QString &name :
          RecordFiles::Names(folder, {.Kind = RecordFiles::TKind::Unfinished})) {
         const QString path = dir.filePath(name);
@@ -167,10 +199,9 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
             continue;
         }
         const ResultsCsv::TRecord record = RecordFiles::Read(path);
-        const auto there =
-            record.Faults.empty() ? elsewhere.find(Examination(record)) : elsewhere.end();
-        if (there != elsewhere.end() && !SameFile(there->second, path) &&
-            TRecordStore::Retire(path, there->second)) {
+        const TGoneOn there =
+            record.Faults.empty() ? GoneOn(path, record, {}, elsewhere) : TGoneOn();
+        if (!there.Path.isEmpty() && TRecordStore::Retire(path, there.Path)) {
             ++finished.Retired;
         }
     }
@@ -181,11 +212,11 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
         if (QFileInfo::exists(dir.filePath(TRecordStore::MovedNoteName(stem)))) {
             continue;
         }
-        const ResultsCsv::TRecord record = RecordFiles::Read(dir.filePath(name));
-        const auto there =
-            record.Faults.empty() ? elsewhere.find(Examination(record)) : elsewhere.end();
-        if (there != elsewhere.end() &&
-            TRecordStore::NoteMoved(dir.filePath(name), there->second)) {
+        const QString moved = dir.filePath(name);
+        const ResultsCsv::TRecord record = RecordFiles::Read(moved);
+        const TGoneOn there =
+            record.Faults.empty() ? GoneOn(moved, record, {}, elsewhere) : TGoneOn();
+        if (!there.Path.isEmpty() && TRecordStore::NoteMoved(moved, there.Path)) {
             ++finished.Noted;
         }
     }
