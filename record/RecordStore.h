@@ -51,6 +51,9 @@ public:
     TIoError WriteCopy(const QString &suffix, const QByteArray &bytes);
     QString CopyPath(const QString &suffix) const;
 
+    // The results folder: where a record is begun, and where unfinished records are looked for.
+    const QString &ChosenFolder() const { return Chosen; }
+
     // Goes on with the unfinished record at path, in its folder and under its name, which count
     // as chosen and taken, held by lock; the fallback folder stays as it was.
     void Continue(const QString &path, TRecordLock lock);
@@ -65,9 +68,12 @@ public:
     // the record went on at.
     static QString MovedName(const QString &stem);
     static QString MovedNoteName(const QString &stem);
-    // Renames the stale unfinished record at stale, which went on at current; false when it
-    // could not be (it stays, and is tried again).
+    // Renames the stale unfinished record at stale, which went on at current, and writes its
+    // note; false when either could not be done yet (what is left is tried again).
     static bool Retire(const QString &stale, const QString &current);
+    // Writes the note beside the record moved (<stem>.csv.moved) that went on at current, unless
+    // it has one; false when it could not be written.
+    static bool NoteMoved(const QString &moved, const QString &current);
 
 private:
     // Writes in the folder in use, making it and taking the name again when it went away.
@@ -75,7 +81,7 @@ private:
     int TakeName(const QByteArray &bytes);
     QString Target(bool final) const;
     void UseFolder(const QString &folder);
-    void RetireStale();
+    void RetireStale(bool final);
 
     QString Chosen;
     QString Fallback;

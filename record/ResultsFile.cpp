@@ -52,8 +52,7 @@ QStringList Suffixes(const TCopyMakers &copies)
 
 TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
                            const QString &fallback, TCopyMakers copies)
-    : Folder(folder), Provenance(provenance), Copies(std::move(copies)),
-      Store(folder, fallback, Suffixes(Copies)),
+    : Provenance(provenance), Copies(std::move(copies)), Store(folder, fallback, Suffixes(Copies)),
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
@@ -78,8 +77,8 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     const QDir dir(folder);
     // The name starts with the time of the start. Pipes and devices of that name are listed too,
     // with why they are not read.
-    for (const QString &name : dir.entryList({RecordName::Partial(QStringLiteral("*"))},
-                                             QDir::Files | QDir::System, QDir::Name)) {
+    for (const QString &name :
+         RecordFolder::Names(folder, RecordFolder::TKind::Unfinished, QDir::Files | QDir::System)) {
         const QString path = dir.filePath(name);
         TUnfinished unfinished{path, ReadUnfinished(path), QString()};
         if (unfinished.Record.Faults.empty() &&
@@ -160,6 +159,9 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
                     .toStdString();
         return false;
     }
+    // What its own writes left when the program was stopped in one: nobody else clears them while
+    // it goes on here.
+    RecordFolder::RemoveTemporaries(info.absolutePath(), stem, Copies);
     Store.Continue(path, std::move(lock));
     Continued = true;
     Csv = record.Text;
@@ -172,7 +174,7 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
 
 std::function<QString()> TResultsFile::InterruptedFinisher() const
 {
-    return [folder = Folder, fallback = State.FallbackFolder, copies = Copies] {
+    return [folder = Store.ChosenFolder(), fallback = State.FallbackFolder, copies = Copies] {
         RecordFolder::TFinished finished =
             RecordFolder::FinishInterrupted(folder, fallback, copies);
         // Records that went on in the fallback folder are finished there too.
