@@ -62,8 +62,9 @@ QString Shown(const TLocalDateTime &at)
 class TPages
 {
 public:
-    TPages(const Scoring::TProfile &profile, const TExamModel &model, const TProvenance &provenance)
-        : Profile(profile), Model(model), Provenance(provenance)
+    TPages(const Scoring::TProfile &profile, const TExamModel &model, const TProvenance &provenance,
+           const TCorrections &corrections)
+        : Profile(profile), Model(model), Provenance(provenance), Corrections(corrections)
     {
         // The scale table goes on over as many pages as it needs, and the indicators and the
         // provenance after it, on the last page where they fit, or on one more.
@@ -97,6 +98,7 @@ public:
         if (page == 0) {
             y = Title(y);
             y = Subject(y);
+            y = CorrectionsBlock(y);
             y = Chart(y);
         }
         if (piece.From < piece.To || page == 0) {
@@ -113,7 +115,14 @@ public:
 
 private:
     // The heights the blocks below take, in millimetres, as they draw them.
-    double Header() const { return 15 + (Profile.Demonstration ? 10 : 0) + 25; }
+    double Header() const
+    {
+        return 15 + (Profile.Demonstration ? 10 : 0) + 25 + CorrectionsHeight();
+    }
+    double CorrectionsHeight() const
+    {
+        return Corrections.empty() ? 0 : 6 + 4 * static_cast<double>(Corrections.size()) + 3;
+    }
     static double ChartBlock() { return 7 + ChartHeight + 2; }
     static double TableHead() { return 7 + RowHeight + 4; }
     double IndicatorsHeight() const
@@ -213,6 +222,31 @@ private:
         Field(Margin, y + 15, QStringLiteral("Дата рождения"), birth);
         Line(Margin, y + 22, Margin + Width, y + 22, Rule, 0.2);
         return y + 25;
+    }
+
+    // The registration as corrected after the examination, and by whom: the scores are of the
+    // corrected subject.
+    double CorrectionsBlock(double y)
+    {
+        if (Corrections.empty()) {
+            return y;
+        }
+        Font(9, true);
+        Text(R0(y, 5), QStringLiteral("Данные исправлены"));
+        y += 6;
+        Font(7.5, false);
+        for (const CorrectionsCsv::TCorrection &c : Corrections) {
+            const auto shown = [](const QString &value) {
+                return value.isEmpty() ? QStringLiteral("не указано")
+                                       : QStringLiteral("«%1»").arg(value);
+            };
+            Text(R0(y, 4), QStringLiteral("%1: %2 → %3; причина: %4 (%5, %6)")
+                               .arg(CorrectionsCsv::FieldShown(c.Field), shown(c.Old), shown(c.New),
+                                    c.Reason.simplified(), c.Account, c.At));
+            y += 4;
+        }
+        Line(Margin, y + 1.5, Margin + Width, y + 1.5, Rule, 0.2);
+        return y + 3;
     }
 
     // T scores of every scale on one line, the key's bands shaded, the 50 line drawn.
@@ -406,6 +440,7 @@ private:
     const Scoring::TProfile &Profile;
     const TExamModel &Model;
     const TProvenance &Provenance;
+    const TCorrections &Corrections;
     // What each page holds: scale rows from..to, and whether the page ends the report.
     struct TPiece
     {
@@ -420,8 +455,49 @@ private:
 
 } // namespace
 
+bool Paint(QPagedPaintDevice &device, const Scoring::TProfile &profile, const TExamModel &model,
+           const TProvenance &provenance, const TCorrections &corrections)
+{
+    TPages pages(profile, model, provenance, corrections);
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    for (int page = 0; page < pages.Count(); ++page) {
+        if (page > 0 && !device.newPage()) {
+            return false;
+        }
+        pages.Draw(painter, page, device.logicalDpiX());
+    }
+    return painter.end();
+}
+
+int PageCount(const Scoring::TProfile &profile, const TExamModel &model,
+              const TProvenance &provenance, const TCorrections &corrections)
+{
+    return TPages(profile, model, provenance, corrections).Count();
+}
+
+QImage Page(int page, double dotsPerInch, const Scoring::TProfile &profile, const TExamModel &model,
+            const TProvenance &provenance, const TCorrections &corrections)
+{
+    TPages pages(profile, model, provenance, corrections);
+    QImage image(static_cast<int>(std::lround(PageWidth * dotsPerInch / 25.4)),
+                 static_cast<int>(std::lround(PageHeight * dotsPerInch / 25.4)),
+                 QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::lround(dotsPerInch / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    if (page >= 0 && page < pages.Count()) {
+        QPainter painter(&image);
+        pages.Draw(painter, page, dotsPerInch);
+    }
+    return image;
+}
+
 QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error)
+               const TProvenance &provenance, QString &error, const TCorrections &corrections)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -434,19 +510,10 @@ QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
         writer.setTitle(
             QStringLiteral("Профиль по шкалам: %1").arg(QString::fromStdString(model.SubjectCode)));
         writer.setCreator(QStringLiteral("Tirvane %1").arg(provenance.ProgramVersion));
-        TPages pages(profile, model, provenance);
-        QPainter painter;
-        if (!painter.begin(&writer)) {
+        if (!Paint(writer, profile, model, provenance, corrections)) {
             error = QStringLiteral("не удалось начать PDF");
             return {};
         }
-        for (int page = 0; page < pages.Count(); ++page) {
-            if (page > 0) {
-                writer.newPage();
-            }
-            pages.Draw(painter, page, PdfDpi);
-        }
-        painter.end();
     }
     if (bytes.isEmpty()) {
         error = QStringLiteral("не удалось составить PDF");
@@ -455,9 +522,9 @@ QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
 }
 
 QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error)
+               const TProvenance &provenance, QString &error, const TCorrections &corrections)
 {
-    TPages pages(profile, model, provenance);
+    TPages pages(profile, model, provenance, corrections);
     const int width = static_cast<int>(std::lround(PageWidth * PngDpi / 25.4));
     const int height = static_cast<int>(std::lround(PageHeight * PngDpi / 25.4));
     QImage image(width, height * pages.Count(), QImage::Format_RGB32);
