@@ -1,6 +1,7 @@
 #include "Examination.h"
 
 #include "ExaminationId.h"
+#include "StatementText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -310,7 +311,8 @@ void TExamination::MarkShown(const TClockReading &reading)
 
 void TExamination::ShowStatement()
 {
-    Screen.SetQuestionText(Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)));
+    Screen.SetQuestionText(StatementText::OnScreen(
+        Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)), M.SubjectSex));
 }
 
 void TExamination::StoreRecordWhenShown(TPendingRecord record)

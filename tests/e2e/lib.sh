@@ -214,6 +214,12 @@ start_test() {
     eventually 5 pointer_at 0 0 || fail "the pointer is not at (0, 0) after F1"
 }
 
+# statement_read N: statement N of the statements file as the subject that register enters, a
+# woman, reads it: each {masculine|feminine} mark in its feminine form.
+statement_read() {
+    sed -n "${1}p" "$STATEMENTS" | sed -E 's/\{[^{|}]+\|([^{|}]+)\}/\1/g'
+}
+
 # statement_shown TEXT: the statement on screen, selected with a triple click, is TEXT.
 statement_shown() {
     xdotool mousemove $QUESTION click --repeat 3 --delay 60 1

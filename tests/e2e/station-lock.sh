@@ -75,7 +75,7 @@ xdotool windowactivate --sync "$MAIN"
 
 register 31
 start_test
-statement_shown "$(head -n 1 "$STATEMENTS")"
+statement_shown "$(statement_read 1)"
 answer 1 1
 
 n=1
