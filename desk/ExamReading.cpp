@@ -1,8 +1,10 @@
 #include "ExamReading.h"
 
-#include "ProfileReport.h"
+#include "ReportPages.h"
 
 #include <QCoreApplication>
+#include <QPainter>
+#include <cmath>
 
 TExamReading TExamReading::Of(const TExamSource &source, const QString &path,
                               const std::shared_ptr<const Scoring::TScaleKey> &key,
@@ -15,8 +17,8 @@ TExamReading TExamReading::Of(const TExamSource &source, const QString &path,
     reading.Provenance.StatementsSource = record.StatementsSource;
     reading.Provenance.StatementsSha256 = record.StatementsSha256;
     if (!record.Faults.empty()) {
-        reading.NotScored = QStringLiteral("Запись повреждена: ") +
-                            QString::fromStdString(Resource::Described(record.Faults));
+        reading.NotScored =
+            QStringLiteral("Запись повреждена: ") + Failures::Described(record.Faults);
         return reading;
     }
     if (!key) {
@@ -31,11 +33,19 @@ TExamReading TExamReading::Of(const TExamSource &source, const QString &path,
             QStringLiteral("Ключ составлен для других утверждений, чем в этой записи.");
     } else {
         reading.Profile = Scoring::Score(record.Model, *key);
-        const int count = ProfileReport::PageCount(*reading.Profile, record.Model,
-                                                   reading.Provenance, reading.Exam.Corrections);
-        for (int page = 0; page < count; ++page) {
-            reading.Pages << ProfileReport::Page(page, dotsPerInch, *reading.Profile, record.Model,
-                                                 reading.Provenance, reading.Exam.Corrections);
+        const TReportPages pages(*reading.Profile, record.Model, reading.Provenance,
+                                 reading.Exam.Corrections);
+        const auto dots = [dotsPerInch](double mm) {
+            return static_cast<int>(std::lround(mm * dotsPerInch / 25.4));
+        };
+        for (int page = 0; dotsPerInch > 0 && page < pages.Count(); ++page) {
+            QImage image(dots(TReportPages::PageWidth), dots(TReportPages::PageHeight),
+                         QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            pages.Draw(painter, page, dotsPerInch);
+            painter.end();
+            reading.Pages << image;
         }
     }
     return reading;

@@ -18,8 +18,8 @@ struct TExamReading
     TProvenance Provenance;
     // With a key that scores it: a finished examination of the key's statements.
     std::optional<Scoring::TProfile> Profile;
-    QString NotScored; // why there is no profile
-    QList<QImage> Pages;
+    QString NotScored;   // why there is no profile
+    QList<QImage> Pages; // none when drawn at no resolution
 
     static TExamReading Of(const TExamSource &source, const QString &path,
                            const std::shared_ptr<const Scoring::TScaleKey> &key,

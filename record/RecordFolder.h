@@ -3,7 +3,6 @@
 #include "CopyMaker.h"
 #include "ResultsCsv.h"
 
-#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -13,23 +12,30 @@
 // program left half-done there finished.
 namespace RecordFolder {
 
-enum class TKind
-{
-    Unfinished, // <stem>.csv.partial
-    Finished,   // <stem>.csv
-    Any,
-};
-// The names of the records of kind in folder, in name order: never a copy beside one
-// (<stem>.scores.csv, a moved record, a note), whatever its name ends with.
-QStringList Names(const QString &folder, TKind kind, QDir::Filters filters = QDir::Files);
-
-// The record at path, read only when it is a regular file no larger than a record can be.
-ResultsCsv::TRecord Read(const QString &path);
 // One examination, however many files hold it: its id, with the subject and the start.
 std::string Examination(const ResultsCsv::TRecord &record);
-// The records in folder, unfinished and finished, by examination.
-std::map<std::string, QString> ByExamination(const QString &folder);
+// The records of one examination in a folder.
+struct TExaminationFiles
+{
+    QString Finished;   // a finished record of it; empty for none
+    QString Unfinished; // the unfinished one that holds the most answers; empty for none
+    int UnfinishedAnswers = 0;
+};
+// The records in folder that can be read, by examination.
+std::map<std::string, TExaminationFiles> ByExamination(const QString &folder);
 bool SameFile(const QString &a, const QString &b);
+
+// Where the examination of the unfinished record at path went on or ended instead, when path is
+// not the file to go on with: a record of it in the fallback folder, a finished one here, or an
+// unfinished one here with more answers. Empty Path when path is the one.
+struct TGoneOn
+{
+    QString Path;
+    bool Finished = false;
+};
+TGoneOn GoneOn(const QString &path, const ResultsCsv::TRecord &record,
+               const std::map<std::string, TExaminationFiles> &here,
+               const std::map<std::string, TExaminationFiles> &fallback);
 
 // What FinishInterrupted did.
 struct TFinished
