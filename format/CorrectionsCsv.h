@@ -2,7 +2,6 @@
 
 #include "ExamModel.h"
 #include "Failure.h"
-#include "Resource.h"
 
 #include <QByteArray>
 #include <QString>

@@ -48,7 +48,8 @@ private slots:
     {
         QFETCH(TCorrection, correction);
         const TRead read = Read(File(Row(correction) + Row(correction)));
-        QVERIFY2(read.Faults.empty(), qPrintable(Failures::Described(read.Faults)));
+        QVERIFY2(read.Faults.empty(),
+                 read.Faults.empty() ? "" : qPrintable(read.Faults[0].Message));
         QCOMPARE(read.Corrections.size(), 2u);
         const TCorrection &back = read.Corrections[1];
         QCOMPARE(back.Account, correction.Account);
