@@ -115,7 +115,7 @@ private slots:
                  QStringLiteral("READ"));
         QCOMPARE(read.data().toInt(), 48);
 
-        auto *window = new TExamWindow(*SourceOf(), Record, Desk->Key(), Desk.get());
+        auto *window = new TExamWindow(Desk->Examinations(), Record, Desk->Key(), Desk.get());
         QSignalSpy loaded(window, &TExamWindow::Loaded);
         window->show();
         QVERIFY(loaded.wait(10000));
@@ -152,7 +152,7 @@ private slots:
     }
 
 private:
-    TExamSource *SourceOf() const { return Desk->Examinations(); }
+    TExamSource *SourceOf() const { return Desk->Examinations().get(); }
 
     std::unique_ptr<QTemporaryDir> Dir;
     QString Results;
