@@ -1,7 +1,7 @@
+#include "DeskFixture.h"
 #include "DeskWindow.h"
 #include "ExamListModel.h"
 #include "FigureWindow.h"
-#include "SourceFixture.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -9,22 +9,6 @@
 #include <QTest>
 
 namespace {
-
-// The demonstration key without its statements' checksum (the fixture's records are made with
-// statements of their own), and with a retest reliability for «Чтение».
-QString KeyFor(const QString &folder)
-{
-    QFile demo(QStringLiteral(TIRVANE_DEMO_SCALES));
-    if (!demo.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QByteArray bytes = demo.readAll();
-    const qsizetype at = bytes.indexOf("statements_sha256;");
-    bytes.remove(at, bytes.indexOf('\n', at) - at + 1);
-    bytes += "reliability;READ;0,8\n";
-    const QString path = QDir(folder).filePath(QStringLiteral("key.txt"));
-    return WriteBytes(path, bytes) ? path : QString();
-}
 
 QByteArray Bytes(const QString &path)
 {
@@ -57,7 +41,8 @@ private slots:
         Second = WriteRecord(Results, second, true);
         QVERIFY(!First.isEmpty() && !Second.isEmpty());
         Desk = std::make_unique<TDeskWindow>(Dir->filePath(QStringLiteral("index.sqlite")));
-        QVERIFY(Desk->LoadKey(KeyFor(Dir->path())));
+        // With a retest reliability for «Чтение».
+        QVERIFY(Desk->LoadKey(KeyFor(Dir->path(), "reliability;READ;0,8\n")));
         QSignalSpy listed(Desk.get(), &TDeskWindow::Listed);
         Desk->OpenFolders({Results});
         QVERIFY(listed.wait(10000));
