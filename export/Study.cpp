@@ -8,7 +8,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimeZone>
@@ -84,6 +84,7 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
         const auto i = static_cast<std::size_t>(n - 1);
         row.Answers[i] = m.Responses[n].Answer ? 1 : 0;
         row.Times[i] = m.Responses[n].ResponseTime;
+        row.Resumed[i] = m.ResumedAt[i] ? 1 : 0;
         // Each resumption marks the rows from where it took the examination up.
         if (m.ResumedAt[i] && (n == 1 || !SameReading(m.ResumedAt[i - 1], m.ResumedAt[i]))) {
             ++row.Resumptions;
@@ -134,12 +135,64 @@ QString TStudy::Word(const TOutcome &outcome)
     return outcome.Taken ? QStringLiteral("взята") : QStringLiteral("пропущена");
 }
 
+bool TStudy::OwnOutput(const QString &path)
+{
+    // Only a regular file is opened: a pipe named like a record is never waited on.
+    if (!QFileInfo(path).isFile()) {
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QByteArray start = file.read(64);
+    if (start.startsWith("\xEF\xBB\xBF")) {
+        start.remove(0, 3);
+    }
+    // The headers the export's tables and the scores files begin with; a record's begins
+    // otherwise.
+    return start.startsWith("examination_id,subject_code,") ||
+           start.startsWith("row_type,id,name,");
+}
+
+namespace {
+
+// The records in folder, and with recursive those of its subfolders, linked ones too: each real
+// folder once, so that a link back up ends the walk instead of going round.
+void Walk(const QString &folder, bool recursive, QSet<QString> &visited, QStringList &found)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || visited.contains(real)) {
+        return;
+    }
+    visited.insert(real);
+    const QDir dir(folder);
+    for (const QFileInfo &entry :
+         dir.entryInfoList(RecordPatterns, QDir::Files | QDir::Hidden | QDir::System)) {
+        // The scores beside a record (<stem>.scores.csv), the export's tables and scores files
+        // under any name are no records.
+        if (RecordName::IsRecord(entry.fileName()) && !TStudy::OwnOutput(entry.filePath())) {
+            found << entry.filePath();
+        }
+    }
+    if (!recursive) {
+        return;
+    }
+    for (const QFileInfo &sub :
+         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        Walk(sub.filePath(), recursive, visited, found);
+    }
+}
+
+} // namespace
+
 QStringList TStudy::Files(const QStringList &paths, bool recursive, QString &error)
 {
     QStringList files;
     // By the path with every link resolved: a hard link is two files here, and its examination
     // is then taken once as any copy's is.
     QSet<QString> seen;
+    QSet<QString> visited;
     const auto add = [&files, &seen](const QString &file) {
         const QString canonical = QFileInfo(file).canonicalFilePath();
         if (!seen.contains(canonical)) {
@@ -159,16 +212,7 @@ QStringList TStudy::Files(const QStringList &paths, bool recursive, QString &err
             continue;
         }
         QStringList found;
-        QDirIterator entries(path, RecordPatterns, QDir::Files | QDir::Hidden | QDir::System,
-                             recursive ? QDirIterator::Subdirectories
-                                       : QDirIterator::NoIteratorFlags);
-        while (entries.hasNext()) {
-            entries.next();
-            // The scores beside a record (<stem>.scores.csv) are no record.
-            if (RecordName::IsRecord(entries.fileName())) {
-                found << entries.filePath();
-            }
-        }
+        Walk(path, recursive, visited, found);
         found.sort();
         for (const QString &file : found) {
             add(file);

@@ -20,7 +20,7 @@ struct TStudy
     };
     // The scale scores and indicators of an examination made with the statements of that checksum,
     // in the order of the score columns; none, with why, when it cannot be scored.
-    using TScorer = std::function<std::vector<std::optional<double>>(
+    using TScorer = std::function<std::vector<TStudyRow::TScore>(
         const TExamModel &, const QString &statementsSha256, QString &why)>;
 
     // What became of one input file.
@@ -53,9 +53,12 @@ struct TStudy
     std::vector<TStatementsGroup> Groups;
 
     // The record files that paths name: a file as it is, a folder's *.csv and *.csv.partial (and
-    // its subfolders' too when recursive), each once, in the order of the paths and then by name.
+    // its subfolders' too when recursive, linked ones included), each once, in the order of the
+    // paths and then by name; in a folder, never one of the export's own tables or a scores file.
     // Empty, with the reason in error, when a path names nothing.
     static QStringList Files(const QStringList &paths, bool recursive, QString &error);
+    // The file is one the export or the scoring wrote: a study table or a scores file.
+    static bool OwnOutput(const QString &path);
     // Reads every file; a file that cannot be read or is no record is skipped with its reason
     // (the line of its fault) and never stops the rest. Of files that hold the same examination,
     // the finished one is taken once.

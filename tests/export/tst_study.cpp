@@ -155,9 +155,12 @@ void TestStudy::files_listsEachRecordOnce_data()
     QTest::newRow("a folder: its records, by name")
         << QStringList{"r"} << false << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv"}
         << QString();
-    QTest::newRow("recursive: the subfolders' too")
+    // r/linked is a link to a folder elsewhere, r/sub/up one back to r, r/sub/again one to
+    // r/linked: each real folder is walked once, and the walk ends.
+    QTest::newRow("recursive: the subfolders' too, linked ones once")
         << QStringList{"r"} << true
-        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/sub/d.csv"} << QString();
+        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/linked/f.csv", "r/sub/d.csv"}
+        << QString();
     QTest::newRow("a file as given, whatever its name, and once")
         << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r", "r/a.csv"} << false
         << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r/a.csv", "r/b.csv.partial", "r/c.csv"}
@@ -177,11 +180,23 @@ void TestStudy::files_listsEachRecordOnce()
     const QTemporaryDir folder;
     QVERIFY(QDir::setCurrent(folder.path()));
     QVERIFY(QDir().mkpath(QStringLiteral("r/sub")));
+    QVERIFY(QDir().mkpath(QStringLiteral("elsewhere")));
     for (const char *name :
          {"r/c.csv", "r/a.csv", "r/b.csv.partial", "r/copy.xlsx", "r/a.csv.x1.tmp", "r/sub/d.csv",
-          "r/a.scores.csv", "r/b.scores.csv", "r/e.v2.csv"}) {
+          "r/a.scores.csv", "r/b.scores.csv", "r/e.v2.csv", "elsewhere/f.csv"}) {
         QVERIFY(StudyFixture::Write(QString::fromLatin1(name), "x"));
     }
+    // The export's own tables and a scores file, under names a record could have.
+    QVERIFY(StudyFixture::Write(QStringLiteral("r/study.csv"),
+                                "examination_id,subject_code,subject_name,sex\r\n"));
+    QVERIFY(StudyFixture::Write(QStringLiteral("r/long.csv"),
+                                "\xEF\xBB\xBF"
+                                "examination_id,subject_code,statement\r\n"));
+    QVERIFY(StudyFixture::Write(QStringLiteral("r/scores.csv"),
+                                "row_type,id,name,raw_score,keyed_statements\r\n"));
+    QVERIFY(QFile::link(QStringLiteral("../elsewhere"), QStringLiteral("r/linked")));
+    QVERIFY(QFile::link(QStringLiteral(".."), QStringLiteral("r/sub/up")));
+    QVERIFY(QFile::link(QStringLiteral("../linked"), QStringLiteral("r/sub/again")));
     QString why;
     QCOMPARE(TStudy::Files(arguments, recursive, why), files);
     QCOMPARE(why, error);
