@@ -291,7 +291,7 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
                                  .arg(Count(row.Resumptions, "раз", "раза", "раз"));
                 }
                 if (!unscoredWhy[i].isEmpty()) {
-                    notes << QStringLiteral("без баллов: ") + unscoredWhy[i];
+                    notes << QStringLiteral("без баллов по шкалам: ") + unscoredWhy[i];
                 }
                 outcome.Why = notes.join(QStringLiteral("; "));
             }
