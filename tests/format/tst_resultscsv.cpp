@@ -387,7 +387,7 @@ void TestResultsCsv::read_lineFeedsThroughout_areReadAndGoOnInCrlf()
     QByteArray lf = text;
     lf.replace("\r\n", "\n");
     const ResultsCsv::TRecord record = ResultsCsv::Read(lf);
-    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Model.StatementsLeft(), 5);
     QCOMPARE(record.Model.SubjectCode, std::string("A-17"));
     // Rows written after it end as the writer ends them.
