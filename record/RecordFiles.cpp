@@ -34,8 +34,8 @@ bool OwnOutput(const QFileInfo &entry)
 
 // The records in folder, and with listing.Recursive those of its subfolders, linked ones too:
 // each real folder once, so that a link back up ends the walk instead of going round.
-void Walk(const QDir &top, const QString &folder, const QStringList &globs,
-          const TListing &listing, QSet<QString> &visited, QStringList &names)
+void Walk(const QDir &top, const QString &folder, const QStringList &globs, const TListing &listing,
+          QSet<QString> &visited, QStringList &names)
 {
     const QString real = QFileInfo(folder).canonicalFilePath();
     if (real.isEmpty() || visited.contains(real)) {

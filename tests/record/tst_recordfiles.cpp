@@ -51,8 +51,8 @@ void TestRecordFiles::named_listsEachRecordOnce_data()
         << QString();
     QTest::newRow("recursive with hidden: a hidden folder's too")
         << r << TKind::Any << true << true << false
-        << QStringList{"r/.old/f.csv", "r/a.csv", "r/b.csv.partial", "r/c.csv", "r/linked/g.csv",
-                       "r/sub/d.csv"}
+        << QStringList{"r/.old/f.csv", "r/a.csv",        "r/b.csv.partial",
+                       "r/c.csv",      "r/linked/g.csv", "r/sub/d.csv"}
         << QString();
     QTest::newRow("special: a pipe of a record's name, for its reader to refuse")
         << r << TKind::Any << false << false << true
@@ -97,7 +97,8 @@ void TestRecordFiles::named_listsEachRecordOnce()
     // The export's own tables and a scores file, under names a record could have.
     const std::pair<const char *, QByteArray> outputs[] = {
         {"r/study.csv", "examination_id,subject_code,subject_name,sex\r\n"},
-        {"r/long.csv", "\xEF\xBB\xBF" "examination_id,subject_code,statement\r\n"},
+        {"r/long.csv", "\xEF\xBB\xBF"
+                       "examination_id,subject_code,statement\r\n"},
         {"r/scores.csv", "row_type,id,name,raw_score,keyed_statements\r\n"},
     };
     for (const auto &[name, header] : outputs) {
