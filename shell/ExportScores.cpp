@@ -86,7 +86,7 @@ std::vector<TStudyTable::TScoreColumn> Columns(const Scoring::TScaleKey &key)
         const QString id = Plain(scale.Id);
         add(QStringLiteral("scale_%1_raw").arg(id), ScaleLabel(scale, QStringLiteral("сырой балл")),
             K::Score, 0);
-        add(QStringLiteral("scale_%1_t").arg(id), ScaleLabel(scale, QStringLiteral("T-балл")),
+        add(QStringLiteral("scale_%1_t").arg(id), ScaleLabel(scale, QStringLiteral("Т-балл")),
             K::Score, 0);
         add(QStringLiteral("scale_%1_norm").arg(id),
             ScaleLabel(scale, QStringLiteral("нормативная группа")), K::Text, 0);
