@@ -59,7 +59,7 @@ void TestExportScores::columns_areUniqueInAnyCaseAndReadable()
     QCOMPARE(columns[3].Name, QStringLiteral("scale_a_raw_4"));
     QCOMPARE(columns[3].Label, QStringLiteral("a «Апатия»: сырой балл"));
     QCOMPARE(columns[7].Name, QStringLiteral("scale_ChT_2_t"));
-    QCOMPARE(columns[7].Label, QStringLiteral("ЧТ-2 «Чтение»: T-балл"));
+    QCOMPARE(columns[7].Label, QStringLiteral("ЧТ-2 «Чтение»: Т-балл"));
     QCOMPARE(columns[8].Name, QStringLiteral("scale_ChT_2_norm"));
     QCOMPARE(columns[8].Kind, TStudyTable::TKind::Text);
     // Each indicator's values to three decimals where they have any, and its flag.
