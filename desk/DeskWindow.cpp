@@ -200,8 +200,8 @@ bool TDeskWindow::LoadKey(const QString &path)
             QStringLiteral("Файл ключа не принят: %1").arg(QDir::toNativeSeparators(path)),
             QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("keyRefused"));
-        box.setDetailedText(QString::fromStdString(Resource::Described(key.Faults)));
-        box.setInformativeText(QString::fromStdString(Resource::Described({key.Faults.front()})));
+        box.setDetailedText(Failures::Described(key.Faults));
+        box.setInformativeText(Failures::Described({key.Faults.front()}));
         box.exec();
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "Resource.h"
 
 #include <cstdint>
@@ -12,8 +13,6 @@
 // are measured against. Written by a person in a text editor or saved from a spreadsheet; the
 // format is in the README.
 namespace Scoring {
-
-using Resource::TFault;
 
 // A number as written in the key, to the millionth: T scores are rounded exactly at .5.
 using TMicros = std::int64_t;
@@ -95,7 +94,7 @@ struct TScaleKey
 struct TKeyFile
 {
     TScaleKey Key;
-    std::vector<TFault> Faults; // empty when Key may be used
+    TFailures Faults; // empty when Key may be used
 };
 
 TKeyFile ParseScaleKey(const std::string &bytes);

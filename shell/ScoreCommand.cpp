@@ -138,7 +138,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first().toStdString());
     if (!key.Faults.empty()) {
         error << "Файл ключа не принят: " << Native(operands.first()).toStdString() << '\n'
-              << Resource::Described(key.Faults) << std::endl;
+              << Failures::Described(key.Faults).toStdString() << std::endl;
         return ExitRefused;
     }
     const TOutcome<QStringList> named = RecordFiles::Named(operands.mid(1), {});
