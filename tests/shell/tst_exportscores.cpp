@@ -11,7 +11,7 @@ Scoring::TScaleKey Key(const std::string &text)
 {
     const Scoring::TKeyFile file = Scoring::ParseScaleKey("key;K\nversion;3\n" + text);
     if (!file.Faults.empty()) {
-        qFatal("key refused: %s", Resource::Described(file.Faults).c_str());
+        qFatal("key refused: %s", qPrintable(Failures::Described(file.Faults)));
     }
     return file.Key;
 }
