@@ -119,7 +119,10 @@ QString Report(const TRecordState &state)
             }
         }
     }
-    if (!state.Left.Failed() && state.Failures == 0 && state.Final != TFinal::Failed &&
+    // A file held open by another program for a while is no failure once the next write went
+    // through.
+    const int failures = state.Failures + (state.LastWritten ? 0 : state.HeldFailures);
+    if (!state.Left.Failed() && failures == 0 && state.Final != TFinal::Failed &&
         copyFailures.isEmpty()) {
         return {};
     }
@@ -138,11 +141,10 @@ QString Report(const TRecordState &state)
                           SystemError::Reason(state.FinalFailure.Code));
     }
     parts << copyFailures << Status(state);
-    if (state.Failures > 0) {
+    if (failures > 0) {
         parts << QStringLiteral(
                      "Во время обследования результаты не удалось записать %1 (причина: %2).")
-                     .arg(QString::fromStdString(
-                              Resource::Counted(state.Failures, "раз", "раза", "раз")),
+                     .arg(QString::fromStdString(Resource::Counted(failures, "раз", "раза", "раз")),
                           SystemError::Reason(state.FailureError));
     }
     return parts.join(QStringLiteral("\n\n"));
