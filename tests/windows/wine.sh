@@ -321,6 +321,8 @@ for _ in 1 2 3 4; do
     sleep 0.5
 done
 screenshot 8d-record-held
+# The reader does hold it: no write has replaced the file since.
+recorded $((n - 4)) || fail "the record held was replaced: the reader did not hold it"
 wait "$holder" || fail "the probe failed: $(cat "$WORK/holdfile.log")"
 grep -q "let go" "$WORK/holdfile.log" || fail "the probe did not let go: $(cat "$WORK/holdfile.log")"
 still_locked "a reader holding the record"
@@ -328,7 +330,8 @@ answer_next
 [ -z "$(find "$WINEPREFIX/drive_c/users" -path "*Tirvane*records*" -name "*_4217*")" ] ||
     fail "the record went to the fallback folder: $(find "$WINEPREFIX/drive_c/users" -path "*Tirvane*records*")"
 [ -z "$(find "$results" -name "*_4217*.moved*")" ] || fail "the record was moved: $(ls "$results")"
-: a box, exit status 3, the taskbar and the work area untouched"
+
+step "a second copy is refused: a box, exit status 3, the taskbar and the work area untouched"
 timeout 60 "$wine" "$program" --results-dir "Z:$WORK/second" >"$WORK/second.stdout" \
     2>"$WORK/second.stderr" &
 second_pid=$!
