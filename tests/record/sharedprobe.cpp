@@ -42,7 +42,7 @@ int List(const QString &folder)
 {
     for (const TUnfinished &unfinished : TResultsFile::Unfinished(folder)) {
         const QString why = !unfinished.Record.Faults.empty()
-                                ? QString::fromStdString(unfinished.Record.Faults.front().Message)
+                                ? unfinished.Record.Faults.front().Message
                             : unfinished.Unavailable.isEmpty() ? QStringLiteral("offered")
                                                                : unfinished.Unavailable;
         std::cout << QFileInfo(unfinished.Path).fileName().toStdString() << '\t'
