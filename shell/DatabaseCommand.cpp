@@ -39,14 +39,13 @@ int Setup(TDatabase &database, std::ostream &out, std::ostream &error)
     if (done->Before == done->Now) {
         out << "База данных лаборатории уже готова (шаг схемы " << done->Now << ")." << std::endl;
     } else {
-        out << "База данных лаборатории готова: шаг схемы " << done->Now << " (был "
-            << done->Before << ")." << std::endl;
+        out << "База данных лаборатории готова: шаг схемы " << done->Now << " (был " << done->Before
+            << ")." << std::endl;
     }
     return StudyExport::AllTaken;
 }
 
-int Import(TDatabase &database, const QStringList &inputs, std::ostream &out,
-           std::ostream &error)
+int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, std::ostream &error)
 {
     RecordFiles::TListing listing;
     listing.Recursive = true;
@@ -62,7 +61,7 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out,
         const TOutcome<QByteArray> bytes = RecordFiles::Bytes(file);
         const TOutcome<RecordUpload::TAnswer> answer =
             bytes ? RecordUpload::Put(database, *bytes,
-                                                !RecordName::FinalStem(QFileInfo(file).fileName()).isEmpty())
+                                      !RecordName::FinalStem(QFileInfo(file).fileName()).isEmpty())
                   : TOutcome<RecordUpload::TAnswer>(bytes.Failures());
         if (!answer && database.Broken()) {
             out.flush();
@@ -102,12 +101,12 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     const QString &command = arguments[1];
     const QStringList operands = arguments.mid(2);
     if (operands.isEmpty() || (command == SetupOption && operands.size() != 1)) {
-        return Misused(error, command == SetupOption
-                                  ? QStringLiteral("после %1 нужна одна строка подключения")
-                                        .arg(command)
-                                  : QStringLiteral("после %1 нужны строка подключения и хотя бы "
-                                                   "одна запись или папка с записями")
-                                        .arg(command));
+        return Misused(error,
+                       command == SetupOption
+                           ? QStringLiteral("после %1 нужна одна строка подключения").arg(command)
+                           : QStringLiteral("после %1 нужны строка подключения и хотя бы "
+                                            "одна запись или папка с записями")
+                                 .arg(command));
     }
     if (command == ImportOption && operands.size() < 2) {
         return Misused(error, QStringLiteral("после %1 нужна хотя бы одна запись или папка с "
@@ -121,8 +120,8 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     if (!database) {
         return Unreachable(error, database.Failures());
     }
-    return command == SetupOption ? Setup(*database, out, error)
-                                  : Import(*database, operands.mid(1), out, error);
+    return command == SetupOption ? Setup(database.Value(), out, error)
+                                  : Import(database.Value(), operands.mid(1), out, error);
 }
 
 } // namespace DatabaseCommand

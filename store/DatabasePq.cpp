@@ -34,7 +34,8 @@ TFailures TDatabase::Check(const QString &conninfo)
     if (!options) {
         const QString why = error ? ServerSaid(error) : QStringLiteral("не хватает памяти");
         PQfreemem(error);
-        return {TFailure(QStringLiteral("строка подключения к базе данных не разобрана: %1").arg(why))};
+        return {
+            TFailure(QStringLiteral("строка подключения к базе данных не разобрана: %1").arg(why))};
     }
     bool password = false;
     for (const PQconninfoOption *option = options; option->keyword; ++option) {
@@ -90,10 +91,10 @@ TOutcome<TDatabase::TRows> TDatabase::Query(const QString &sql, const std::vecto
     const QByteArray text = sql.toUtf8();
     // Without values the text may hold several statements, as a setup step does.
     std::unique_ptr<PGresult, void (*)(PGresult *)> result(
-        values.empty() ? PQexec(Connection.get(), text.constData())
-                       : PQexecParams(Connection.get(), text.constData(),
-                                      static_cast<int>(values.size()), nullptr, data.data(),
-                                      lengths.data(), formats.data(), 0),
+        values.empty()
+            ? PQexec(Connection.get(), text.constData())
+            : PQexecParams(Connection.get(), text.constData(), static_cast<int>(values.size()),
+                           nullptr, data.data(), lengths.data(), formats.data(), 0),
         PQclear);
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {

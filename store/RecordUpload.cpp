@@ -63,10 +63,9 @@ TOutcome<std::set<QString>> Missing(TDatabase &database, const std::vector<THeld
         ids << record.ExaminationId;
         checksums << record.Sha256;
     }
-    const TOutcome<TDatabase::TRows> rows =
-        database.Query(QStringLiteral("SELECT tirvane.missing_records($1::uuid[], $2::text[])"),
-                       {TDatabase::TValue::Text(ArrayOf(ids)),
-                        TDatabase::TValue::Text(ArrayOf(checksums))});
+    const TOutcome<TDatabase::TRows> rows = database.Query(
+        QStringLiteral("SELECT tirvane.missing_records($1::uuid[], $2::text[])"),
+        {TDatabase::TValue::Text(ArrayOf(ids)), TDatabase::TValue::Text(ArrayOf(checksums))});
     if (!rows) {
         return rows.Failures();
     }

@@ -177,9 +177,17 @@ int Latest()
 
 TOutcome<int> Version(TDatabase &database)
 {
-    TOutcome<TDatabase::TRows> found = database.Query(QStringLiteral(
-        "SELECT CASE WHEN to_regclass('tirvane.schema_version') IS NULL THEN 0 "
-        "ELSE (SELECT version FROM tirvane.schema_version) END"));
+    // Two questions: a query that names a table is refused where the table does not exist.
+    const TOutcome<TDatabase::TRows> made =
+        database.Query(QStringLiteral("SELECT to_regclass('tirvane.schema_version') IS NOT NULL"));
+    if (!made) {
+        return made.Failures();
+    }
+    if (made->empty() || made->front().front() != QStringLiteral("t")) {
+        return 0;
+    }
+    const TOutcome<TDatabase::TRows> found =
+        database.Query(QStringLiteral("SELECT version FROM tirvane.schema_version"));
     if (!found) {
         return found.Failures();
     }

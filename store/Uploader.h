@@ -54,8 +54,8 @@ private:
     bool Stopping = false;
     std::chrono::steady_clock::time_point RetryAt;
     std::chrono::milliseconds Pause{0};
-    QString Failure;  // the last reason the store could not be reached; empty once it is again
-    QString Conflict; // the store held the running examination otherwise
-    int Unsent = 0;   // finished records of the folder the store still lacks
+    QString Failure;    // the last reason the store could not be reached; empty once it is again
+    QString Conflict;   // the store held the running examination otherwise
+    int Unsent = 0;     // finished records of the folder the store still lacks
     std::thread Thread; // last: starts once the rest is there
 };
