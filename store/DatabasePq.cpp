@@ -12,7 +12,7 @@ QString ServerSaid(const char *message)
 
 TFailure ConnectionFailure(const QString &why)
 {
-    return TFailure(QStringLiteral("нет соединения с базой данных лаборатории: %1").arg(why));
+    return TFailure(QStringLiteral("не удалось подключиться к серверу базы данных: %1").arg(why));
 }
 
 } // namespace

@@ -55,8 +55,14 @@ status_is password-uri 2
 step "a wrong password and a server whose certificate another CA signed are refused by name"
 run wrong-role --db-setup "$PG_HOST_CONN user=nobody"
 status_is wrong-role 3
-grep -q "нет соединения с базой данных лаборатории" "$WORK/wrong-role.err" ||
+grep -q "не удалось подключиться к серверу базы данных" "$WORK/wrong-role.err" ||
     fail "a refused login said: $(cat "$WORK/wrong-role.err")"
+PG_DB=lab pg_admin "CREATE ROLE stranger LOGIN PASSWORD 'the-right-one'"
+printf '*:%s:*:stranger:a-wrong-one\n' "$PG_PORT" >>"$PGPASSFILE"
+run wrong-password --db-setup "$PG_HOST_CONN user=stranger"
+status_is wrong-password 3
+grep -q "password authentication failed" "$WORK/wrong-password.err" ||
+    fail "a wrong password said: $(cat "$WORK/wrong-password.err")"
 run wrong-ca --db-setup "${admin/$PG_CA/$PG_DIR/other/ca.crt}"
 status_is wrong-ca 3
 grep -q "certificate" "$WORK/wrong-ca.err" || fail "a wrong certificate said: $(cat "$WORK/wrong-ca.err")"
