@@ -161,25 +161,28 @@ void TestCommandLine::database_data()
 
     const QString service = QStringLiteral("service=tirvane");
     QTest::newRow("none") << QStringList{} << QByteArray() << QString() << QString();
-    QTest::newRow("a service") << QStringList{"--database", service} << QByteArray() << service
-                               << QString();
+    QTest::newRow("a service") << QStringList{QStringLiteral("--database"), service} << QByteArray()
+                               << service << QString();
     QTest::newRow("from the settings")
         << QStringList{} << QByteArray("database = host=db dbname=tirvane\n")
-        << "host=db dbname=tirvane" << QString();
+        << QStringLiteral("host=db dbname=tirvane") << QString();
     QTest::newRow("the command line wins")
-        << QStringList{"--database=" + service} << QByteArray("database = host=db\n") << service
-        << QString();
-    QTest::newRow("a password") << QStringList{"--database", "host=db password=secret"}
-                                << QByteArray() << QString() << "--database: в строке";
+        << QStringList{QStringLiteral("--database=") + service}
+        << QByteArray("database = host=db\n") << service << QString();
+    QTest::newRow("a password") << QStringList{QStringLiteral("--database"),
+                                               QStringLiteral("host=db password=secret")}
+                                << QByteArray() << QString()
+                                << QStringLiteral("--database: в строке");
     QTest::newRow("a password in a URI")
-        << QStringList{"--database", "postgresql://u:secret@db/tirvane"} << QByteArray()
-        << QString() << "--database: в строке";
+        << QStringList{QStringLiteral("--database"),
+                       QStringLiteral("postgresql://u:secret@db/tirvane")}
+        << QByteArray() << QString() << QStringLiteral("--database: в строке");
     QTest::newRow("a password in the settings, told with its line")
         << QStringList{} << QByteArray("[Tirvane]\ndatabase = host=db password=secret\n")
-        << QString() << "tirvane.conf, строка 2: в строке";
+        << QString() << QStringLiteral("tirvane.conf, строка 2: в строке");
     QTest::newRow("what libpq cannot read")
-        << QStringList{"--database", "host='db"} << QByteArray() << QString()
-        << "--database: строка подключения к базе данных не разобрана";
+        << QStringList{QStringLiteral("--database"), QStringLiteral("host='db")} << QByteArray()
+        << QString() << QStringLiteral("--database: строка подключения к базе данных не разобрана");
 }
 
 void TestCommandLine::database()
