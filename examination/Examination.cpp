@@ -28,6 +28,10 @@ const char *const StatusAnswerYes = "Ответ: Да";
 const char *const StatusAnswerNo = "Ответ: Нет";
 const char *const StatusHowToAnswer =
     "Для выбора ответа используйте клавиши [0] или [1], либо кнопки [Да] или [Нет]";
+// What the status bar holds until the test starts.
+constexpr int StatusPanelCount = 3;
+const char *const StatusPanelCaptions[StatusPanelCount] = {"Номер утверждения", "Ответ",
+                                                           "Инструкция"};
 const char *const StatusHowToAdvance =
     "Для перехода к следующему заданию используйте кнопку или клавишу [Enter]";
 
@@ -76,6 +80,7 @@ TExamination::TExamination(TScreen &screen, TClock &clock,
 {
     if (Recorder) {
         Recorder->OnStored([this](bool final) { RecordStored(final); });
+        Recorder->OnStartFailed([this](const std::string &error) { RecordNotBegun(error); });
     }
 }
 
@@ -198,6 +203,10 @@ void TExamination::CreateAnswerButtons()
 void TExamination::bbTestClick()
 {
     const TClockReading start = Clock.Read();
+    if (M.ExaminationId.empty()) {
+        M.ExaminationId = NewExaminationId();
+    }
+    BeforeTest = M;
     // A resumed examination keeps the start and the id it had; this run's start marks its own
     // statements.
     if (Resuming) {
@@ -205,15 +214,9 @@ void TExamination::bbTestClick()
     } else {
         M.StartedAt = start.Wall;
     }
-    if (M.ExaminationId.empty()) {
-        M.ExaminationId = NewExaminationId();
-    }
     if (Recorder) {
-        std::string error;
-        if (!Recorder->Begin(M, error)) {
-            Screen.ShowNotice(error);
-            return;
-        }
+        // Returns at once: the record is begun on the writer, and a failure comes back later.
+        Recorder->Begin(M);
         // What it said is past: the test is under way.
         Screen.HideNotice();
     }
@@ -377,6 +380,24 @@ void TExamination::StoreRecord()
     } else {
         Recorder->Advance(M);
     }
+}
+
+void TExamination::RecordNotBegun(const std::string &error)
+{
+    // Nothing given since F1 is on disk, nor was it told to be: the examination goes back to
+    // where F1 was pressed, and the next F1 starts the test as this one did.
+    if (M.Stage == stTesting) {
+        M = BeforeTest;
+        PendingRecord = TPendingRecord::None;
+        ReleaseAnswerButtons(false);
+        Screen.SetEnterTaskEnabled(false);
+        Screen.ShowSampleStatement();
+        for (int panel = 0; panel < StatusPanelCount; ++panel) {
+            Screen.SetStatusText(panel, StatusPanelCaptions[panel]);
+        }
+        Screen.SetVisible(TControl::bbTest, true);
+    }
+    Screen.ShowNotice(error);
 }
 
 void TExamination::RecordStored(bool final)

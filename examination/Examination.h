@@ -72,12 +72,15 @@ private:
     void StoreRecord();
     // At the end of the examination: what the operator must know of the record.
     void RecordStored(bool final);
+    // The record could not be begun: the operator reads error, and F1 may be pressed again.
+    void RecordNotBegun(const std::string &error);
 
     TScreen &Screen;
     TClock &Clock;
     const std::vector<std::string> &Statements;
     TRecorder *Recorder;
     TExamModel M;
+    TExamModel BeforeTest; // as it was when F1 was pressed
     TPendingRecord PendingRecord = TPendingRecord::None;
     // The statement F1 starts at, and whether it continues an interrupted examination.
     int FirstStatement = 1;

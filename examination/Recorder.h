@@ -6,19 +6,21 @@
 #include <string>
 
 // Keeps the examination record somewhere that outlives the process. Each call hands over the
-// whole record as it stands: the statements before CurrentStatement are complete. Only Begin and
-// Close wait for the disk; what the others hand over is written later, and each outcome is told
-// on the caller's thread through the handler set with OnStored.
+// whole record as it stands: the statements before CurrentStatement are complete. Only Close
+// waits for the disk; what the others hand over is written later, in the order handed over, and
+// each outcome is told on the caller's thread through the handlers set with OnStored and
+// OnStartFailed.
 class TRecorder
 {
 public:
     virtual ~TRecorder() = default;
 
-    // Called when the test is about to start: takes the record's file and writes what it holds
-    // so far; on failure error tells the operator what happened and what to do, and the test
-    // does not start. It need not wait for the flush to disk, which would delay statement 1: the
-    // first Advance follows as soon as statement 1 is on screen.
-    virtual bool Begin(const TExamModel &model, std::string &error) = 0;
+    // Called when the test is about to start; returns at once, so that statement 1 is shown
+    // whatever the disk does. The record is begun with the first Advance after it, before that
+    // is written: the record's file made (and its folder) or, for a record read back, proved
+    // writable. When that fails, the start-failure handler is told what the operator must read,
+    // nothing handed over since Begin is written, and the test may begin again with Begin.
+    virtual void Begin(const TExamModel &model) = 0;
     // Called once statement 1 is on screen, and after each statement the subject has left.
     virtual void Advance(const TExamModel &model) = 0;
     // Called once all statements are left.
@@ -33,6 +35,11 @@ public:
 
     // handler(final) runs each time a write handed over has ended, final for the finished record.
     void OnStored(std::function<void(bool final)> handler) { StoredHandler = std::move(handler); }
+    // handler(error) runs when the record could not be begun.
+    void OnStartFailed(std::function<void(const std::string &error)> handler)
+    {
+        StartFailedHandler = std::move(handler);
+    }
 
 protected:
     void Stored(bool final) const
@@ -42,6 +49,14 @@ protected:
         }
     }
 
+    void StartFailed(const std::string &error) const
+    {
+        if (StartFailedHandler) {
+            StartFailedHandler(error);
+        }
+    }
+
 private:
     std::function<void(bool)> StoredHandler;
+    std::function<void(const std::string &)> StartFailedHandler;
 };

@@ -81,6 +81,8 @@ public:
     virtual std::optional<TDate> BirthDate() const = 0;
 
     virtual void SetQuestionText(const std::string &text) = 0;
+    // Puts back the sample statement the statement panel holds before the test.
+    virtual void ShowSampleStatement() = 0;
 
     virtual void ClearInstruction() = 0;
     virtual void SetInstructionFont(int sizePt, bool bold, TColour colour) = 0;

@@ -19,6 +19,8 @@ struct TStoreResult
     // Set when the record left the chosen folder (the path) for the fallback one with this write,
     // and why.
     TIoError Left;
+    // Not written: the record it belongs to could not be begun.
+    bool Dropped = false;
     // With the finished record: its copies.
     std::vector<TCopyOutcome> Copies;
 };

@@ -19,6 +19,10 @@ void TRecordWriter::Post(TJob job)
 {
     {
         const std::lock_guard guard(Lock);
+        if (Waiting && Waiting->Starts && !job.Starts) {
+            job.Starts = true;
+            job.Base = std::move(Waiting->Base);
+        }
         Waiting = std::move(job);
     }
     Changed.notify_all();
@@ -48,7 +52,7 @@ void TRecordWriter::Run()
         Waiting.reset();
         Writing = true;
         guard.unlock();
-        TDone done{job.Rows, job.Final, Work(job)};
+        TDone done{job.Rows, job.Final, job.Starts, Work(job)};
         guard.lock();
         Results.push_back(std::move(done));
         guard.unlock();

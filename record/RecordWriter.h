@@ -23,11 +23,16 @@ public:
         bool Final = false;
         // With the final version: the examination it holds, for the spreadsheet copy.
         std::shared_ptr<const TExamModel> Model = nullptr;
+        // The first version of a test: the record is begun with it, its name taken from Base
+        // (empty for a record continued, whose name is its own).
+        bool Starts = false;
+        QString Base{};
     };
     struct TDone
     {
         int Rows = 0;
         bool Final = false;
+        bool Starts = false;
         TStoreResult Result;
     };
 
@@ -39,7 +44,8 @@ public:
     TRecordWriter(const TRecordWriter &) = delete;
     TRecordWriter &operator=(const TRecordWriter &) = delete;
 
-    // Hands a version over, in place of one still waiting.
+    // Hands a version over, in place of one still waiting; a version that begins the record passes
+    // that on to the one taking its place.
     void Post(TJob job);
     // Returns once nothing waits and nothing is being written.
     void Wait();

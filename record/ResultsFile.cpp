@@ -72,22 +72,11 @@ QStringList Suffixes(const TCopyMakers &copies)
 TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
                            const QString &fallback, TCopyMakers copies)
     : Provenance(provenance), Copies(std::move(copies)), Store(folder, fallback, Suffixes(Copies)),
-      Writer(
-          [this](const TRecordWriter::TJob &job) {
-              TStoreResult result = Store.Write(job.Bytes, job.Final);
-              if (!result.Error.Failed() && Fed) {
-                  Fed->Hand(job.Bytes, job.Final);
-              }
-              if (!result.Error.Failed() && job.Model) {
-                  WriteCopies(*job.Model, result.Copies, false);
-                  Store.Release();
-              }
-              return result;
-          },
-          [this] {
-              QMetaObject::invokeMethod(
-                  &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
-          })
+      Writer([this](const TRecordWriter::TJob &job) { return Write(job); },
+             [this] {
+                 QMetaObject::invokeMethod(
+                     &Receiver, [this] { Deliver(); }, Qt::QueuedConnection);
+             })
 {
     State.FallbackFolder = fallback;
 }
@@ -181,8 +170,8 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
     RecordFolder::RemoveTemporaries(info.absolutePath(), stem, Copies);
     Store.Continue(path, std::move(lock));
     Continued = true;
-    Csv = record.Text;
-    CsvRows = record.Model.StatementsLeft();
+    ReadCsv = Csv = record.Text;
+    ReadRows = CsvRows = record.Model.StatementsLeft();
     CurrentPath = State.SavedPath = info.absoluteFilePath();
     State.SavedRows = CsvRows;
     restored = record.Model;
@@ -218,41 +207,56 @@ bool TResultsFile::UpToDate() const
     return State.LastWritten;
 }
 
-bool TResultsFile::Begin(const TExamModel &model, std::string &error)
+void TResultsFile::Begin(const TExamModel &model)
 {
     if (Continued) {
-        // The file as read, written again in the same way as every version after it: that it
-        // can be is proved, and what it holds stays.
-        const TStoreResult result = Store.Write(Csv, false);
-        if (result.Error.Failed()) {
-            error = RecordWording::ContinueFailure(result.Error).toStdString();
-            return false;
-        }
-        CurrentPath = State.SavedPath = result.Error.Path;
-        if (result.Left.Failed()) {
-            // Told before the subject goes on; the next F1 starts the test where it now is.
-            State.Left = result.Left;
-            error =
-                RecordWording::ContinuedInFallback(result.Left, result.Error.Path).toStdString();
-            return false;
-        }
-        return true;
+        // The file as read is written again with the first version, in the same way as every
+        // version after it: that it can be is proved, and what it holds stays.
+        Csv = ReadCsv;
+        CsvRows = ReadRows;
+        StartBase.clear();
+    } else {
+        Csv.clear();
+        CsvRows = 0;
+        ResultsCsv::Append(model, Provenance, Csv, CsvRows);
+        // The name follows the F1 that starts the test, not an earlier one that failed.
+        StartBase = RecordName::Base(model.StartedAt, model.SubjectCode);
     }
-    Csv.clear();
-    CsvRows = 0;
-    ResultsCsv::Append(model, Provenance, Csv, CsvRows);
-    // Here, not on the writer, since the test starts only once this is done; it holds no answer
-    // yet and is not flushed: the first Advance, as soon as statement 1 is on screen, is. The name
-    // follows the F1 that starts the test, not an earlier one that failed.
-    const TStoreResult result =
-        Store.Begin(RecordName::Base(model.StartedAt, model.SubjectCode), Csv);
-    if (result.Error.Failed()) {
-        error = RecordWording::StartFailure(result).toStdString();
-        return false;
+    Starting = true;
+}
+
+TStoreResult TResultsFile::Write(const TRecordWriter::TJob &job)
+{
+    const bool continues = job.Starts && job.Base.isEmpty();
+    if (job.Starts) {
+        NotBegun = false;
+        if (!continues) {
+            // Made here and not when the test starts: making a folder waits for the disk, and
+            // the subject is not to wait for it. No answer is told on disk before this is done.
+            const TStoreResult begun = Store.Begin(job.Base, job.Bytes);
+            if (begun.Error.Failed()) {
+                NotBegun = true;
+                return begun;
+            }
+        }
+    } else if (NotBegun) {
+        TStoreResult dropped;
+        dropped.Dropped = true;
+        return dropped;
     }
-    CurrentPath = State.SavedPath = result.Error.Path;
-    State.SavedRows = CsvRows;
-    return true;
+    TStoreResult result = Store.Write(job.Bytes, job.Final);
+    if (continues && (result.Error.Failed() || result.Left.Failed())) {
+        NotBegun = true;
+        return result;
+    }
+    if (!result.Error.Failed() && Fed) {
+        Fed->Hand(job.Bytes, job.Final);
+    }
+    if (!result.Error.Failed() && job.Model) {
+        WriteCopies(*job.Model, result.Copies, false);
+        Store.Release();
+    }
+    return result;
 }
 
 void TResultsFile::Advance(const TExamModel &model)
@@ -269,7 +273,13 @@ void TResultsFile::Finish(const TExamModel &model)
 void TResultsFile::Hand(const TExamModel &model, bool final)
 {
     ResultsCsv::Append(model, Provenance, Csv, CsvRows);
-    Writer.Post({Csv, CsvRows, final, final ? Finished : nullptr});
+    Post(final);
+}
+
+void TResultsFile::Post(bool final)
+{
+    Writer.Post({Csv, CsvRows, final, final ? Finished : nullptr, std::exchange(Starting, false),
+                 StartBase});
 }
 
 void TResultsFile::WriteCopies(const TExamModel &model, std::vector<TCopyOutcome> &copies,
@@ -298,7 +308,7 @@ std::string TResultsFile::Close()
     using TFinal = TRecordState::TFinal;
     Wait();
     if (!State.LastWritten) {
-        Writer.Post({Csv, CsvRows, State.Final != TFinal::NotYet, Finished});
+        Post(State.Final != TFinal::NotYet);
         Wait();
     } else if (State.Final == TFinal::Written) {
         // The writer is idle: the failed copies are tried once more here, and the record left as
@@ -325,6 +335,14 @@ void TResultsFile::Deliver()
     using TFinal = TRecordState::TFinal;
     for (const TRecordWriter::TDone &done : Writer.Take()) {
         const TStoreResult &result = done.Result;
+        if (result.Dropped) {
+            continue;
+        }
+        if (done.Starts &&
+            (result.Error.Failed() || (StartBase.isEmpty() && result.Left.Failed()))) {
+            NotStarted(result);
+            continue;
+        }
         if (result.Left.Failed()) {
             State.Left = result.Left;
         }
@@ -350,6 +368,21 @@ void TResultsFile::Deliver()
             State.Copies = result.Copies;
         }
         Stored(done.Final);
+    }
+}
+
+void TResultsFile::NotStarted(const TStoreResult &result)
+{
+    if (!StartBase.isEmpty()) {
+        StartFailed(RecordWording::StartFailure(result).toStdString());
+    } else if (result.Error.Failed()) {
+        StartFailed(RecordWording::ContinueFailure(result.Error).toStdString());
+    } else {
+        // Told before the subject goes on; the next F1 starts the test where it now is.
+        State.Left = result.Left;
+        CurrentPath = State.SavedPath = result.Error.Path;
+        StartFailed(
+            RecordWording::ContinuedInFallback(result.Left, result.Error.Path).toStdString());
     }
 }
 

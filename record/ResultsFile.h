@@ -31,7 +31,7 @@ public:
                  const QString &fallback = DefaultFallback(),
                  TCopyMakers copies = StandardCopies());
 
-    bool Begin(const TExamModel &model, std::string &error) override;
+    void Begin(const TExamModel &model) override;
     void Advance(const TExamModel &model) override;
     void Finish(const TExamModel &model) override;
     std::string Close() override;
@@ -54,7 +54,7 @@ public:
         };
     }
     // Reads the unfinished record at path and makes it the file this recorder goes on writing,
-    // in its own folder: Begin then proves it can be written without touching it, and every
+    // in its own folder: its first version then proves it can be written, and every
     // write keeps its rows as read; it is held against other programs from here on. It is refused
     // when another program holds it, when the finished record is beside it, when it holds no
     // statement or all of them, when it went on in the fallback folder already, and when it was
@@ -78,6 +78,12 @@ public:
 
 private:
     void Hand(const TExamModel &model, bool final);
+    // Hands the record as it stands to the writer; the first version after Begin begins it.
+    void Post(bool final);
+    // One version, on the writer's thread.
+    TStoreResult Write(const TRecordWriter::TJob &job);
+    // The record could not be begun: tells why.
+    void NotStarted(const TStoreResult &result);
     // Writes the copies of the finished record beside it: on the writer's thread, or on the
     // caller's once the writer is idle; only those not yet written when retry.
     void WriteCopies(const TExamModel &model, std::vector<TCopyOutcome> &copies, bool retry);
@@ -86,9 +92,16 @@ private:
     const TProvenance Provenance;
     const TCopyMakers Copies;
     bool Continued = false; // an unfinished record read back
+    QByteArray ReadCsv;     // its text as read, and its statements
+    int ReadRows = 0;
     // The file's text so far, so that each version formats only the statements just left.
     QByteArray Csv;
     int CsvRows = 0;
+    // Begin was called and the record is begun with the next version, its name made of
+    // StartBase (empty when continued).
+    bool Starting = false;
+    QString StartBase;
+    bool NotBegun = false; // on the writer's thread: what follows a failed start is not written
     TRecordStore Store;
 
     TRecordState State;

@@ -302,6 +302,11 @@ void TForm1::SetQuestionText(const std::string &text)
     paTest->SetQuestionText(QString::fromStdString(text));
 }
 
+void TForm1::ShowSampleStatement()
+{
+    paTest->SetQuestionText(QString::fromStdString(Resource::SampleStatement()));
+}
+
 void TForm1::ClearInstruction()
 {
     paTest->ClearInstruction();

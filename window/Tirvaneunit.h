@@ -64,6 +64,7 @@ public:
     int SexItemIndex() const override;
     std::optional<TDate> BirthDate() const override;
     void SetQuestionText(const std::string &text) override;
+    void ShowSampleStatement() override;
     void ClearInstruction() override;
     void SetInstructionFont(int sizePt, bool bold, TColour colour) override;
     void SetInstructionAlignment(TAlignment alignment) override;

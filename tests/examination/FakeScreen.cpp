@@ -137,6 +137,12 @@ void FakeScreen::SetQuestionText(const std::string &text)
     Log.push_back("question");
 }
 
+void FakeScreen::ShowSampleStatement()
+{
+    Log.push_back("sample");
+    Question = "sample";
+}
+
 void FakeScreen::ClearInstruction()
 {
     Instruction.clear();

@@ -28,6 +28,7 @@ public:
     int SexItemIndex() const override { return SexIndex; }
     std::optional<TDate> BirthDate() const override { return Birth; }
     void SetQuestionText(const std::string &text) override;
+    void ShowSampleStatement() override;
     void ClearInstruction() override;
     void SetInstructionFont(int sizePt, bool bold, TColour colour) override;
     void SetInstructionAlignment(TAlignment alignment) override;

@@ -10,19 +10,39 @@
 class ScriptedRecorder : public TRecorder
 {
 public:
-    bool Begin(const TExamModel &model, std::string &error) override
+    void Begin(const TExamModel &model) override
     {
         Note(model, "begin");
-        if (FailBegin) {
-            error = "begin failed: /results/x.csv: disk full";
-        }
-        return !FailBegin;
+        Starting = true;
     }
+    // The first Advance after Begin begins the record: it fails there when FailBegin is set, and
+    // while HoldStart is set its outcome, and that of every Advance after it, waits for EndStart.
     void Advance(const TExamModel &model) override
     {
         Note(model, "advance");
+        if (Starting) {
+            if (HoldStart) {
+                return;
+            }
+            Starting = false;
+            if (FailBegin) {
+                StartFailed(BeginError);
+                return;
+            }
+        }
         AdvanceFailed = AdvanceFailed || FailAdvance;
         Stored(false);
+    }
+    // The record held back is begun, or fails to be, as FailBegin says.
+    void EndStart()
+    {
+        HoldStart = false;
+        Starting = false;
+        if (FailBegin) {
+            StartFailed(BeginError);
+        } else {
+            Stored(false);
+        }
     }
     void Finish(const TExamModel &model) override
     {
@@ -52,6 +72,8 @@ public:
     }
 
     bool FailBegin = false;
+    bool HoldStart = false;
+    const std::string BeginError = "begin failed: /results/x.csv: disk full";
     bool FailAdvance = false;
     bool FailFinish = false;
     std::vector<std::string> Calls;
@@ -65,4 +87,5 @@ private:
     }
     bool AdvanceFailed = false;
     bool FinishFailed = false;
+    bool Starting = false;
 };

@@ -28,7 +28,8 @@ private slots:
     void finish_playsSoundHidesInOrderAndThanks();
     void stationLock_takenWhenRegistrationCompletesAndKeptToTheEnd();
     void practice_pressesNotCarriedIntoStatementOne();
-    void recordFailureAtStart_keepsInstructionStage();
+    void recordFailureAtStart_backToF1WithTheNotice_data();
+    void recordFailureAtStart_backToF1WithTheNotice();
     void recordFailureDuringTest_toldOnlyAtTheEnd();
     void finalRecordFailure_reportedAndRetriedOnClose();
     void closeBeforeRecordWritten_writesItOnClose();
@@ -376,36 +377,77 @@ void TestQuestionnaire::practice_pressesNotCarriedIntoStatementOne()
     QVERIFY(!rig.Screen.EnterTaskOn);
 }
 
-void TestQuestionnaire::recordFailureAtStart_keepsInstructionStage()
+void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice_data()
 {
+    QTest::addColumn<int>("answered");
+    QTest::newRow("told once statement 1 is on screen") << 0;
+    // A folder that is slow to make: the subject has gone on meanwhile.
+    QTest::newRow("told after three answers") << 3;
+}
+
+void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice()
+{
+    QFETCH(int, answered);
     ScriptedRecorder recorder;
     recorder.FailBegin = true;
+    recorder.HoldStart = answered > 0;
     ExamRig rig(&recorder);
     rig.Register();
-    rig.Screen.Log.clear();
+    const std::string sample = rig.Screen.Question;
+    const std::array<std::string, 3> captions = rig.Screen.Status;
+    rig.Screen.HoldShown = true;
     rig.Exam.bbTestClick();
-    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"clock", "notice"}));
-    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
-    QVERIFY(rig.Screen.Notices[0].find("/results/x.csv: disk full") != std::string::npos);
+    // Statement 1 is shown without waiting for the record, which is begun once it is.
+    QCOMPARE(rig.Screen.Question, rig.Statements[0]);
+    QVERIFY(rig.Screen.Notices.empty());
+    rig.Screen.HoldShown = false;
+    rig.Screen.RunShown();
+    for (int n = 0; n < answered; ++n) {
+        rig.Answer(1);
+    }
+    if (recorder.HoldStart) {
+        recorder.EndStart();
+    }
+
+    QCOMPARE(rig.Screen.Notices, std::vector<std::string>{recorder.BeginError});
+    QVERIFY(rig.Screen.NoticeShown);
+    const TExamModel &m = rig.Exam.Model();
+    QCOMPARE(m.Stage, stInstruction);
+    // Nothing of the run that could not be kept is left to be kept or told.
+    QCOMPARE(m.StatementsLeft(), 0);
+    QCOMPARE(m.Responses[1].ResponseTime, 0.0);
+    QVERIFY(rig.Screen.Visible[TControl::bbTest]);
+    QCOMPARE(rig.Screen.Question, sample);
+    QCOMPARE(rig.Screen.Status, captions);
+    QVERIFY(!rig.Screen.EnterTaskOn);
+    QVERIFY(!rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
     // The examination is named at the first F1 and keeps its name through the failed start.
-    const std::string id = rig.Exam.Model().ExaminationId;
+    const std::string id = m.ExaminationId;
     QVERIFY2(
         QRegularExpression(
             QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
             .match(QString::fromStdString(id))
             .hasMatch(),
         id.c_str());
-    QCOMPARE(rig.Exam.Model().Stage, stInstruction);
-    QVERIFY(rig.Screen.Visible[TControl::bbTest]);
+    const std::size_t calls = recorder.Calls.size();
 
-    // F1 again, the fault mended: the test starts and the notice goes.
+    // F1 again, the fault mended: the test starts at statement 1, the notice goes, and the
+    // record is begun afresh with no answer in it.
     recorder.FailBegin = false;
-    rig.Exam.bbTestClick();
-    QCOMPARE(rig.Exam.Model().Stage, stTesting);
-    QCOMPARE(rig.Screen.Notices.size(), std::size_t(1));
+    rig.Clock.Advance(std::chrono::seconds(5));
+    rig.Exam.FormKeyDown(VK_F1_KEY, 0);
+    QCOMPARE(m.Stage, stTesting);
+    QCOMPARE(m.CurrentStatement, 1);
+    QCOMPARE(rig.Screen.Question, rig.Statements[0]);
     QVERIFY(!rig.Screen.NoticeShown);
     QVERIFY(rig.Screen.Errors.empty());
-    QCOMPARE(rig.Exam.Model().ExaminationId, id);
+    QCOMPARE(recorder.Calls[calls], std::string("begin"));
+    QCOMPARE(recorder.LeftAtCall[calls], 0);
+    rig.Answer(0);
+    QCOMPARE(recorder.LeftAtCall.back(), 1);
+    QCOMPARE(m.Responses[1].Answer, false);
+    QCOMPARE(m.Responses[1].ResponseTime, 0.5);
+    QCOMPARE(m.ExaminationId, id);
     ExamRig other;
     other.StartTest();
     QVERIFY(other.Exam.Model().ExaminationId != id);

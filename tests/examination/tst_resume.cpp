@@ -66,6 +66,7 @@ private slots:
     void resume_data();
     void resume();
     void resume_afterRegistrationBegan_isIgnored();
+    void resume_recordNotBegun_F1AgainGoesOnWhereItWas();
 };
 
 void TestResume::resume_data()
@@ -154,6 +155,30 @@ void TestResume::resume_afterRegistrationBegan_isIgnored()
     QCOMPARE(rig.Exam.Model().Stage, stRegistration);
     QVERIFY(rig.Exam.Model().SubjectCode.empty());
     QVERIFY(rig.Screen.Showing(TControl::PaPassword));
+}
+
+void TestResume::resume_recordNotBegun_F1AgainGoesOnWhereItWas()
+{
+    constexpr int left = 5;
+    ScriptedRecorder recorder;
+    recorder.FailBegin = true;
+    ExamRig rig(&recorder);
+    const TExamModel restored = Restored(left);
+    rig.Exam.Resume(restored);
+    rig.Exam.bbTestClick();
+    const TExamModel &m = rig.Exam.Model();
+    QCOMPARE(m.Stage, stInstruction);
+    QCOMPARE(rig.Screen.Notices, std::vector<std::string>{recorder.BeginError});
+    QVERIFY(EarlierRowsKept(m, restored, left));
+    QCOMPARE(m.StatementsLeft(), left);
+    QVERIFY(!m.Resumed);
+
+    recorder.FailBegin = false;
+    rig.Exam.bbTestClick();
+    QCOMPARE(m.Stage, stTesting);
+    QCOMPARE(rig.Screen.Question, rig.Statements[left]);
+    QCOMPARE(recorder.LeftAtCall.back(), left);
+    QVERIFY(m.Resumed);
 }
 
 QTEST_GUILESS_MAIN(TestResume)

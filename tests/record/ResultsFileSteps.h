@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordFixture.h"
+#include "RecordStart.h"
 #include "ResultsFile.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@
 inline bool Begin(TResultsFile &results)
 {
     std::string error;
-    return results.Begin(RecordAfter(0), error);
+    return Begun(results, RecordAfter(0), error);
 }
 
 // Hands the record over as it stands after `left` statements and waits for its outcome.
@@ -68,7 +69,7 @@ inline QString Interrupted(const QString &folder, int left, const std::string &c
 {
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
-    if (!results.Begin(RecordAfter(0, code), error) || !Advance(results, left, code)) {
+    if (!Begun(results, RecordAfter(0, code), error) || !Advance(results, left, code)) {
         return {};
     }
     return results.Path();

@@ -6,6 +6,7 @@
 //                      picked or "offered"
 //   resume PATH        takes the unfinished record up, or says why not (exit status 1)
 #include "RecordFixture.h"
+#include "RecordStart.h"
 #include "ResultsFile.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ int Hold(const QString &folder, const std::string &code, const QString &until)
 {
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
-    if (!results.Begin(RecordAfter(0, code), error)) {
+    if (!Begun(results, RecordAfter(0, code), error)) {
         std::cerr << error << std::endl;
         return 1;
     }

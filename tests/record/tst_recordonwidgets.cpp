@@ -160,8 +160,9 @@ void TestRecordOnWidgets::unusableFolder_reportedAndF1RetriesOnceFixed()
 
     ModalCatcher boxes;
     rig.Key(Qt::Key_F1);
+    // The folder is made on the record's writer, statement 1 on screen meanwhile.
+    QTRY_VERIFY(rig.Find("gbNotice")->isVisible());
     const QString notice = rig.Find<QPlainTextEdit>("mNotice")->toPlainText();
-    QVERIFY(rig.Find("gbNotice")->isVisible());
     QVERIFY2(notice.contains(QDir::toNativeSeparators(folder)), qPrintable(notice));
     QCOMPARE(rig.Stage(), stInstruction);
     QVERIFY(rig.Find("bbTest")->isVisible());

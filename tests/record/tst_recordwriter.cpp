@@ -1,5 +1,6 @@
 #include "RecordWriter.h"
 
+#include <QStringList>
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +19,7 @@ public:
         Changed.notify_all();
         Changed.wait(guard, [this] { return Released; });
         Done.push_back(job.Rows);
+        Bases.push_back(job.Starts ? job.Base : QStringLiteral("-"));
         return {};
     }
     void WaitUntilStarted()
@@ -36,6 +38,12 @@ public:
         const std::lock_guard guard(Lock);
         return Done;
     }
+    // For each job, the name it begins the record with, "-" when it begins none.
+    QStringList Begun()
+    {
+        const std::lock_guard guard(Lock);
+        return Bases;
+    }
 
 private:
     std::mutex Lock;
@@ -43,6 +51,7 @@ private:
     bool Started = false;
     bool Released = false;
     std::vector<int> Done;
+    QStringList Bases;
 };
 
 std::vector<int> RowsOf(const std::vector<TRecordWriter::TDone> &results)
@@ -64,6 +73,7 @@ private slots:
     void versionsWhileOneIsWritten_onlyTheNewestFollows();
     void wait_returnsOnceAllIsWritten();
     void end_writesWhatIsWaiting();
+    void startWaiting_theVersionInItsPlaceBeginsTheRecord();
 };
 
 void TestRecordWriter::versionsWhileOneIsWritten_onlyTheNewestFollows()
@@ -112,6 +122,28 @@ void TestRecordWriter::end_writesWhatIsWaiting()
         work.Release();
     }
     QCOMPARE(work.Jobs(), std::vector<int>({1, 434}));
+}
+
+void TestRecordWriter::startWaiting_theVersionInItsPlaceBeginsTheRecord()
+{
+    HeldWork work;
+    TRecordWriter writer([&work](const TRecordWriter::TJob &job) { return work(job); }, [] {});
+    writer.Post({"1", 1, false, nullptr});
+    work.WaitUntilStarted();
+    writer.Post({"0", 0, false, nullptr, true, QStringLiteral("20261222-090507_A-17")});
+    writer.Post({"1", 1, false, nullptr});
+    writer.Post({"2", 2, false, nullptr});
+    work.Release();
+    writer.Wait();
+    QCOMPARE(work.Jobs(), std::vector<int>({1, 2}));
+    QCOMPARE(work.Begun(),
+             QStringList({QStringLiteral("-"), QStringLiteral("20261222-090507_A-17")}));
+    const std::vector<TRecordWriter::TDone> results = writer.Take();
+    QVERIFY(!results[0].Starts && results[1].Starts);
+    // Once begun, the record is begun no more.
+    writer.Post({"3", 3, false, nullptr});
+    writer.Wait();
+    QCOMPARE(work.Begun().back(), QStringLiteral("-"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordWriter)

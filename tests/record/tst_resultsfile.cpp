@@ -33,6 +33,7 @@ private slots:
     void unusableFolder_reportedWithPathUntilFixed_data();
     void unusableFolder_reportedWithPathUntilFixed();
     void startFailure_nameFollowsTheF1ThatStarted();
+    void startFailure_versionsHandedOverMeanwhileGoNowhere();
     void fullDisk_keepsTheLastGoodFileAndIsReported();
     void finalFailure_partialStaysAndCloseTriesAgain();
     void closeDuringTest_triesTheFailedVersionAgain();
@@ -50,7 +51,7 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
 
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     const QString partial = folder + QStringLiteral("/20261222-090507_A-17.csv.partial");
     QCOMPARE(results.Path(), partial);
     QCOMPARE(Rows(partial).size(), 1);
@@ -85,7 +86,7 @@ void TestResultsFile::folderAndFiles_areOwnerOnly()
     const QString folder = dir.filePath(QStringLiteral("new"));
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     QCOMPARE(int(Mode(folder)), 0700);
     QCOMPARE(int(Mode(results.Path())), 0600);
     QVERIFY(Advance(results, 1));
@@ -104,7 +105,7 @@ void TestResultsFile::setGroupIdFolder_recordsReadByTheGroup()
     QVERIFY(TestPlatform::SetMode(folder, 02770));
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     QCOMPARE(int(Mode(results.Path())), 0640);
     QVERIFY(Advance(results, 1));
     QCOMPARE(int(Mode(results.Path())), 0640);
@@ -165,7 +166,7 @@ void TestResultsFile::fileName_staysInsideTheFolder()
     const QString folder = dir.filePath(QStringLiteral("r"));
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0, code.toStdString()), error));
+    QVERIFY(Begun(results, RecordAfter(0, code.toStdString()), error));
     const QFileInfo written(results.Path());
     QVERIFY(written.exists());
     QCOMPARE(written.canonicalPath(), QFileInfo(folder).canonicalFilePath());
@@ -184,7 +185,7 @@ void TestResultsFile::existingFiles_areNeverOverwritten()
     std::string error;
 
     TResultsFile results(dir.path(), TestProvenance(), QString());
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     QCOMPARE(QFileInfo(results.Path()).fileName(),
              QStringLiteral("20261222-090507_A-17-4.csv.partial"));
     QVERIFY(Finish(results));
@@ -213,7 +214,7 @@ void TestResultsFile::sameNameAtOnce_secondGetsTheNextName()
         auto begin = [&start](TResultsFile &results, const TExamModel &model, bool &ok) {
             std::string error;
             start.ArriveAndWait();
-            ok = results.Begin(model, error);
+            ok = Begun(results, model, error);
         };
         std::thread a(begin, std::ref(first), std::cref(firstModel), std::ref(begun[0]));
         std::thread b(begin, std::ref(second), std::cref(secondModel), std::ref(begun[1]));
@@ -252,7 +253,7 @@ void TestResultsFile::plantedLink_isNeverWrittenThrough()
     QVERIFY(QFile::link(victim, folder + QStringLiteral("/20261222-090507_A-17.csv.partial")));
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     QVERIFY(Advance(results, 5));
     QCOMPARE(QFileInfo(results.Path()).fileName(),
              QStringLiteral("20261222-090507_A-17-2.csv.partial"));
@@ -279,7 +280,7 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
     TResultsFile results(path, TestProvenance(), QString());
     std::string error;
 
-    QVERIFY(!results.Begin(RecordAfter(0), error));
+    QVERIFY(!Begun(results, RecordAfter(0), error));
     const QString text = QString::fromStdString(error);
     QVERIFY2(text.startsWith(QStringLiteral("Не удалось создать папку для результатов:\n") +
                              QDir::toNativeSeparators(path) + QLatin1Char('\n')),
@@ -291,7 +292,7 @@ void TestResultsFile::unusableFolder_reportedWithPathUntilFixed()
 
     QVERIFY(QFile::remove(dir.filePath(file)));
     error.clear();
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     QVERIFY(QFileInfo::exists(results.Path()));
 }
 
@@ -303,7 +304,7 @@ void TestResultsFile::startFailure_nameFollowsTheF1ThatStarted()
     TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
     faults.FullAfter(dir.path(), 0);
-    QVERIFY(!results.Begin(RecordAfter(0), error));
+    QVERIFY(!Begun(results, RecordAfter(0), error));
     faults.Stop();
     const QString text = QString::fromStdString(error);
     QVERIFY2(text.startsWith(QStringLiteral("Не удалось создать файл результатов:\n")),
@@ -315,8 +316,42 @@ void TestResultsFile::startFailure_nameFollowsTheF1ThatStarted()
     // F1 again a few seconds later: the name takes that time, as started_at does.
     TExamModel later = RecordAfter(0);
     later.StartedAt.Time.Second = 41;
-    QVERIFY(results.Begin(later, error));
+    QVERIFY(Begun(results, later, error));
     QCOMPARE(Files(dir.path()), QStringList{"20261222-090541_A-17.csv.partial"});
+}
+
+void TestResultsFile::startFailure_versionsHandedOverMeanwhileGoNowhere()
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    Touch(blocker);
+    const QString fallback = dir.filePath(QStringLiteral("records"));
+    TResultsFile results(blocker + QStringLiteral("/results"), TestProvenance(), fallback);
+    std::vector<std::string> failures;
+    int stored = 0;
+    results.OnStartFailed([&](const std::string &error) { failures.push_back(error); });
+    results.OnStored([&](bool /*final*/) { ++stored; });
+
+    // The subject goes on while the folder is tried: none of it is written, nor told as written.
+    results.Begin(RecordAfter(0));
+    for (int left = 0; left <= 3; ++left) {
+        results.Advance(RecordAfter(left));
+    }
+    results.Wait();
+    QCOMPARE(failures.size(), std::size_t(1));
+    QVERIFY2(QString::fromStdString(failures[0])
+                 .startsWith(QStringLiteral("Не удалось создать папку для результатов:")),
+             failures[0].c_str());
+    QCOMPARE(stored, 0);
+    QCOMPARE(Files(dir.path()), QStringList{QStringLiteral("blocker")});
+    QVERIFY(!QFileInfo::exists(fallback));
+
+    // F1 again once mended: the record is begun afresh and holds what follows it.
+    QVERIFY(QFile::remove(blocker));
+    std::string error;
+    QVERIFY2(Begun(results, RecordAfter(0), error), error.c_str());
+    QVERIFY(Advance(results, 1));
+    QCOMPARE(Rows(results.Path()).size(), 2);
 }
 
 void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
@@ -356,7 +391,7 @@ void TestResultsFile::finalFailure_partialStaysAndCloseTriesAgain()
     QTemporaryDir dir;
     TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     QVERIFY(Advance(results, 433));
     const QString partial = results.Path();
     const QString final = dir.filePath(QStringLiteral("20261222-090507_A-17.csv"));
@@ -418,7 +453,7 @@ void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
     const QString folder = dir.filePath(QStringLiteral("results"));
     TResultsFile results(folder, TestProvenance(), dir.filePath(QStringLiteral("fallback")));
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     QVERIFY(Advance(results, 10));
     const QString partial = results.Path();
     QVERIFY(QDir(folder).removeRecursively());
@@ -443,7 +478,7 @@ void TestResultsFile::unusableFolderDuringTest_recordGoesOnInTheFallback()
     const QString fallback = dir.filePath(QStringLiteral("home/records"));
     TResultsFile results(folder, TestProvenance(), fallback);
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     QVERIFY(Advance(results, 5));
 
     // The folder goes, and a file takes the place of the one above it: it cannot be made again.
@@ -483,7 +518,7 @@ void TestResultsFile::failedCopy_leavesTheRecordAndIsTriedAgain()
     QTemporaryDir dir;
     TResultsFile results(dir.path(), TestProvenance(), QString());
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     const QString final = dir.filePath(QStringLiteral("20261222-090507_A-17.csv"));
     const QString copy = dir.filePath(QStringLiteral("20261222-090507_A-17.xlsx"));
 

@@ -61,7 +61,7 @@ void TestResuming::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     QCOMPARE(results.Path(), partial);
     // Its folder is the results folder from here on, for the list of unfinished records too.
     QCOMPARE(results.ResultsFolder(), dir.filePath(QStringLiteral("station")));
-    QVERIFY(results.Begin(m, error));
+    QVERIFY(Begun(results, m, error));
     QCOMPARE(Contents(partial), interrupted);
 
     const TLocalDateTime resumed{{2026, 12, 23}, {7, 0, 0, 0}, 180};
@@ -382,7 +382,7 @@ void TestResuming::resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback(
 
     QVERIFY(QDir(station).removeRecursively());
     Touch(station);
-    QVERIFY(!results.Begin(m, error));
+    QVERIFY(!Begun(results, m, error));
     const QString moved = fallback + QStringLiteral("/20261222-090507_A-17.csv.partial");
     QCOMPARE(QString::fromStdString(error),
              QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (на месте одной из "
@@ -394,7 +394,7 @@ void TestResuming::resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback(
     QCOMPARE(Contents(moved), interrupted);
     // The next F1 goes on where it now is.
     error.clear();
-    QVERIFY(results.Begin(m, error));
+    QVERIFY(Begun(results, m, error));
     QCOMPARE(results.Path(), moved);
 }
 

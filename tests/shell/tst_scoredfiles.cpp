@@ -1,4 +1,5 @@
 #include "RecordFixture.h"
+#include "RecordStart.h"
 #include "ResultsFile.h"
 #include "ScaleKey.h"
 #include "ScoredFiles.h"
@@ -42,7 +43,7 @@ void TestScoredFiles::finishedRecord_getsItsScoresAndReport()
     QVERIFY(key.Faults.empty());
     TResultsFile results(dir.path(), TestProvenance(), QString(), ScoredFiles::Makers(key.Key));
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     results.Finish(RecordAfter(Resource::StatementCount));
     QCOMPARE(results.Close(), std::string());
     const QString stem = dir.filePath(QStringLiteral("20261222-090507_A-17"));
@@ -65,7 +66,7 @@ void TestScoredFiles::reportInTheWay_isToldAndTriedAgain_recordUntouched()
     TResultsFile results(dir.path(), TestProvenance(), QString(),
                          ScoredFiles::Makers(Scoring::ParseScaleKey(Key).Key));
     std::string error;
-    QVERIFY(results.Begin(RecordAfter(0), error));
+    QVERIFY(Begun(results, RecordAfter(0), error));
     const QString stem = dir.filePath(QStringLiteral("20261222-090507_A-17"));
     const QString pdf = stem + QStringLiteral(".report.pdf");
     QVERIFY(QDir().mkdir(pdf));

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 class QPlainTextEdit;
 class QWindow;
@@ -89,15 +90,14 @@ void CheckReadsWhole(QPlainTextEdit *memo);
 class PaintWatchingRecorder : public QObject, public TRecorder
 {
 public:
-    bool Begin(const TExamModel & /*model*/, std::string &error) override
-    {
-        if (FailBegin) {
-            error = "Не удалось создать папку для результатов";
-        }
-        return !FailBegin;
-    }
+    void Begin(const TExamModel & /*model*/) override { Starting = true; }
+    // The first Advance after Begin begins the record, and fails to when FailBegin is set.
     void Advance(const TExamModel & /*model*/) override
     {
+        if (std::exchange(Starting, false) && FailBegin) {
+            StartFailed("Не удалось создать папку для результатов");
+            return;
+        }
         PaintedAtAdvance << Painted;
         Failed = Failed || Fail;
         Stored(false);
@@ -120,6 +120,7 @@ public:
     bool Painted = false;
     bool Fail = false;
     bool FailBegin = false;
+    bool Starting = false;
     bool Failed = false;
     std::string CloseMessage;
     QList<bool> PaintedAtAdvance;

@@ -1,4 +1,5 @@
 #include "ModalCatcher.h"
+#include "Resource.h"
 #include "WindowRig.h"
 
 #include <QKeySequence>
@@ -62,10 +63,14 @@ void TestOperatorNotice::record_failureAtStart_noticeUntilF1Succeeds()
     ModalCatcher boxes;
     auto *notice = Rig->Find("gbNotice");
     Rig->Key(Qt::Key_F1);
-    QVERIFY(notice->isVisible());
+    // Statement 1 is shown at once; the failure to begin the record, told once it is, brings
+    // the instruction back.
+    QTRY_VERIFY(notice->isVisible());
     QCOMPARE(Rig->Find<QPlainTextEdit>("mNotice")->toPlainText(),
              QStringLiteral("Не удалось создать папку для результатов"));
     QCOMPARE(Rig->Stage(), stInstruction);
+    QCOMPARE(Rig->Find<QPlainTextEdit>("mQuestion")->toPlainText(),
+             QString::fromStdString(Resource::SampleStatement()));
     // The F1 button stays in reach beside it.
     QVERIFY(Rig->Find("bbTest")->isVisible());
     QVERIFY(!notice->geometry().intersects(Rig->Find("bbTest")->geometry()));
@@ -78,6 +83,8 @@ void TestOperatorNotice::record_failureAtStart_noticeUntilF1Succeeds()
     Rig->Key(Qt::Key_F1);
     QCOMPARE(Rig->Stage(), stTesting);
     QVERIFY(!notice->isVisible());
+    QTRY_COMPARE(Recorder->PaintedAtAdvance.size(), 1);
+    QCOMPARE(Rig->Stage(), stTesting);
     QVERIFY(boxes.Texts.isEmpty());
 }
 
