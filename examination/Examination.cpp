@@ -2,6 +2,7 @@
 
 #include "ExaminationId.h"
 #include "StatementText.h"
+#include "SubjectCode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,7 +66,12 @@ void TExamination::BtnEnterClick()
 {
     const bool filled = !Screen.EditText(TEditField::EditUser).empty() &&
                         !Screen.EditText(TEditField::EditPassword).empty();
-    if (M.SubjectEntryMode && filled) {
+    const std::string refusal =
+        filled ? SubjectCodeRefusal(Screen.EditText(TEditField::EditUser)) : std::string();
+    if (M.SubjectEntryMode && !refusal.empty()) {
+        Screen.ShowMessage(refusal);
+        Screen.FocusEdit(TEditField::EditUser);
+    } else if (M.SubjectEntryMode && filled) {
         M.SubjectSex = static_cast<std::int8_t>(Screen.SexItemIndex());
         M.SubjectCode = Screen.EditText(TEditField::EditUser);
         M.SubjectName = Screen.EditText(TEditField::EditPassword);
