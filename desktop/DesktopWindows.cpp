@@ -1,3 +1,4 @@
+#include "AccessibilityKeysWindows.h"
 #include "Desktop.h"
 #include "KeyboardHookWindows.h"
 
@@ -176,6 +177,8 @@ class TDesktopWindows : public QObject, public TDesktop
 public:
     TDesktopWindows()
     {
+        // Left off by a copy that crashed during the lock.
+        TAccessibilityHotkeysOff::PutBackLeftOver();
         Keeper.setInterval(KeeperInterval);
         connect(&Keeper, &QTimer::timeout, this, [this] {
             // Not for the moment a window takes over from another.
@@ -280,6 +283,7 @@ public:
             return;
         }
         Hook = std::make_unique<TKeyboardHookWindows>();
+        HotkeysOff = std::make_unique<TAccessibilityHotkeysOff>();
         Locked = &window;
         window.installEventFilter(this);
         if (window.internalWinId()) {
@@ -296,6 +300,7 @@ public:
         }
         Keeper.stop();
         Hook.reset();
+        HotkeysOff.reset();
         Locked = nullptr;
         StopRefusing();
         if (window.internalWinId()) {
@@ -424,6 +429,7 @@ private:
     std::vector<TMenuEntry> MenuEntries;
     QPointer<QWidget> Locked;
     std::unique_ptr<TKeyboardHookWindows> Hook;
+    std::unique_ptr<TAccessibilityHotkeysOff> HotkeysOff;
     // Takes the keyboard back where it has gone behind the window.
     QTimer Keeper;
     int LostLooks = 0;

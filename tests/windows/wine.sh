@@ -204,8 +204,14 @@ zip_listing=$("$python" -m zipfile -l "$ZIP")
 grep -q "/translations/qtbase_ru.qm" <<<"$zip_listing" || fail "the zip lacks the texts"
 grep -q "/tirvane.exe" <<<"$zip_listing" || fail "the zip lacks the program"
 
-step "start: maximized over the whole screen, the taskbar hidden, the work area the whole screen"
+# What the accessibility hotkeys were, kept while the lock lasts.
+hotkeys_file="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Tirvane/Tirvane.Demo/accessibility-keys.txt"
+
+step "start: maximized over the whole screen, the taskbar hidden, the work area the whole screen; the accessibility hotkeys a crashed copy left off put back"
+mkdir -p "$(dirname "$hotkeys_file")"
+printf 'StickyKeys=0x00000000\nHighContrast=0x00000000\n' >"$hotkeys_file"
 start_main
+eventually 10 test ! -e "$hotkeys_file" || fail "the hotkeys left off by a crash were not put back"
 eventually 10 taskbar_is hidden || fail "the taskbar is $(probe taskbar)"
 eventually 10 work_area_is "0 0 $screen_width $screen_height" ||
     fail "the work area is $(probe workarea)"
@@ -277,6 +283,10 @@ eventually 10 busy $(client $GB_ANSWER) || fail "no answer buttons after F1"
 screenshot 8-statement-1
 answer_alternately 2 1 10
 eventually 10 recorded 2 || fail "statements 1-2 not recorded"
+
+step "during the test the accessibility hotkeys are off, what they were kept on disk"
+grep -q '^StickyKeys=0x[0-9A-F]\{8\}$' "$hotkeys_file" ||
+    fail "what the accessibility hotkeys were is not kept: $(cat "$hotkeys_file" 2>&1)"
 
 step "during the test the keys that switch away, minimize and close leave the window up and answering"
 n=2
@@ -382,6 +392,7 @@ still_locked "Alt+F4 on the closing screen"
 no_way_out "on the closing screen"
 xdotool key Escape
 expect_exit 0
+[ ! -e "$hotkeys_file" ] || fail "the accessibility hotkeys were not put back as the program ended"
 
 step "the record: 434 answers, the name and the sex"
 "$python" - "$results"/*_4217.csv <<'EOF' || fail "the record is not the examination's"
