@@ -1,8 +1,11 @@
 #include "ResultsCsv.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimeZone>
+#include <cmath>
 
 namespace ResultsCsv {
 
@@ -155,6 +158,23 @@ void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &
     rows = left;
 }
 
+TLocalDateTime FinishedAt(const TExamModel &model)
+{
+    const TLocalDateTime &shown = model.ShownAt[Resource::StatementCount - 1];
+    const QDateTime onset(
+        QDate(shown.Date.Year, shown.Date.Month, shown.Date.Day),
+        QTime(shown.Time.Hour, shown.Time.Minute, shown.Time.Second, shown.Time.Millisecond),
+        QTimeZone(shown.UtcOffsetMinutes * 60));
+    const QDateTime left = onset.addMSecs(
+        std::llround(model.Responses[Resource::StatementCount].ResponseTime * 1000.0));
+    const QDate date = left.date();
+    const QTime time = left.time();
+    return {{date.year(), date.month(), date.day()},
+            {static_cast<std::uint16_t>(time.hour()), static_cast<std::uint16_t>(time.minute()),
+             static_cast<std::uint16_t>(time.second()), static_cast<std::uint16_t>(time.msec())},
+            shown.UtcOffsetMinutes};
+}
+
 QByteArray Text(const TExamModel &model, const TProvenance &provenance)
 {
     QByteArray text;
@@ -292,7 +312,7 @@ std::vector<TRow> Rows(const QString &text)
                 const QChar after = next(at);
                 if (at < size && after != QLatin1Char(',') && after != QLatin1Char('\r') &&
                     row.Fault.isEmpty()) {
-                    row.Fault = QStringLiteral("строка испорчена: после кавычки в столбце %1 "
+                    row.Fault = QStringLiteral("строка повреждена: после кавычки в столбце %1 "
                                                "идёт «%2»")
                                     .arg(ColumnName(row.Fields.size()))
                                     .arg(after);
@@ -301,7 +321,7 @@ std::vector<TRow> Rows(const QString &text)
             while (at < size && text[at] != QLatin1Char(',') && text[at] != QLatin1Char('\r') &&
                    text[at] != QLatin1Char('\n')) {
                 if (text[at] == QLatin1Char('"') && row.Fault.isEmpty()) {
-                    row.Fault = QStringLiteral("строка испорчена: лишняя кавычка в столбце %1")
+                    row.Fault = QStringLiteral("строка повреждена: лишняя кавычка в столбце %1")
                                     .arg(ColumnName(row.Fields.size()));
                 }
                 field += text[at++];
@@ -317,9 +337,9 @@ std::vector<TRow> Rows(const QString &text)
             at += 2;
         } else if (at < size) {
             if (row.Fault.isEmpty()) {
-                row.Fault =
-                    QStringLiteral("конец строки не такой, как пишет программа: файл, похоже, "
-                                   "сохранили в другой программе");
+                row.Fault = QStringLiteral(
+                    "строки разделены иначе, чем в записях программы: файл, по-видимому, "
+                    "пересохранён в другой программе");
             }
             // The rest of the line is not read: the row is refused in any case.
             while (at < size && text[at] != QLatin1Char('\n')) {
@@ -356,35 +376,37 @@ QString Quoted(const QString &text)
 TRecord Read(const QByteArray &bytes)
 {
     TRecord record;
-    std::vector<TFault> &faults = record.Faults;
+    TFailures &faults = record.Faults;
     // Left out, not refused: it holds nothing, and an editor may have added it.
     const QByteArray mark("\xEF\xBB\xBF");
     const QByteArray unmarked = bytes.startsWith(mark) ? bytes.mid(mark.size()) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(unmarked);
     if (utf8.hasError()) {
-        faults.push_back({0, "файл повреждён: часть текста не читается"});
+        faults.push_back({QStringLiteral("файл повреждён: часть текста не читается")});
         return record;
     }
     const std::vector<TRow> rows = Rows(text);
     if (rows.empty()) {
-        faults.push_back({1, "файл пуст: в нём нет даже строки заголовка"});
+        faults.push_back({QStringLiteral("файл пуст: в нём нет даже строки заголовка"), 1});
         return record;
     }
     if (!rows.front().Fault.isEmpty()) {
-        faults.push_back({1, rows.front().Fault.toStdString()});
+        faults.push_back({rows.front().Fault, 1});
         return record;
     }
     const QString header = Columns().join(QLatin1Char(','));
     if (rows.front().Fields.join(QLatin1Char(',')) != header || !rows.front().Ended) {
-        faults.push_back({1, "строка заголовка не та, что пишет программа: это не запись "
-                             "обследования"});
+        faults.push_back(
+            {QStringLiteral("строка заголовка отличается от заголовка записи обследования: "
+                            "этот файл не запись обследования"),
+             1});
         return record;
     }
 
     TExamModel &m = record.Model;
     const auto fault = [&faults](const TRow &row, const QString &message) {
-        faults.push_back({row.Line, message.toStdString()});
+        faults.push_back({message, row.Line});
     };
     const TRow *first = nullptr;
     const TRow *previous = nullptr;
@@ -397,7 +419,8 @@ TRecord Read(const QByteArray &bytes)
             break;
         }
         if (!row->Ended) {
-            fault(*row, QStringLiteral("строка оборвана: у неё нет конца"));
+            fault(*row,
+                  QStringLiteral("файл обрывается посреди этой строки: она записана не целиком"));
             break;
         }
         if (f.size() != ColumnCount) {
@@ -480,8 +503,8 @@ TRecord Read(const QByteArray &bytes)
                             ": в записи ответ бывает только 1 (да) или 0 (нет)");
         }
         if (!seconds.match(f[ResponseTime]).hasMatch()) {
-            fault(*row, "время ответа " + Quoted(f[ResponseTime]) +
-                            " записано не так, как пишет программа");
+            fault(*row,
+                  "время ответа " + Quoted(f[ResponseTime]) + " записано не в формате программы");
         }
         if (!shown) {
             fault(*row, "время показа " + Quoted(f[ShownAt]) + " — не время");

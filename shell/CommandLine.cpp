@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "OptionValue.h"
 #include "Provenance.h"
 #include "Resource.h"
 
@@ -12,25 +13,6 @@ const QString StatementsOption = QStringLiteral("--statements");
 const QString ResultsOption = QStringLiteral("--results-dir");
 const QString ResumeOption = QStringLiteral("--resume");
 const QString ScalesOption = QStringLiteral("--scales");
-
-// The value of an option that takes one, as "--name VALUE" or "--name=VALUE", taking the
-// separate value from the arguments. Empty when the argument is not that option.
-std::optional<QString> OptionValue(const QString &name, const QStringList &arguments,
-                                   qsizetype &index, QString &missing)
-{
-    const QString &argument = arguments.at(index);
-    if (argument.startsWith(name + QLatin1Char('='))) {
-        return argument.mid(name.size() + 1);
-    }
-    if (argument != name) {
-        return std::nullopt;
-    }
-    if (index + 1 >= arguments.size()) {
-        missing = name;
-        return QString();
-    }
-    return arguments.at(++index);
-}
 
 // A file as a refusal names it: with the line of the settings that gave it, if they did.
 QString Named(const QString &path, const QString &setIn)
@@ -129,16 +111,16 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "  --station            так программу запускают сеансы рабочего места\n"
                "                       (tirvane-session, tirvane-cage-session)\n"
                "  --export ТАБЛИЦА ФАЙЛ_ИЛИ_ПАПКА...\n"
-               "                       записать записи обследований одной таблицей (.csv,\n"
+               "                       свести записи обследований в одну таблицу (.csv,\n"
                "                       .xlsx или .sav) без окна и выйти; с ним же\n"
                "                       --recursive, --include-partial, --allow-mixed,\n"
                "                       --statements, --scales; код выхода 0 — взяты все\n"
                "                       записи, 1 — часть пропущена, 2 — ничего не\n"
                "                       записано, 3 — таблицу не удалось записать\n"
                "  --score КЛЮЧ ЗАПИСЬ|ПАПКА...\n"
-               "                       оценить законченные записи по ключу шкал без окна:\n"
-               "                       файлы результатов рядом с каждой записью, по строке\n"
-               "                       о каждой\n"
+               "                       подсчитать баллы законченных записей по ключу шкал\n"
+               "                       без окна: баллы и отчёт ложатся рядом с каждой\n"
+               "                       записью, на экран выводится строка о каждой\n"
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"

@@ -21,6 +21,8 @@ QString Read(const QString &field)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TLocalDateTime)
+
 class TestResultsCsv : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ private slots:
     void read_byteOrderMarkIsLeftOutAndNeverKept();
     void read_needlessGuardsStillOneSubject();
     void largestRecordOfRegistration_isWithinTheReadersLimit();
+    void finishedAt_isTheLastOnsetAndItsTime_data();
+    void finishedAt_isTheLastOnsetAndItsTime();
 };
 
 void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
@@ -233,7 +237,7 @@ void TestResultsCsv::read_givesBackWhatWasWritten()
     const QByteArray text = ResultsCsv::Text(written, provenance);
 
     const ResultsCsv::TRecord record = ResultsCsv::Read(text);
-    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Text, text);
     const TExamModel &m = record.Model;
     QCOMPARE(m.CurrentStatement, left + 1);
@@ -314,17 +318,19 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
         << WithField(five, 6, 5, "435") << 6 << QStringLiteral("номер утверждения «435»");
     QByteArray cut = Joined(five);
     cut.chop(12);
-    QTest::newRow("cut-off last line") << cut << 6 << QStringLiteral("строка оборвана");
+    QTest::newRow("cut-off last line")
+        << cut << 6 << QStringLiteral("файл обрывается посреди этой строки");
     QByteArray openQuote = Joined(LinesAfter(1));
     openQuote.replace("A-17", "\"A-17");
-    QTest::newRow("quote never closed") << openQuote << 2 << QStringLiteral("строка оборвана");
+    QTest::newRow("quote never closed")
+        << openQuote << 2 << QStringLiteral("файл обрывается посреди этой строки");
     QTest::newRow("quote inside a field")
         << WithField(five, 3, 1, "Ива\"нова") << 3
-        << QStringLiteral("строка испорчена: лишняя кавычка в столбце «фамилия и инициалы»");
+        << QStringLiteral("строка повреждена: лишняя кавычка в столбце «фамилия и инициалы»");
     QTest::newRow("text after a quote")
         << WithField(five, 3, 1, "\"Иванова\"x") << 3
         << QStringLiteral(
-               "строка испорчена: после кавычки в столбце «фамилия и инициалы» идёт «x»");
+               "строка повреждена: после кавычки в столбце «фамилия и инициалы» идёт «x»");
     TLines shortRow = five;
     shortRow[4].truncate(shortRow[4].lastIndexOf(','));
     QTest::newRow("field missing")
@@ -335,14 +341,15 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
                                 << QStringLiteral("1 столбец, а должно быть 15");
     QTest::newRow("line feeds only")
         << Joined(five).replace("\r\n", "\n") << 1
-        << QStringLiteral("конец строки не такой, как пишет программа");
-    QTest::newRow("wrong header") << WithField(five, 1, 14, "resumed") << 1
-                                  << QStringLiteral("строка заголовка не та, что пишет программа");
+        << QStringLiteral("строки разделены иначе, чем в записях программы");
+    QTest::newRow("wrong header")
+        << WithField(five, 1, 14, "resumed") << 1
+        << QStringLiteral("строка заголовка отличается от заголовка записи обследования");
     QTest::newRow("header of another program")
-        << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("это не запись обследования");
+        << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("этот файл не запись обследования");
     QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("файл пуст");
     QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + Joined(five) << 1
-                                          << QStringLiteral("строка заголовка не та");
+                                          << QStringLiteral("строка заголовка отличается");
     QTest::newRow("guarded code of another subject")
         << WithField(five, 4, 0, "'B-2") << 4 << QStringLiteral("другой обследуемый");
     QTest::newRow("not UTF-8") << Joined(five).replace("Иванова", "\xC8\xE2\xE0\xED") << 0
@@ -355,10 +362,10 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine()
     QFETCH(int, line);
     QFETCH(QString, message);
     const ResultsCsv::TRecord record = ResultsCsv::Read(text);
-    QVERIFY2(record.Faults.size() == 1, Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.size() == 1, qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Faults.front().Line, line);
-    QVERIFY2(QString::fromStdString(record.Faults.front().Message).contains(message),
-             record.Faults.front().Message.c_str());
+    QVERIFY2(record.Faults.front().Message.contains(message),
+             qPrintable(record.Faults.front().Message));
     QVERIFY(record.Text.isEmpty());
 }
 
@@ -366,7 +373,7 @@ void TestResultsCsv::read_byteOrderMarkIsLeftOutAndNeverKept()
 {
     const QByteArray text = ResultsCsv::Text(RecordAfter(5), TestProvenance());
     const ResultsCsv::TRecord record = ResultsCsv::Read("\xEF\xBB\xBF" + text);
-    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     // What goes on being written starts with the header, as the writer makes it.
     QCOMPARE(record.Text, text);
     QCOMPARE(record.Model.StatementsLeft(), 5);
@@ -381,7 +388,7 @@ void TestResultsCsv::read_needlessGuardsStillOneSubject()
         guarded[line - 1].prepend('\'');
     }
     const ResultsCsv::TRecord record = ResultsCsv::Read(Joined(guarded));
-    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Model.SubjectCode, std::string("A-17"));
     QCOMPARE(record.Model.StatementsLeft(), 5);
 }
@@ -398,8 +405,37 @@ void TestResultsCsv::largestRecordOfRegistration_isWithinTheReadersLimit()
     const QByteArray text = ResultsCsv::Text(m, provenance);
     QVERIFY2(text.size() < ResultsCsv::MaxRecordBytes, QByteArray::number(text.size()));
     const ResultsCsv::TRecord record = ResultsCsv::Read(text);
-    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Text, text);
+}
+
+void TestResultsCsv::finishedAt_isTheLastOnsetAndItsTime_data()
+{
+    QTest::addColumn<TLocalDateTime>("shown");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("finished");
+
+    const TLocalDateTime shown{{2026, 12, 22}, {10, 44, 59, 500}, 180};
+    QTest::newRow("to the millisecond") << shown << 2.98 << QStringLiteral("10:45:02.480");
+    // Rounded, not cut: a time written as 0.499600 s is 500 ms, and the second moves on.
+    QTest::newRow("rounded to the nearest millisecond")
+        << shown << 0.4996 << QStringLiteral("10:45:00.000");
+    QTest::newRow("past midnight, on the onset's clock")
+        << TLocalDateTime{{2026, 12, 31}, {23, 59, 59, 900}, -300} << 0.25
+        << QStringLiteral("2027-01-01T00:00:00.150-05:00");
+}
+
+void TestResultsCsv::finishedAt_isTheLastOnsetAndItsTime()
+{
+    QFETCH(TLocalDateTime, shown);
+    QFETCH(double, seconds);
+    QFETCH(QString, finished);
+
+    TExamModel m = RecordAfter(Resource::StatementCount);
+    m.ShownAt[Resource::StatementCount - 1] = shown;
+    m.Responses[Resource::StatementCount].ResponseTime = seconds;
+    const QString at = ResultsCsv::IsoDateTime(ResultsCsv::FinishedAt(m), true);
+    QVERIFY2(at.contains(finished), qPrintable(at));
 }
 
 QTEST_GUILESS_MAIN(TestResultsCsv)

@@ -30,9 +30,9 @@ for n in 1 2 3; do
 done
 grep -qF "S00004.csv.partial: не закончена, не оценена: отвечено 217 из 434" "$WORK/stdout" ||
     fail "the partial record is not told"
-grep -qF "CUT.csv: запись повреждена, не оценена: Строка " "$WORK/stdout" ||
+grep -qF "CUT.csv: запись повреждена, не оценена: строка " "$WORK/stdout" ||
     fail "the cut record is not told with its line"
-grep -qF "BAD.csv: запись повреждена, не оценена: Строка 300: непонятный ответ «7»" "$WORK/stdout" ||
+grep -qF "BAD.csv: запись повреждена, не оценена: строка 300: непонятный ответ «7»" "$WORK/stdout" ||
     fail "the bad answer is not told with its line"
 ls "$WORK/records" | grep -q 'S00004.*scores' && fail "the partial record was scored"
 ls "$WORK/records" | grep -q 'CUT.*scores' && fail "the cut record was scored"
@@ -67,6 +67,27 @@ before=$(ls "$WORK/records" | wc -l)
     fail "a single finished record was not scored"
 [ "$(ls "$WORK/records" | wc -l)" -eq "$before" ] || fail "scoring again left other files"
 
+# A record damaged after it was scored loses its scores and reports, and its line says so.
+cp "$WORK/records/S00002.csv" "$WORK/S00002.good"
+sed -i '300s/,1,\([0-9]*\.[0-9]*\),/,7,\1,/; 300s/,0,\([0-9]*\.[0-9]*\),/,7,\1,/' "$WORK/records/S00002.csv"
+status=0
+"$TIRVANE" --score "$DEMO_KEY" "$WORK/records/S00002.csv" >"$WORK/stdout" || status=$?
+[ "$status" -eq 1 ] || fail "a damaged record gave status $status"
+grep -F "S00002.csv: запись повреждена" "$WORK/stdout" |
+    grep -qF "; прежние баллы и отчёты удалены: S00002.scores.csv, S00002.report.pdf, S00002.report.png" ||
+    fail "the stale scores are not told as removed: $(cat "$WORK/stdout")"
+compgen -G "$WORK/records/S00002.*.*" >/dev/null && fail "stale scores left: $(ls "$WORK/records")"
+cp "$WORK/S00002.good" "$WORK/records/S00002.csv"
+
+# A key that does not name its statements scores, and says that it was not checked.
+grep -v '^statements_sha256;' "$DEMO_KEY" >"$WORK/unnamed-key.txt"
+"$TIRVANE" --score "$WORK/unnamed-key.txt" "$WORK/records/S00001.csv" >"$WORK/stdout" ||
+    fail "a key without statements_sha256 did not score"
+grep -qF "S00001.csv: готово: S00001.scores.csv, S00001.report.pdf, S00001.report.png; ключ не называет контрольную сумму утверждений" \
+    "$WORK/stdout" || fail "the unchecked key is not told: $(cat "$WORK/stdout")"
+pdftotext "$WORK/records/S00001.report.pdf" - | tr '\n' ' ' | grep -qF "не проверено, что ключ" ||
+    fail "the report does not say the key was not checked"
+
 # A key with faults: each told with its line, status 2, nothing scored.
 printf 'key;K\nversion;1\nscale;A;А\nyes;A;1 500\nnorm;B;male;;1;0\n' >"$WORK/bad-key.txt"
 status=0
@@ -90,4 +111,13 @@ mkfifo "$WORK/fifo"
 status=0
 timeout 10 "$TIRVANE" --score "$WORK/fifo" "$WORK/records" 2>"$WORK/stderr" || status=$?
 [ "$status" -eq 2 ] || fail "a FIFO for a key gave status $status"
+
+# A record or folder that is not there: refused before anything is scored.
+status=0
+"$TIRVANE" --score "$DEMO_KEY" "$WORK/records/S00001.csv" "$WORK/nothing" >"$WORK/stdout" \
+    2>"$WORK/stderr" || status=$?
+[ "$status" -eq 2 ] || fail "a missing record gave status $status"
+grep -qF "нет такого файла или папки: $WORK/nothing" "$WORK/stderr" ||
+    fail "the missing record is not named: $(cat "$WORK/stderr")"
+[ ! -s "$WORK/stdout" ] || fail "records were scored beside a missing one"
 echo "PASS"
