@@ -155,7 +155,7 @@ void TCommandLine::LoadStatements(const QString &path, const QString &setIn)
     What = TAction::Refuse;
     Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
                          "программу снова.")
-              .arg(Named(path, setIn), QString::fromStdString(Resource::Described(file.Faults)));
+              .arg(Named(path, setIn), Failures::Described(file.Faults));
 }
 
 void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
@@ -165,10 +165,10 @@ void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
     if (file.Faults.empty() && !file.Key.StatementsSha256.empty() &&
         QString::fromStdString(file.Key.StatementsSha256) != checksum) {
         file.Faults.push_back(
-            {0, "Ключ составлен для других утверждений (контрольная сумма " +
-                    file.Key.StatementsSha256 + "), чем загружены сейчас (контрольная сумма " +
-                    checksum.toStdString() +
-                    "): нужны утверждения, для которых он составлен (--statements)."});
+            {QStringLiteral("Ключ составлен для других утверждений (контрольная сумма %1), чем "
+                            "загружены сейчас (контрольная сумма %2): нужны утверждения, для "
+                            "которых он составлен (--statements).")
+                 .arg(QString::fromStdString(file.Key.StatementsSha256), checksum)});
     }
     if (file.Faults.empty()) {
         Key = std::move(file.Key);
@@ -176,7 +176,7 @@ void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
     }
     What = TAction::Refuse;
     Why = QStringLiteral("Ключ шкал не принят: %1\n%2\nИсправьте файл и запустите программу снова.")
-              .arg(Named(path, setIn), QString::fromStdString(Resource::Described(file.Faults)));
+              .arg(Named(path, setIn), Failures::Described(file.Faults));
 }
 
 QString TCommandLine::StatementsSource() const
