@@ -153,10 +153,9 @@ new_cage() {
 }
 eventually 20 new_cage || fail "cage was not started again: $(cat "$WORK/session.log")"
 kill -0 "$session_pid" 2>/dev/null || fail "the session ended with cage"
-third() {
-    program_runs && [ "$(program_pid)" != "$second" ]
-}
-eventually 20 third || fail "no fresh program after cage was killed"
+# The program loses its display with cage, and ends; until then a new one is a second copy.
+eventually 20 test ! -e "/proc/$second" || fail "the program outlived cage"
+eventually 30 program_runs || fail "no fresh program after cage was killed"
 eventually 20 test -n "$(cage_window)" || fail "cage's window did not show again"
 eventually 10 busy 0 0 1000 700 || fail "the program is not drawn after cage was killed"
 screenshot 6-after-cage-killed
