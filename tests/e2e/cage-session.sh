@@ -141,8 +141,9 @@ eventually 5 plain $GB_SEX || fail "the new program does not show the empty star
 screenshot 5-fresh-start
 
 step "cage killed: the session starts it again, with a fresh program"
+# This session's own cage, its child: other sessions may run beside it.
 cage_pid() {
-    pgrep -u "$user" -x cage | head -n 1
+    pgrep -P "$session_pid" -x cage
 }
 second=$(program_pid)
 old_cage=$(cage_pid)
