@@ -6,6 +6,7 @@
 #include "Resource.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // What the outcomes of a record's writes told so far, for the operator.
@@ -20,10 +21,10 @@ struct TRecordState
     QString SavedPath; // the last file written whole
     int SavedRows = 0; // statements in it
     bool LastWritten = true;
-    int Failures = 0;     // versions during the test that were not written
-    int FailureError = 0; // the last of them
-    TIoError FinalFailure;
-    TIoError Left; // the chosen folder, once the record has left it, and why
+    int Failures = 0;                    // versions during the test that were not written
+    std::optional<TFailure> LastFailure; // the last of them
+    std::optional<TFailure> FinalFailure;
+    std::optional<TFailure> Left; // the chosen folder, once the record has left it, and why
     QString FallbackFolder;
     TFinal Final = TFinal::NotYet;
     std::vector<TCopyOutcome> Copies; // of the finished record
@@ -33,9 +34,9 @@ struct TRecordState
 namespace RecordWording {
 
 QString StartFailure(const TStoreResult &result);
-QString ContinueFailure(const TIoError &error);
+QString ContinueFailure(const TFailure &failure);
 // The record taken up could not be written in its folder and went on in the fallback folder.
-QString ContinuedInFallback(const TIoError &left, const QString &path);
+QString ContinuedInFallback(const TFailure &left, const QString &path);
 // Every failure, whether any answer is at risk, what to do and where the record is; empty when
 // all went as it should.
 QString Report(const TRecordState &state);

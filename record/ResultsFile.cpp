@@ -74,7 +74,7 @@ TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
-              if (!result.Error.Failed() && job.Model) {
+              if (!result.Failure && job.Model) {
                   WriteCopies(*job.Model, result.Copies, false);
                   Store.Release();
               }
@@ -220,16 +220,15 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
         // The file as read, written again in the same way as every version after it: that it
         // can be is proved, and what it holds stays.
         const TStoreResult result = Store.Write(Csv, false);
-        if (result.Error.Failed()) {
-            error = RecordWording::ContinueFailure(result.Error).toStdString();
+        if (result.Failure) {
+            error = RecordWording::ContinueFailure(*result.Failure).toStdString();
             return false;
         }
-        CurrentPath = State.SavedPath = result.Error.Path;
-        if (result.Left.Failed()) {
+        CurrentPath = State.SavedPath = result.Path;
+        if (result.Left) {
             // Told before the subject goes on; the next F1 starts the test where it now is.
             State.Left = result.Left;
-            error =
-                RecordWording::ContinuedInFallback(result.Left, result.Error.Path).toStdString();
+            error = RecordWording::ContinuedInFallback(*result.Left, result.Path).toStdString();
             return false;
         }
         return true;
@@ -242,11 +241,11 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
     // follows the F1 that starts the test, not an earlier one that failed.
     const TStoreResult result =
         Store.Begin(RecordName::Base(model.StartedAt, model.SubjectCode), Csv);
-    if (result.Error.Failed()) {
+    if (result.Failure) {
         error = RecordWording::StartFailure(result).toStdString();
         return false;
     }
-    CurrentPath = State.SavedPath = result.Error.Path;
+    CurrentPath = State.SavedPath = result.Path;
     State.SavedRows = CsvRows;
     return true;
 }
@@ -306,8 +305,7 @@ std::string TResultsFile::Close()
                     [](const TCopyOutcome &copy) { return copy.Failure.isEmpty(); });
     // A record that went on in the fallback folder is asked about too: it is not where the
     // operator will look for it.
-    return State.Final == TFinal::Written && State.LastWritten && copiesWritten &&
-                   !State.Left.Failed()
+    return State.Final == TFinal::Written && State.LastWritten && copiesWritten && !State.Left
                ? std::string()
                : Report();
 }
@@ -317,18 +315,18 @@ void TResultsFile::Deliver()
     using TFinal = TRecordState::TFinal;
     for (const TRecordWriter::TDone &done : Writer.Take()) {
         const TStoreResult &result = done.Result;
-        if (result.Left.Failed()) {
+        if (result.Left) {
             State.Left = result.Left;
         }
-        State.LastWritten = !result.Error.Failed();
+        State.LastWritten = !result.Failure;
         if (State.LastWritten) {
-            CurrentPath = State.SavedPath = result.Error.Path;
+            CurrentPath = State.SavedPath = result.Path;
             State.SavedRows = done.Rows;
         } else if (done.Final) {
-            State.FinalFailure = result.Error;
+            State.FinalFailure = result.Failure;
         } else {
             ++State.Failures;
-            State.FailureError = result.Error.Code;
+            State.LastFailure = result.Failure;
         }
         if (done.Final) {
             State.Final = State.LastWritten ? TFinal::Written : TFinal::Failed;

@@ -37,7 +37,7 @@ void TestRecordWording::report_savedAnswersAgreeWithTheirCount()
     state.SavedRows = rows;
     state.LastWritten = false;
     state.Failures = 1;
-    state.FailureError = 5;
+    state.LastFailure = SystemError::Failure(5, state.SavedPath);
     QCOMPARE(RecordWording::Report(state),
              saved + QStringLiteral("\nОтветы на остальные утверждения на диск не попали.\n\nВо "
                                     "время обследования записать результаты не удалось: 1 "
