@@ -46,6 +46,7 @@ private:
     void Norm(const TPending &pending);
     // Refuses a norm that gives some raw score a T beyond what can be shown.
     void NormRange(const TScale &scale);
+    void Reliability(const TPending &pending);
     void Pair(int line, const QStringList &f);
     void Band(int line, const QStringList &f);
     void Threshold(int line, const QStringList &f);
@@ -65,6 +66,7 @@ private:
     std::map<std::string, std::map<int, TKeyed>> KeyedAt; // by scale, by statement
     std::set<std::pair<int, int>> PairsSeen;
     bool BandsGiven = false;
+    std::map<std::string, int> ReliabilityLines; // by scale
 };
 
 } // namespace Scoring

@@ -44,6 +44,8 @@ struct TScale
     std::vector<int> No;
     std::vector<TNorm> Norms;
     int Line = 0;
+    // Its retest reliability, 0 < R < 1, where the key gives one: for the reliable change index.
+    std::optional<TMicros> Reliability;
 };
 
 // Two statements expected to get the same answer, or opposite ones.
