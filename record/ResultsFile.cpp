@@ -17,6 +17,7 @@ namespace {
 
 constexpr int LockAttempts = 5;
 constexpr std::chrono::milliseconds LockPause(20);
+constexpr std::chrono::milliseconds FeedWait(3000);
 
 // The record at path, and what keeps it from being continued: its faults as a record, then the
 // rules of going on with one.
@@ -74,6 +75,9 @@ TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
+              if (!result.Failure && Fed) {
+                  Fed->Hand(job.Bytes, job.Final);
+              }
               if (!result.Failure && job.Model) {
                   WriteCopies(*job.Model, result.Copies, false);
                   Store.Release();
@@ -303,9 +307,14 @@ std::string TResultsFile::Close()
     const bool copiesWritten =
         std::all_of(State.Copies.begin(), State.Copies.end(),
                     [](const TCopyOutcome &copy) { return copy.Failure.isEmpty(); });
+    // The lab's store gets a moment to take the last version; what it has not is sent later.
+    if (Fed) {
+        Fed->Drain(FeedWait);
+    }
     // A record that went on in the fallback folder is asked about too: it is not where the
     // operator will look for it.
-    return State.Final == TFinal::Written && State.LastWritten && copiesWritten && !State.Left
+    return State.Final == TFinal::Written && State.LastWritten && copiesWritten && !State.Left &&
+                   (!Fed || Fed->Untold().isEmpty())
                ? std::string()
                : Report();
 }
@@ -338,5 +347,9 @@ void TResultsFile::Deliver()
 
 std::string TResultsFile::Report() const
 {
-    return RecordWording::Report(State).toStdString();
+    QString report = RecordWording::Report(State);
+    if (const QString store = Fed ? Fed->Untold() : QString(); !store.isEmpty()) {
+        report += (report.isEmpty() ? QString() : QStringLiteral("\n\n")) + store;
+    }
+    return report.toStdString();
 }
