@@ -120,8 +120,10 @@ QString Report(const TRecordState &state)
             }
         }
     }
-    if (!state.Left && state.Failures == 0 && state.Final != TFinal::Failed &&
-        copyFailures.isEmpty()) {
+    // A file held open by another program for a while is no failure once the next write went
+    // through.
+    const int failures = state.Failures + (state.LastWritten ? 0 : state.HeldFailures);
+    if (!state.Left && failures == 0 && state.Final != TFinal::Failed && copyFailures.isEmpty()) {
         return {};
     }
     // What became of the answers first, then how it came to that.
@@ -138,12 +140,12 @@ QString Report(const TRecordState &state)
                      .arg(Native(state.FinalFailure->Path), state.FinalFailure->Message);
     }
     parts << copyFailures << Status(state);
-    if (state.Failures > 0) {
+    if (failures > 0) {
         parts << QStringLiteral("Во время обследования записать результаты не удалось: %1 "
                                 "(причина: %2).")
-                     .arg(QString::fromStdString(
-                              Resource::Counted(state.Failures, "неудачная попытка",
-                                                "неудачные попытки", "неудачных попыток")),
+                     .arg(QString::fromStdString(Resource::Counted(failures, "неудачная попытка",
+                                                                   "неудачные попытки",
+                                                                   "неудачных попыток")),
                           state.LastFailure ? state.LastFailure->Message : QString());
     }
     return parts.join(QStringLiteral("\n\n"));
