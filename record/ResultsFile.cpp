@@ -334,6 +334,13 @@ void TResultsFile::Deliver()
             State.SavedRows = done.Rows;
         } else if (done.Final) {
             State.FinalFailure = result.Error;
+        } else if (SystemError::Cause(result.Error.Code) == SystemError::TCause::Busy) {
+            // A reader holding the file for a while is told only if it still does at the end,
+            // and a failure of another kind is the one to name.
+            ++State.HeldFailures;
+            if (State.Failures == 0) {
+                State.FailureError = result.Error.Code;
+            }
         } else {
             ++State.Failures;
             State.FailureError = result.Error.Code;
