@@ -234,7 +234,7 @@ TStoreResult TResultsFile::Write(const TRecordWriter::TJob &job)
             // Made here and not when the test starts: making a folder waits for the disk, and
             // the subject is not to wait for it. No answer is told on disk before this is done.
             const TStoreResult begun = Store.Begin(job.Base, job.Bytes);
-            if (begun.Error.Failed()) {
+            if (begun.Failure) {
                 NotBegun = true;
                 return begun;
             }
@@ -245,14 +245,14 @@ TStoreResult TResultsFile::Write(const TRecordWriter::TJob &job)
         return dropped;
     }
     TStoreResult result = Store.Write(job.Bytes, job.Final);
-    if (continues && (result.Error.Failed() || result.Left.Failed())) {
+    if (continues && (result.Failure || result.Left)) {
         NotBegun = true;
         return result;
     }
-    if (!result.Error.Failed() && Fed) {
+    if (!result.Failure && Fed) {
         Fed->Hand(job.Bytes, job.Final);
     }
-    if (!result.Error.Failed() && job.Model) {
+    if (!result.Failure && job.Model) {
         WriteCopies(*job.Model, result.Copies, false);
         Store.Release();
     }
@@ -324,8 +324,8 @@ std::string TResultsFile::Close()
     }
     // A record that went on in the fallback folder is asked about too: it is not where the
     // operator will look for it.
-    return State.Final == TFinal::Written && State.LastWritten && copiesWritten &&
-                   !State.Left.Failed() && (!Fed || Fed->Untold().isEmpty())
+    return State.Final == TFinal::Written && State.LastWritten && copiesWritten && !State.Left &&
+                   (!Fed || Fed->Untold().isEmpty())
                ? std::string()
                : Report();
 }
@@ -338,30 +338,29 @@ void TResultsFile::Deliver()
         if (result.Dropped) {
             continue;
         }
-        if (done.Starts &&
-            (result.Error.Failed() || (StartBase.isEmpty() && result.Left.Failed()))) {
+        if (done.Starts && (result.Failure || (StartBase.isEmpty() && result.Left))) {
             NotStarted(result);
             continue;
         }
-        if (result.Left.Failed()) {
+        if (result.Left) {
             State.Left = result.Left;
         }
-        State.LastWritten = !result.Error.Failed();
+        State.LastWritten = !result.Failure;
         if (State.LastWritten) {
-            CurrentPath = State.SavedPath = result.Error.Path;
+            CurrentPath = State.SavedPath = result.Path;
             State.SavedRows = done.Rows;
         } else if (done.Final) {
-            State.FinalFailure = result.Error;
-        } else if (SystemError::Cause(result.Error.Code) == SystemError::TCause::Busy) {
+            State.FinalFailure = result.Failure;
+        } else if (SystemError::Cause(result.Failure->Code) == SystemError::TCause::Busy) {
             // A reader holding the file for a while is told only if it still does at the end,
             // and a failure of another kind is the one to name.
             ++State.HeldFailures;
             if (State.Failures == 0) {
-                State.FailureError = result.Error.Code;
+                State.LastFailure = result.Failure;
             }
         } else {
             ++State.Failures;
-            State.FailureError = result.Error.Code;
+            State.LastFailure = result.Failure;
         }
         if (done.Final) {
             State.Final = State.LastWritten ? TFinal::Written : TFinal::Failed;
@@ -375,14 +374,13 @@ void TResultsFile::NotStarted(const TStoreResult &result)
 {
     if (!StartBase.isEmpty()) {
         StartFailed(RecordWording::StartFailure(result).toStdString());
-    } else if (result.Error.Failed()) {
-        StartFailed(RecordWording::ContinueFailure(result.Error).toStdString());
+    } else if (result.Failure) {
+        StartFailed(RecordWording::ContinueFailure(*result.Failure).toStdString());
     } else {
         // Told before the subject goes on; the next F1 starts the test where it now is.
         State.Left = result.Left;
-        CurrentPath = State.SavedPath = result.Error.Path;
-        StartFailed(
-            RecordWording::ContinuedInFallback(result.Left, result.Error.Path).toStdString());
+        CurrentPath = State.SavedPath = result.Path;
+        StartFailed(RecordWording::ContinuedInFallback(*result.Left, result.Path).toStdString());
     }
 }
 
