@@ -6,9 +6,10 @@
 // every response time with the time the statement was in view, from its pixels to the Enter
 // that left it.
 //
-// usage: bench_fidelity [--busy N] [--disk N] [--intervals MIN MAX] [--onset]
+// usage: bench_fidelity [--busy N] [--disk N] [--intervals MIN MAX] [--onset] [--new-folder]
 //                       [--statements N] [--seed S] -- PROGRAM [ARGS...]
-// PROGRAM must be started with --results-dir; the harness passes its own folder after ARGS.
+// PROGRAM must be started with --results-dir; the harness passes its own folder after ARGS, or
+// with --new-folder one inside it that does not exist yet, which the program makes at F1.
 // The X display is $DISPLAY, with the layouts us,ru configured (setxkbmap -layout us,ru).
 #include "Load.h"
 #include "Spawn.h"
@@ -270,6 +271,8 @@ int main(int argc, char *argv[])
     int shortest = 300;
     int longest = 3000;
     bool onset = false;
+    // The results folder does not exist yet when F1 is pressed: the program makes it.
+    bool newFolder = false;
     // mQuestion's place on a screen the window covers from its top-left corner.
     XRectangle statementArea{42, 472, 940, 81};
     int statements = 434;
@@ -287,6 +290,8 @@ int main(int argc, char *argv[])
             longest = std::max(shortest, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--onset") == 0) {
             onset = true;
+        } else if (std::strcmp(argv[i], "--new-folder") == 0) {
+            newFolder = true;
         } else if (std::strcmp(argv[i], "--statements") == 0 && i + 1 < argc) {
             statements = std::clamp(std::atoi(argv[++i]), 2, 434);
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
@@ -297,7 +302,7 @@ int main(int argc, char *argv[])
         std::fprintf(
             stderr,
             "usage: %s [--busy N] [--disk N] [--disk-folder DIR] [--intervals MIN MAX] [--onset] "
-            "[--statements N] [--seed S] -- PROGRAM [ARGS...]\n",
+            "[--new-folder] [--statements N] [--seed S] -- PROGRAM [ARGS...]\n",
             argv[0]);
         return 64;
     }
@@ -308,7 +313,8 @@ int main(int argc, char *argv[])
     }
     const char *tmp = std::getenv("TMPDIR");
     std::string folderTemplate = std::string(tmp ? tmp : "/tmp") + "/tirvane-fidelity-XXXXXX";
-    const std::string folder = mkdtemp(folderTemplate.data());
+    const std::string parent = mkdtemp(folderTemplate.data());
+    const std::string folder = newFolder ? parent + "/results" : parent;
     std::vector<char *> program(argv + i + 1, argv + argc);
     std::string dirArg = "--results-dir";
     program.push_back(dirArg.data());
@@ -348,7 +354,7 @@ int main(int argc, char *argv[])
     // The load settles before F1: starting it at F1 would delay that key's delivery.
     std::vector<pid_t> load = StartBusyCores(busy);
     if (diskFolder.empty()) {
-        diskFolder = folder;
+        diskFolder = parent;
     }
     const std::vector<pid_t> writers = StartDiskWriters(disk, diskFolder);
     load.insert(load.end(), writers.begin(), writers.end());
@@ -438,7 +444,7 @@ int main(int argc, char *argv[])
                 "seed: %u\n",
                 errors.size(), shortest, longest, busy, disk, seed);
     Report("error (recorded - measured), ms", errors);
-    // Statement 1 alone follows F1, which writes the first record file before the test starts.
+    // Statement 1 alone follows F1, not Enter.
     Report("the same from statement 2 on, ms",
            std::vector<double>(errors.begin() + 1, errors.end()));
     if (onset) {
@@ -448,6 +454,15 @@ int main(int argc, char *argv[])
             std::printf("  statement %d\n", n);
         }
         ReportLatencies("Enter (F1) to the statement's pixels, ms", enterToPixels);
+        std::vector<double> afterEnter(enterToPixels.begin() + 1, enterToPixels.end());
+        afterEnter.erase(std::remove_if(afterEnter.begin(), afterEnter.end(),
+                                        [](double ms) { return std::isnan(ms); }),
+                         afterEnter.end());
+        std::sort(afterEnter.begin(), afterEnter.end());
+        std::printf("F1 to statement 1's pixels: %.3f ms%s; Enter to the next statement's pixels, "
+                    "median from statement 2 on: %.3f ms\n",
+                    enterToPixels[0], newFolder ? " (results folder made at F1)" : "",
+                    afterEnter.empty() ? NAN : afterEnter[afterEnter.size() / 2]);
         ReportLatencies("recorded response time - time in view, ms", bias);
     }
     XCloseDisplay(TheDisplay);
