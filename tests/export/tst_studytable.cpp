@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using StudyFixture::TExamination;
 
 namespace {
@@ -53,10 +55,11 @@ void TestStudyTable::columns_areTheStudysInOrder()
     const TStudyTable table(rows, {}, {{QStringLiteral("L"), QStringLiteral("Ложь")}});
     const QStringList names = table.Names();
     QCOMPARE(names.mid(0, 16),
-             QStringList({"examination_id", "subject_code", "subject_name", "sex", "birth_date",
-                          "age_years", "started_at", "started_at_utc", "finished_at", "duration_s",
-                          "resumptions", "program_version", "statements_source",
-                          "statements_sha256", "time_zone", "source_file"}));
+             QStringList({u"examination_id"_s, u"subject_code"_s, u"subject_name"_s, u"sex"_s,
+                          u"birth_date"_s, u"age_years"_s, u"started_at"_s, u"started_at_utc"_s,
+                          u"finished_at"_s, u"duration_s"_s, u"resumptions"_s, u"program_version"_s,
+                          u"statements_source"_s, u"statements_sha256"_s, u"time_zone"_s,
+                          u"source_file"_s}));
     QCOMPARE(names[16], QStringLiteral("a001"));
     QCOMPARE(names[16 + 433], QStringLiteral("a434"));
     QCOMPARE(names[16 + 434], QStringLiteral("rt001"));
@@ -102,7 +105,7 @@ void TestStudyTable::cells_holdTheRecordsValues()
     QCOMPARE(cell("statements_source"), QStringLiteral("built-in"));
     QCOMPARE(cell("statements_sha256"), TProvenance::StatementsChecksum(Resource::Statements()));
     QCOMPARE(cell("time_zone"), QStringLiteral("Europe/Moscow"));
-    QCOMPARE(cell("source_file"), QDir::toNativeSeparators(folder.filePath("7.csv")));
+    QCOMPARE(cell("source_file"), QDir::toNativeSeparators(folder.filePath(u"7.csv"_s)));
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
         QCOMPARE(CsvCell(table, row, QLatin1Char('a') + number),
