@@ -28,6 +28,8 @@ QString Reason(TCause cause, int code)
         return QStringLiteral("на месте файла находится папка");
     case TCause::NameTooLong:
         return QStringLiteral("слишком длинное имя файла или папки");
+    case TCause::FileTooLarge:
+        return QStringLiteral("файл больше, чем допускают диск или ограничения системы");
     case TCause::DeviceFault:
         return QStringLiteral("ошибка чтения или записи: диск неисправен или отключён");
     case TCause::Busy:

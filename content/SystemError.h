@@ -30,6 +30,7 @@ enum class TCause
     NotAFolder,
     IsAFolder,
     NameTooLong,
+    FileTooLarge,
     DeviceFault,
     Busy,
     TooManyFiles,

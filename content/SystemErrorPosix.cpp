@@ -26,6 +26,8 @@ TCause Cause(int code)
         return TCause::IsAFolder;
     case ENAMETOOLONG:
         return TCause::NameTooLong;
+    case EFBIG:
+        return TCause::FileTooLarge;
     case EIO:
     case ENXIO:
     case ENODEV:

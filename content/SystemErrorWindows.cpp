@@ -38,6 +38,8 @@ TCause Cause(int code)
         return TCause::NotAFolder;
     case ERROR_FILENAME_EXCED_RANGE:
         return TCause::NameTooLong;
+    case ERROR_FILE_TOO_LARGE:
+        return TCause::FileTooLarge;
     case ERROR_WRITE_FAULT:
     case ERROR_CRC:
     case ERROR_IO_DEVICE:

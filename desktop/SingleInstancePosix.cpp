@@ -1,9 +1,9 @@
+#include "InstancePlace.h"
 #include "SingleInstance.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,20 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The displays the program shows on: one copy at a time on each, whoever else shares the user's
-// runtime folder (a second session of the same user, or another X server of the same user).
-QByteArray DisplayKey()
-{
-    QByteArray key;
-    for (const char *variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
-        const QByteArray display = qgetenv(variable);
-        if (!display.isEmpty()) {
-            key += (key.isEmpty() ? "" : ",") + display;
-        }
-    }
-    return key.isEmpty() ? QByteArray("none") : key.replace('/', '_');
-}
 
 // An open file description holding an exclusive flock: the kernel lets go of it when the process
 // ends, by any means.
@@ -49,9 +35,17 @@ private:
 
 std::unique_ptr<TSingleInstance> TSingleInstance::Take()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(
-        QStringLiteral("tirvane.%1.lock").arg(QString::fromLocal8Bit(DisplayKey()))));
+    QString why;
+    const QString folder = InstancePlace::Folder(why);
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "tirvane: нет своей папки для отметки о запущенной копии: %s\n",
+                     qUtf8Printable(why));
+        return std::make_unique<TSingleInstancePosix>(-1);
+    }
+    // One copy on the displays this copy shows on, whoever else shares the folder (a second
+    // session of the same user, or another X server of the same user).
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(InstancePlace::LockName(
+        qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qEnvironmentVariable("XDG_RUNTIME_DIR"))));
     const int descriptor =
         open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (descriptor < 0) {

@@ -26,6 +26,20 @@ ResultsCsv::TRecord Refused(const std::string &why)
 
 } // namespace
 
+QStringList Names(const QString &folder, TKind kind, QDir::Filters filters)
+{
+    QStringList globs;
+    if (kind != TKind::Finished) {
+        globs << RecordName::Partial(QStringLiteral("*"));
+    }
+    if (kind != TKind::Unfinished) {
+        globs << RecordName::Final(QStringLiteral("*"));
+    }
+    QStringList names = QDir(folder).entryList(globs, filters, QDir::Name);
+    names.removeIf([](const QString &name) { return !RecordName::IsRecord(name); });
+    return names;
+}
+
 ResultsCsv::TRecord Read(const QString &path)
 {
     const RegularFile::TContents contents = RegularFile::Read(path, ResultsCsv::MaxRecordBytes);
@@ -61,9 +75,7 @@ std::map<std::string, QString> ByExamination(const QString &folder)
         return records;
     }
     const QDir dir(folder);
-    for (const QString &name : dir.entryList(
-             {RecordName::Partial(QStringLiteral("*")), RecordName::Final(QStringLiteral("*"))},
-             QDir::Files, QDir::Name)) {
+    for (const QString &name : Names(folder, TKind::Any)) {
         const ResultsCsv::TRecord record = Read(dir.filePath(name));
         if (record.Faults.empty() && !record.Model.ExaminationId.empty()) {
             records.emplace(Examination(record), dir.filePath(name));
@@ -101,18 +113,41 @@ QString TemporaryStem(const QString &name, const TCopyMakers &copies)
         return {};
     }
     const QString file = match.captured(1);
-    if (const QString stem = RecordName::PartialStem(file); !stem.isEmpty()) {
-        return stem;
-    }
-    if (const QString stem = RecordName::FinalStem(file); !stem.isEmpty()) {
-        return stem;
-    }
+    // A copy first: <stem>.scores.csv ends as a record's name does, and its writer holds <stem>.
     for (const TCopyMaker &copy : copies) {
         if (file.endsWith(copy.Suffix)) {
-            return file.chopped(copy.Suffix.size());
+            if (const QString stem =
+                    RecordName::Stem(RecordName::Final(file.chopped(copy.Suffix.size())));
+                !stem.isEmpty()) {
+                return stem;
+            }
         }
     }
-    return {};
+    return RecordName::Stem(file);
+}
+
+// The temporary files of the atomic route in dir, by the stem of the record they were for.
+std::multimap<QString, QString> Temporaries(const QDir &dir, const TCopyMakers &copies)
+{
+    std::multimap<QString, QString> found;
+    for (const QString &name :
+         dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)) {
+        if (const QString stem = TemporaryStem(name, copies); !stem.isEmpty()) {
+            found.emplace(stem, name);
+        }
+    }
+    return found;
+}
+
+int RemoveAll(const QDir &dir, const std::multimap<QString, QString> &temporaries,
+              const QString &stem)
+{
+    int removed = 0;
+    const auto [first, last] = temporaries.equal_range(stem);
+    for (auto temporary = first; temporary != last; ++temporary) {
+        removed += QFile::remove(dir.filePath(temporary->second)) ? 1 : 0;
+    }
+    return removed;
 }
 
 // Writes the copies of the finished record of stem that are missing; false with the reason when
@@ -163,12 +198,19 @@ TFinished &TFinished::operator+=(const TFinished &other)
 {
     Copied += other.Copied;
     Retired += other.Retired;
+    Noted += other.Noted;
     Removed += other.Removed;
     if (Failed == 0) {
         Failure = other.Failure;
     }
     Failed += other.Failed;
     return *this;
+}
+
+int RemoveTemporaries(const QString &folder, const QString &stem, const TCopyMakers &copies)
+{
+    const QDir dir(folder);
+    return RemoveAll(dir, Temporaries(dir, copies), stem);
 }
 
 TFinished FinishInterrupted(const QString &folder, const QString &fallback,
@@ -179,21 +221,16 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
     if (!dir.exists()) {
         return finished;
     }
-    for (const QString &name :
-         dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)) {
-        const QString stem = TemporaryStem(name, copies);
-        if (stem.isEmpty()) {
-            continue;
-        }
-        const TRecordLock lock = TRecordLock::Take(folder, stem);
-        if (lock.Held() && QFile::remove(dir.filePath(name))) {
-            ++finished.Removed;
+    const std::multimap<QString, QString> temporaries = Temporaries(dir, copies);
+    for (auto stem = temporaries.begin(); stem != temporaries.end();
+         stem = temporaries.upper_bound(stem->first)) {
+        if (TRecordLock::Take(folder, stem->first).Held()) {
+            finished.Removed += RemoveAll(dir, temporaries, stem->first);
         }
     }
 
     const std::map<std::string, QString> elsewhere = ByExamination(fallback);
-    for (const QString &name :
-         dir.entryList({RecordName::Partial(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
+    for (const QString &name : Names(folder, TKind::Unfinished)) {
         const QString path = dir.filePath(name);
         const TRecordLock lock = TRecordLock::Take(folder, RecordName::PartialStem(name));
         if (!lock.Held()) {
@@ -207,9 +244,23 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
             ++finished.Retired;
         }
     }
-
+    // The note of a record moved when the disk was too full to write it.
     for (const QString &name :
-         dir.entryList({RecordName::Final(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
+         dir.entryList({TRecordStore::MovedName(QStringLiteral("*"))}, QDir::Files, QDir::Name)) {
+        const QString stem = name.chopped(TRecordStore::MovedName(QString()).size());
+        if (QFileInfo::exists(dir.filePath(TRecordStore::MovedNoteName(stem)))) {
+            continue;
+        }
+        const ResultsCsv::TRecord record = Read(dir.filePath(name));
+        const auto there =
+            record.Faults.empty() ? elsewhere.find(Examination(record)) : elsewhere.end();
+        if (there != elsewhere.end() &&
+            TRecordStore::NoteMoved(dir.filePath(name), there->second)) {
+            ++finished.Noted;
+        }
+    }
+
+    for (const QString &name : Names(folder, TKind::Finished)) {
         const QString stem = RecordName::FinalStem(name);
         const bool missing = std::any_of(copies.begin(), copies.end(), [&](const TCopyMaker &copy) {
             return !QFileInfo::exists(dir.filePath(stem + copy.Suffix));

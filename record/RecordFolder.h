@@ -3,13 +3,25 @@
 #include "CopyMaker.h"
 #include "ResultsCsv.h"
 
+#include <QDir>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <string>
 
 // The records of a folder as files: read safely, found by examination, and what an interrupted
 // program left half-done there finished.
 namespace RecordFolder {
+
+enum class TKind
+{
+    Unfinished, // <stem>.csv.partial
+    Finished,   // <stem>.csv
+    Any,
+};
+// The names of the records of kind in folder, in name order: never a copy beside one
+// (<stem>.scores.csv, a moved record, a note), whatever its name ends with.
+QStringList Names(const QString &folder, TKind kind, QDir::Filters filters = QDir::Files);
 
 // The record at path, read only when it is a regular file no larger than a record can be.
 ResultsCsv::TRecord Read(const QString &path);
@@ -26,16 +38,21 @@ struct TFinished
     int Failed = 0;  // finished records whose copies could not be written
     QString Failure; // the first reason
     int Retired = 0; // partials left behind by a record that went on in fallback, renamed
+    int Noted = 0;   // notes beside such partials, written only now
     int Removed = 0; // temporary files of writes that never ended, removed
 
     // What was finished in another folder as well; the first reason stays the first.
     TFinished &operator+=(const TFinished &other);
 };
 
+// Removes the temporary files that writes of the record of stem in folder, or of its copies,
+// left when they never ended; the caller holds the record's lock. How many were removed.
+int RemoveTemporaries(const QString &folder, const QString &stem, const TCopyMakers &copies);
+
 // Finishes in folder what programs that ended too early left: a finished record without one of
 // its copies gets it; an unfinished record that went on in the fallback folder is renamed so
-// that it is no longer offered; temporary files of records nobody holds are removed. Records
-// another program holds are left to it.
+// that it is no longer offered, with a note of where it went on; temporary files of records nobody
+// holds are removed. Records another program holds are left to it.
 TFinished FinishInterrupted(const QString &folder, const QString &fallback,
                             const TCopyMakers &copies);
 

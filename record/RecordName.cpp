@@ -80,13 +80,18 @@ QString FinalStem(const QString &fileName)
     return fileName.endsWith(FinalSuffix) ? fileName.chopped(FinalSuffix.size()) : QString();
 }
 
-bool IsRecord(const QString &fileName)
+QString Stem(const QString &fileName)
 {
     QString stem = FinalStem(fileName);
     if (stem.isEmpty()) {
         stem = PartialStem(fileName);
     }
-    return !stem.isEmpty() && !stem.contains(QLatin1Char('.'));
+    return stem.contains(QLatin1Char('.')) ? QString() : stem;
+}
+
+bool IsRecord(const QString &fileName)
+{
+    return !Stem(fileName).isEmpty();
 }
 
 } // namespace RecordName

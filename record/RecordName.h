@@ -20,8 +20,9 @@ QString Partial(const QString &stem);
 QString PartialStem(const QString &fileName);
 // The stem of a finished record's file name; empty when it is not one.
 QString FinalStem(const QString &fileName);
-// The name is a record's, finished or not. A stem never holds a dot (a code's dots become "_"),
-// so a copy beside it such as <stem>.scores.csv is none.
+// The stem of a record's file name, finished or not; empty when it is none. A stem never holds a
+// dot (a code's dots become "_"), so a copy beside it such as <stem>.scores.csv is none.
+QString Stem(const QString &fileName);
 bool IsRecord(const QString &fileName);
 
 } // namespace RecordName

@@ -62,29 +62,35 @@ QString TRecordStore::MovedNoteName(const QString &stem)
 bool TRecordStore::Retire(const QString &stale, const QString &current)
 {
     const QFileInfo info(stale);
-    if (!info.exists()) {
-        return true;
-    }
     const QString stem = RecordName::PartialStem(info.fileName());
     const QDir folder = info.dir();
     // A rename needs no room on the disk: it works on a full one, and the note may then fail.
-    if (!QFile::rename(stale, folder.filePath(MovedName(stem)))) {
+    if (info.exists() && !QFile::rename(stale, folder.filePath(MovedName(stem)))) {
         return false;
     }
-    TAtomicFile::Replace(
-        folder.filePath(MovedNoteName(stem)),
-        (QDir::toNativeSeparators(current) +
-         QStringLiteral("\r\nЗапись этого обследования продолжена в файле, путь к которому "
-                        "в первой строке; файл %1 рядом — то, что осталось в этой "
-                        "папке до переноса.\r\n")
-             .arg(MovedName(stem)))
-            .toUtf8());
-    return true;
+    return NoteMoved(folder.filePath(MovedName(stem)), current);
 }
 
-void TRecordStore::RetireStale()
+bool TRecordStore::NoteMoved(const QString &moved, const QString &current)
 {
-    if (!Stale.isEmpty() && Retire(Stale, Target(false))) {
+    const QFileInfo info(moved);
+    const QString stem = info.fileName().chopped(MovedName(QString()).size());
+    const QString note = info.dir().filePath(MovedNoteName(stem));
+    if (!info.exists() || QFileInfo::exists(note)) {
+        return true;
+    }
+    return TAtomicFile::Replace(
+               note, (QDir::toNativeSeparators(current) +
+                      QStringLiteral("\r\nЗапись этого обследования продолжена в файле, путь к "
+                                     "которому в первой строке; файл %1 рядом — то, что осталось "
+                                     "в этой папке до переноса.\r\n")
+                          .arg(info.fileName()))
+                         .toUtf8()) == 0;
+}
+
+void TRecordStore::RetireStale(bool final)
+{
+    if (!Stale.isEmpty() && Retire(Stale, Target(final))) {
         Stale.clear();
     }
 }
@@ -144,7 +150,7 @@ TStoreResult TRecordStore::Write(const QByteArray &bytes, bool final)
         QFile::remove(Target(false));
     }
     if (error == 0) {
-        RetireStale();
+        RetireStale(final);
     }
     return result;
 }

@@ -65,9 +65,12 @@ public:
     // the record went on at.
     static QString MovedName(const QString &stem);
     static QString MovedNoteName(const QString &stem);
-    // Renames the stale unfinished record at stale, which went on at current; false when it
-    // could not be (it stays, and is tried again).
+    // Renames the stale unfinished record at stale, which went on at current, and writes its
+    // note; false when either could not be done yet (what is left is tried again).
     static bool Retire(const QString &stale, const QString &current);
+    // Writes the note beside the record moved (<stem>.csv.moved) that went on at current, unless
+    // it has one; false when it could not be written.
+    static bool NoteMoved(const QString &moved, const QString &current);
 
 private:
     // Writes in the folder in use, making it and taking the name again when it went away.
@@ -75,7 +78,7 @@ private:
     int TakeName(const QByteArray &bytes);
     QString Target(bool final) const;
     void UseFolder(const QString &folder);
-    void RetireStale();
+    void RetireStale(bool final);
 
     QString Chosen;
     QString Fallback;

@@ -166,6 +166,12 @@ QString Finished(const RecordFolder::TFinished &finished)
             "незаконченных записей, продолженных в резервной папке, больше не "
             "предлагаются"));
     }
+    if (finished.Noted > 0) {
+        done << QString::fromStdString(Resource::Counted(
+            finished.Noted, "записка о том, где продолжена перенесённая запись, дописана",
+            "записки о том, где продолжены перенесённые записи, дописаны",
+            "записок о том, где продолжены перенесённые записи, дописаны"));
+    }
     if (finished.Removed > 0) {
         done << QString::fromStdString(
             Resource::Counted(finished.Removed, "временный файл прерванной записи удалён",

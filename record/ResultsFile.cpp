@@ -78,8 +78,8 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     const QDir dir(folder);
     // The name starts with the time of the start. Pipes and devices of that name are listed too,
     // with why they are not read.
-    for (const QString &name : dir.entryList({RecordName::Partial(QStringLiteral("*"))},
-                                             QDir::Files | QDir::System, QDir::Name)) {
+    for (const QString &name :
+         RecordFolder::Names(folder, RecordFolder::TKind::Unfinished, QDir::Files | QDir::System)) {
         const QString path = dir.filePath(name);
         TUnfinished unfinished{path, ReadUnfinished(path), QString()};
         if (unfinished.Record.Faults.empty() &&
@@ -160,6 +160,9 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
                     .toStdString();
         return false;
     }
+    // What its own writes left when the program was stopped in one: nobody else clears them while
+    // it goes on here.
+    RecordFolder::RemoveTemporaries(info.absolutePath(), stem, Copies);
     Store.Continue(path, std::move(lock));
     Continued = true;
     Csv = record.Text;

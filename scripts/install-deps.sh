@@ -34,7 +34,7 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing:$missing"
-$sudo apt-get update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
 full="" bare=""
 for p in $missing; do
     case " $bare_packages " in
@@ -43,6 +43,6 @@ for p in $missing; do
     esac
 done
 # shellcheck disable=SC2086
-[ -z "$full" ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $full
+[ -z "$full" ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq $full
 # shellcheck disable=SC2086
-[ -z "$bare" ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $bare
+[ -z "$bare" ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $bare

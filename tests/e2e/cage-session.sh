@@ -2,7 +2,8 @@
 # The installed Wayland station session, tirvane-cage-session, run as an unprivileged user in
 # cage nested on this X server (cage refuses to run as root): the program fills cage's screen,
 # the subject's escape keys change nothing, a whole examination is recorded, and the name typed
-# on the US layout comes out in Cyrillic, as the Russian layout types it.
+# on the US layout comes out in Cyrillic, as the Russian layout types it. Whatever ends cage, the
+# session starts it again; only a cage that cannot run at all ends the session.
 # shellcheck disable=SC2086,SC2119
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -31,6 +32,14 @@ cleanup() {
     [ -z "$session_pid" ] || kill "$session_pid" 2>/dev/null || true
     pkill -u "$user" -f "$INSTALLED/bin/tirvane" 2>/dev/null || true
 }
+# session ARGS...: the installed session as $user, in the background, its pid in $session_pid.
+session() {
+    setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
+        env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
+        DISPLAY="${SESSION_DISPLAY:-$DISPLAY}" WLR_BACKENDS=x11 LC_ALL=C.UTF-8 \
+        "$INSTALLED/bin/tirvane-cage-session" "$@" >"$WORK/session.log" 2>&1 &
+    session_pid=$!
+}
 trap cleanup EXIT
 
 # cage reads the keys by their codes, with a US layout of its own: xdotool must find each key
@@ -38,11 +47,7 @@ trap cleanup EXIT
 setxkbmap -layout us
 
 step "the installed session, as $user, in cage on this X server"
-setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
-    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" \
-    WLR_BACKENDS=x11 LC_ALL=C.UTF-8 \
-    "$INSTALLED/bin/tirvane-cage-session" --results-dir "$results" >"$WORK/session.log" 2>&1 &
-session_pid=$!
+session --results-dir "$results"
 
 # program_pid: the program the session runs now, if any.
 program_pid() {
@@ -119,3 +124,40 @@ eventually 20 next_program || fail "the session did not start the program again"
 eventually 10 busy 0 0 1000 700 || fail "the new program is not drawn"
 eventually 5 plain $GB_SEX || fail "the new program does not show the empty start screen"
 screenshot 5-fresh-start
+
+step "cage killed: the session starts it again, with a fresh program"
+cage_pid() {
+    pgrep -u "$user" -x cage | head -n 1
+}
+second=$(program_pid)
+old_cage=$(cage_pid)
+[ -n "$old_cage" ] || fail "no cage runs"
+kill -KILL "$old_cage"
+new_cage() {
+    [ -n "$(cage_pid)" ] && [ "$(cage_pid)" != "$old_cage" ]
+}
+eventually 20 new_cage || fail "cage was not started again: $(cat "$WORK/session.log")"
+kill -0 "$session_pid" 2>/dev/null || fail "the session ended with cage"
+third() {
+    program_runs && [ "$(program_pid)" != "$second" ]
+}
+eventually 20 third || fail "no fresh program after cage was killed"
+eventually 20 test -n "$(cage_window)" || fail "cage's window did not show again"
+eventually 10 busy 0 0 1000 700 || fail "the program is not drawn after cage was killed"
+screenshot 6-after-cage-killed
+
+step "a cage that cannot run at all: the session gives up after a few tries, with cage's status"
+kill "$session_pid"
+status=0
+wait "$session_pid" || status=$?
+[ "$status" -eq 0 ] || fail "the session ended by TERM: status $status"
+session_pid=""
+SESSION_DISPLAY=:9999 session --results-dir "$results"
+ended() {
+    ! kill -0 "$session_pid" 2>/dev/null
+}
+eventually 30 ended || fail "the session goes on trying a cage that cannot run"
+status=0
+wait "$session_pid" || status=$?
+session_pid=""
+[ "$status" -ne 0 ] || fail "the session gave up with status 0"

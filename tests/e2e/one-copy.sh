@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One copy at a time on a display: a second start is told "Tirvane уже запущена" on standard
 # error and ends with status 3 at once, before it touches a window, the layouts or a record; the
-# commands that show no window still run. A copy killed leaves nothing that blocks the next.
+# commands that show no window still run. A copy killed leaves nothing that blocks the next. The
+# display counts however it is named, and copies find each other without a runtime folder too.
 # shellcheck disable=SC2086,SC2119
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -40,6 +41,13 @@ second_copy --results-dir "$WORK/results" --resume "${record[0]}"
 [ "$STATUS" -eq 3 ] || fail "a second copy resuming the record: exit status $STATUS"
 [ "$(sha256sum "${record[0]}")" = "$before" ] || fail "the second copy touched the record"
 
+step "the same display however it is named: refused all the same"
+for name in "$DISPLAY.0" "unix$DISPLAY"; do
+    DISPLAY=$name second_copy --results-dir "$WORK/elsewhere"
+    [ "$STATUS" -eq 3 ] || fail "a second copy on $name: exit status $STATUS, expected 3"
+done
+[ "$(windows_titled_tirvane)" -eq 1 ] || fail "a second copy opened a window"
+
 step "--help and --version take no part in it"
 second_copy --help
 [ "$STATUS" -eq 0 ] || fail "--help beside the running copy: exit status $STATUS"
@@ -56,5 +64,14 @@ step "the first copy killed: the next start is not blocked"
 kill -KILL "$PROGRAM_PID"
 expect_exit 137
 start_main_window
+xdotool key Escape
+expect_exit 0
+
+step "with no runtime folder, the copies find each other in a folder of the user's own"
+unset XDG_RUNTIME_DIR
+start_main_window
+second_copy --results-dir "$WORK/elsewhere"
+[ "$STATUS" -eq 3 ] || fail "with no runtime folder the second copy's exit status is $STATUS"
+[ "$(windows_titled_tirvane)" -eq 1 ] || fail "with no runtime folder a second copy opened a window"
 xdotool key Escape
 expect_exit 0

@@ -49,7 +49,7 @@ for file in usr/bin/tirvane usr/bin/tirvane-session usr/bin/tirvane-cage-session
     usr/share/icons/hicolor/scalable/apps/tirvane.svg \
     usr/share/man/man1/tirvane.1.gz usr/share/man/man1/tirvane-session.1.gz \
     usr/share/doc/tirvane/copyright usr/share/doc/tirvane/LICENSE \
-    usr/share/doc/tirvane/README.md usr/share/doc/tirvane/station.md \
+    usr/share/doc/tirvane/README.md usr/share/doc/tirvane/docs/station.md \
     usr/share/tirvane/demo-scales.txt \
     usr/lib/systemd/system/tirvane-station@.service etc/tirvane/tirvane.conf; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"

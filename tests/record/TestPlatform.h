@@ -20,6 +20,9 @@ int SetUmask(int mask);
 int Code(SystemError::TCause cause);
 // The other code the system gives for a denial: an operation not permitted.
 int NotPermitted();
+// Files this process writes grow to at most bytes (-1: no limit), as on a disk that takes no
+// larger file; false where the platform has no such limit.
+bool LimitFileSize(long long bytes);
 // The preloaded FaultyWrite library's entry, null without it.
 void *FaultHook();
 

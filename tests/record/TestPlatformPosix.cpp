@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <cerrno>
+#include <csignal>
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace TestPlatform {
@@ -55,6 +57,18 @@ int Code(SystemError::TCause cause)
 int NotPermitted()
 {
     return EPERM;
+}
+
+bool LimitFileSize(long long bytes)
+{
+    // A write past the limit fails with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = bytes < 0 ? limit.rlim_max : static_cast<rlim_t>(bytes);
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 void *FaultHook()

@@ -53,6 +53,11 @@ int NotPermitted()
     return ERROR_PRIVILEGE_NOT_HELD;
 }
 
+bool LimitFileSize(long long /*bytes*/)
+{
+    return false;
+}
+
 void *FaultHook()
 {
     return nullptr;

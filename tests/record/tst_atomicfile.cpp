@@ -54,6 +54,7 @@ class TestAtomicFile : public QObject
 private slots:
     void replace_fullDisk_keepsTheOldFile_data();
     void replace_fullDisk_keepsTheOldFile();
+    void replace_fileTooLarge_keepsTheOldFileAndSaysWhyInRussian();
     void replace_shortAndInterruptedWrites_writeEverything();
     void create_refusesAnyExistingName_data();
     void create_refusesAnyExistingName();
@@ -95,6 +96,25 @@ void TestAtomicFile::replace_fullDisk_keepsTheOldFile()
     QCOMPARE(Contents(path), good);
     QCOMPARE(Entries(dir.path()), QStringList{u"record.csv"_s});
     QCOMPARE(SystemError::Reason(error), QStringLiteral("на диске нет свободного места"));
+}
+
+void TestAtomicFile::replace_fileTooLarge_keepsTheOldFileAndSaysWhyInRussian()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("record.csv"));
+    const QByteArray good = Text(3000, 'a');
+    QCOMPARE(TAtomicFile::Replace(path, good), 0);
+
+    if (!TestPlatform::LimitFileSize(4096)) {
+        QSKIP("no limit on a file's size to be set on this platform");
+    }
+    const int error = TAtomicFile::Replace(path, Text(5000, 'b'));
+    QVERIFY(TestPlatform::LimitFileSize(-1));
+
+    QCOMPARE(SystemError::Reason(error),
+             QStringLiteral("файл больше, чем допускают диск или ограничения системы"));
+    QCOMPARE(Contents(path), good);
+    QCOMPARE(Entries(dir.path()), QStringList{"record.csv"});
 }
 
 void TestAtomicFile::replace_shortAndInterruptedWrites_writeEverything()

@@ -552,9 +552,12 @@ void TestResultsFile::fullDisk_recordGoesOnInTheFallbackAndThePartialLeftIsRenam
     QCOMPARE(Rows(folder + QStringLiteral("/20261222-090507_A-17.csv.moved")).size(), 41);
     QVERIFY(TResultsFile::Unfinished(folder, fallback).empty());
 
-    // Room again: the record stays where it went, with no second copy.
+    // Room again: the record stays where it went, with no second copy, and the note left is
+    // written.
     faults.Stop();
     QVERIFY(Advance(results, 42));
+    const QStringList note = Rows(folder + QStringLiteral("/20261222-090507_A-17.moved.txt"));
+    QCOMPARE(note.value(0), QDir::toNativeSeparators(results.Path()));
     QVERIFY(Finish(results));
     QCOMPARE(results.Path(), fallback + QStringLiteral("/20261222-090507_A-17.csv"));
     QVERIFY(CsvFiles(folder).isEmpty());

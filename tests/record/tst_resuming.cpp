@@ -29,6 +29,10 @@ private slots:
     void partialLeftBehind_notOfferedOnceItWentOnElsewhere();
     void resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback();
     void nextStart_writesMissingCopiesAndRemovesStaleTemporaries();
+    void nextStart_takesNoCopyForARecord_data();
+    void nextStart_takesNoCopyForARecord();
+    void continue_removesItsOwnStrayTemporariesOnly();
+    void nextStart_writesTheNoteAMovedRecordLacks();
 };
 
 void TestResuming::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord_data()
@@ -356,6 +360,78 @@ void TestResuming::nextStart_writesMissingCopiesAndRemovesStaleTemporaries()
     QVERIFY(!QFileInfo::exists(stale));
     QVERIFY(QFileInfo::exists(held));
     // Nothing is left to finish the time after.
+    QCOMPARE(next.FinishInterrupted(), QString());
+}
+
+void TestResuming::nextStart_takesNoCopyForARecord_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("scores") << QStringLiteral(".scores.csv");
+    QTest::newRow("corrections") << QStringLiteral(".corrections.csv");
+    QTest::newRow("report") << QStringLiteral(".report.pdf");
+}
+
+void TestResuming::nextStart_takesNoCopyForARecord()
+{
+    QFETCH(QString, suffix);
+    QTemporaryDir dir;
+    {
+        TResultsFile results(dir.path(), TestProvenance(), QString());
+        QVERIFY(Begin(results));
+        QVERIFY(Finish(results));
+    }
+    const QString copy = dir.filePath(QStringLiteral("20261222-090507_A-17") + suffix);
+    Touch(copy, "scale,raw\r\n");
+    const QStringList before = Files(dir.path());
+
+    // Nothing to finish: the record has its copies, and the copy is none.
+    TResultsFile next(dir.path(), TestProvenance(), QString());
+    QCOMPARE(next.FinishInterrupted(), QString());
+    QCOMPARE(Files(dir.path()), before);
+    QCOMPARE(Contents(copy), QByteArray("scale,raw\r\n"));
+}
+
+void TestResuming::continue_removesItsOwnStrayTemporariesOnly()
+{
+    QTemporaryDir dir;
+    const QString partial = Interrupted(dir.path(), 7);
+    const QString stem = dir.filePath(QStringLiteral("20261222-090507_A-17"));
+    // Left by the writes of the runs stopped before, of the record and of its copy.
+    for (const QString &stray :
+         {partial + QStringLiteral(".k3x9.tmp"), stem + QStringLiteral(".csv.a1.tmp"),
+          stem + QStringLiteral(".xlsx.b2.tmp")}) {
+        Touch(stray, "x");
+    }
+    // Another record's, which its own program may be writing.
+    const QString other = dir.filePath(QStringLiteral("20261222-090507_B-2.csv.partial.c3.tmp"));
+    Touch(other, "x");
+
+    TResultsFile results(dir.path(), TestProvenance(), QString());
+    TExamModel m;
+    std::string error;
+    QVERIFY2(results.Continue(partial, m, error), error.c_str());
+    QCOMPARE(Files(dir.path()),
+             QStringList({QFileInfo(partial).fileName(), QFileInfo(other).fileName()}));
+}
+
+void TestResuming::nextStart_writesTheNoteAMovedRecordLacks()
+{
+    // Moved off a full disk, which had no room left for the note, and stopped there.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("results"));
+    const QString fallback = dir.filePath(QStringLiteral("records"));
+    const QString stale = Interrupted(folder, 20);
+    const QString moved = folder + QStringLiteral("/20261222-090507_A-17.csv.moved");
+    QVERIFY(QFile::rename(stale, moved));
+    const QString current = Interrupted(fallback, 30);
+
+    TResultsFile next(folder, TestProvenance(), fallback);
+    QCOMPARE(next.FinishInterrupted(),
+             QStringLiteral("Прерванная работа завершена: 1 записка о том, где продолжена "
+                            "перенесённая запись, дописана."));
+    const QString note = folder + QStringLiteral("/20261222-090507_A-17.moved.txt");
+    QCOMPARE(Rows(note).value(0), QDir::toNativeSeparators(current));
+    QCOMPARE(Rows(moved).size(), 21);
     QCOMPARE(next.FinishInterrupted(), QString());
 }
 

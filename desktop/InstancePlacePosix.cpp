@@ -1,0 +1,124 @@
+#include "InstancePlace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace InstancePlace {
+
+namespace {
+
+// Where X servers put their local sockets, X<display number>.
+constexpr QLatin1String X11SocketFolder("/tmp/.X11-unix/X");
+
+QString Display(const QString &host, const QString &number)
+{
+    bool isNumber = false;
+    const uint display = number.toUInt(&isNumber);
+    if (!isNumber) {
+        return {};
+    }
+    // "unix" names the local sockets, as no host does.
+    const QString server = host == QLatin1String("unix") ? QString() : host.toLower();
+    return server + QLatin1Char(':') + QString::number(display);
+}
+
+QString FitOrWhy(const QString &folder, QStringList &why)
+{
+    const QString unfit = Unfit(folder);
+    if (unfit.isEmpty()) {
+        return folder;
+    }
+    why.append(unfit);
+    return {};
+}
+
+} // namespace
+
+QString NormalX11Display(const QByteArray &name)
+{
+    const QString text = QString::fromLocal8Bit(name);
+    if (text.startsWith(X11SocketFolder)) {
+        const QString display = Display({}, text.mid(X11SocketFolder.size()));
+        return display.isEmpty() ? text : display;
+    }
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        return text;
+    }
+    // The screen after the display's number is a part of the same server.
+    const QString display =
+        Display(text.left(colon), text.mid(colon + 1).section(QLatin1Char('.'), 0, 0));
+    return display.isEmpty() ? text : display;
+}
+
+QString NormalWaylandDisplay(const QByteArray &name, const QString &runtime)
+{
+    const QString text = QString::fromLocal8Bit(name);
+    const QFileInfo socket(text);
+    if (socket.isAbsolute() && !runtime.isEmpty() &&
+        QDir::cleanPath(socket.absolutePath()) == QDir::cleanPath(runtime)) {
+        return socket.fileName();
+    }
+    return text;
+}
+
+QString LockName(const QByteArray &wayland, const QByteArray &x11, const QString &runtime)
+{
+    QStringList displays;
+    if (!wayland.isEmpty()) {
+        displays.append(NormalWaylandDisplay(wayland, runtime));
+    }
+    if (!x11.isEmpty()) {
+        displays.append(NormalX11Display(x11));
+    }
+    const QString key =
+        displays.isEmpty() ? QStringLiteral("none") : displays.join(QLatin1Char(','));
+    return QStringLiteral("tirvane.%1.lock").arg(QString(key).replace(QLatin1Char('/'), u'_'));
+}
+
+QString Unfit(const QString &folder)
+{
+    struct stat status = {};
+    if (lstat(QFile::encodeName(folder).constData(), &status) != 0) {
+        return QStringLiteral("папки «%1» нет").arg(folder);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return QStringLiteral("«%1» не папка").arg(folder);
+    }
+    if (status.st_uid != geteuid()) {
+        return QStringLiteral("папка «%1» принадлежит другому пользователю").arg(folder);
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return QStringLiteral("в папку «%1» могут писать другие пользователи").arg(folder);
+    }
+    return {};
+}
+
+QString Folder(QString &why)
+{
+    QStringList reasons;
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(session)) {
+        if (QString folder = FitOrWhy(session, reasons); !folder.isEmpty()) {
+            return folder;
+        }
+    }
+    const QString uid = QString::number(geteuid());
+    if (QString folder = FitOrWhy(QStringLiteral("/run/user/") + uid, reasons); !folder.isEmpty()) {
+        return folder;
+    }
+    // In /tmp itself, whatever TMPDIR says, so that every copy of the user finds the same one.
+    const QString own = QStringLiteral("/tmp/tirvane-") + uid;
+    mkdir(QFile::encodeName(own).constData(), 0700);
+    if (QString folder = FitOrWhy(own, reasons); !folder.isEmpty()) {
+        return folder;
+    }
+    why = reasons.join(QStringLiteral("; "));
+    return {};
+}
+
+} // namespace InstancePlace
