@@ -114,7 +114,7 @@ void TestAtomicFile::replace_fileTooLarge_keepsTheOldFileAndSaysWhyInRussian()
     QCOMPARE(SystemError::Reason(error),
              QStringLiteral("файл больше, чем допускают диск или ограничения системы"));
     QCOMPARE(Contents(path), good);
-    QCOMPARE(Entries(dir.path()), QStringList{"record.csv"});
+    QCOMPARE(Entries(dir.path()), QStringList{u"record.csv"_s});
 }
 
 void TestAtomicFile::replace_shortAndInterruptedWrites_writeEverything()
