@@ -100,6 +100,19 @@ void ShowOnAllDesktops(Display *display, Window window)
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+// Asks the window manager to end its "show the desktop", which hides every window.
+void ShowWindows(Display *display)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = DefaultRootWindow(display);
+    event.xclient.message_type = XInternAtom(display, "_NET_SHOWING_DESKTOP", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 // The kernel's sched_attr (its first version), for which glibc has neither a type nor a call.
 struct TSchedAttr
 {
@@ -197,6 +210,7 @@ public:
             MenuEntries.emplace_back(action, std::move(entry.Shown));
         }
         window.setContextMenuPolicy(Qt::ActionsContextMenu);
+        MenuWindow = &window;
         window.installEventFilter(this);
     }
 
@@ -225,6 +239,8 @@ public:
             return;
         }
         Locked = &window;
+        // To see the program's boxes close.
+        qApp->installEventFilter(this);
         const auto id = static_cast<Window>(window.winId());
         ShowOnAllDesktops(display, id);
         // Held once this returns; from then on the look keeps it.
@@ -238,6 +254,7 @@ public:
 
     void ReleaseKeyboard(QWidget &) override
     {
+        qApp->removeEventFilter(this);
         Look.reset();
         Locked = nullptr;
         Ungrab();
@@ -250,8 +267,14 @@ protected:
             (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)) {
             HoldFullScreen(*Held);
         }
+        // A box's grab ends as the box goes: the window takes the keyboard back at once, before
+        // a window manager's shortcut could act.
+        if (event->type() == QEvent::Hide && Locked && Look && watched != Locked &&
+            watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            Grab(*Locked);
+        }
         // Seen before the window builds its menu from its actions.
-        if (event->type() == QEvent::ContextMenu) {
+        if (event->type() == QEvent::ContextMenu && watched == MenuWindow) {
             for (const auto &[action, shown] : MenuEntries) {
                 action->setVisible(shown());
             }
@@ -280,15 +303,9 @@ private:
             return;
         }
         Look->SetOwn(OwnWindows());
-        // A popup of the program's own takes a grab of its own, which ends ours; a modal box
-        // gets the keyboard to itself until it closes, and shows above the window, which is
-        // not raised meanwhile.
+        // A popup of the program's own takes a grab of its own, which ends ours.
         if (QApplication::activePopupWidget()) {
             Grabbed = false;
-            return;
-        }
-        if (QApplication::activeModalWidget()) {
-            Ungrab();
             return;
         }
         QWidget &window = *Locked;
@@ -299,28 +316,28 @@ private:
         if (state.testFlag(Qt::WindowMinimized) || !state.testFlag(Qt::WindowFullScreen)) {
             window.setWindowState(Qt::WindowFullScreen);
         }
+        if (found.ShowingDesktop) {
+            ShowWindows(display);
+        }
         // Unmapped by some other program, or left behind on another desktop.
         if (!found.Viewable) {
             XMapRaised(display, id);
             ShowOnAllDesktops(display, id);
         }
-        // A box of the program's own that does not block the window (the About box) stays above
-        // it and has the keyboard while it shows. The look may have taken it for another
-        // program's window, had it come up after the look's list of the program's windows.
-        QWidget *box = ShownBox(window);
+        // A box of the program's own (the About box, the close box) stays above the window and
+        // has the keys while it shows. The look may have taken it for another program's window,
+        // had it come up after the look's list of the program's windows.
         if (!found.OnTop) {
             window.raise();
             window.activateWindow();
-            if (box) {
+            if (QWidget *box = ShownBox(window)) {
                 box->raise();
                 box->activateWindow();
             }
         }
-        if (box) {
-            Ungrab();
-        } else {
-            Grab();
-        }
+        // Kept while a box shows too: the keys still reach the box that has the focus (owner
+        // events), and none of the window manager's, nor its menus, which need the keyboard.
+        Grab();
         XFlush(display);
     }
 
@@ -335,15 +352,23 @@ private:
     }
 
     // Asked for without waiting for the answer: a grab that fails now is asked for again at the
-    // next look.
+    // next look. Taken on the window that has the keys, a box of the program's own while one
+    // shows: a grab on another window would move the focus away from it.
     void Grab()
+    {
+        const QWidget *box = ShownBox(*Locked);
+        Grab(box && box->windowHandle() && box->windowHandle()->isExposed() ? *box : *Locked);
+    }
+
+    void Grab(const QWidget &target)
     {
         xcb_connection_t *connection =
             qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         const xcb_grab_keyboard_cookie_t cookie =
-            xcb_grab_keyboard(connection, 1, static_cast<xcb_window_t>(Locked->winId()),
+            xcb_grab_keyboard(connection, 1, static_cast<xcb_window_t>(target.winId()),
                               XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         xcb_discard_reply(connection, cookie.sequence);
+        xcb_flush(connection);
         Grabbed = true;
     }
 
@@ -376,7 +401,8 @@ private:
     // Asked for before the sounds were loaded.
     QStringList Waiting;
     std::vector<std::pair<QAction *, std::function<bool()>>> MenuEntries;
-    QWidget *Held = nullptr; // kept over the whole screen
+    QWidget *MenuWindow = nullptr; // whose context menu has the entries
+    QWidget *Held = nullptr;       // kept over the whole screen
     QPointer<QWidget> Locked;
     std::unique_ptr<TLockLook> Look;
     bool Grabbed = false;

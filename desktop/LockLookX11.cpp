@@ -2,7 +2,9 @@
 
 #include <QRect>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -80,6 +82,27 @@ bool OwnWindowOnTop(xcb_connection_t *connection, xcb_window_t root, xcb_window_
     return onTop;
 }
 
+xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
+{
+    const auto atom =
+        Answer(connection, xcb_intern_atom_reply,
+               xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    return atom ? atom->atom : XCB_NONE;
+}
+
+// The desktop property of the root window, 0 where there is none (no window manager).
+bool CardinalSet(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t property)
+{
+    if (property == XCB_NONE) {
+        return false;
+    }
+    const auto value =
+        Answer(connection, xcb_get_property_reply,
+               xcb_get_property(connection, 0, root, property, XCB_ATOM_CARDINAL, 0, 1));
+    return value && xcb_get_property_value_length(value.get()) == 4 &&
+           *static_cast<const std::uint32_t *>(xcb_get_property_value(value.get())) != 0;
+}
+
 bool Viewable(xcb_connection_t *connection, xcb_window_t window)
 {
     const auto attributes = Answer(connection, xcb_get_window_attributes_reply,
@@ -115,6 +138,9 @@ void TLockLook::SetOwn(std::vector<xcb_window_t> own)
 
 void TLockLook::Run()
 {
+    if (!xcb_connection_has_error(Connection)) {
+        ShowingDesktopAtom = Atom(Connection, "_NET_SHOWING_DESKTOP");
+    }
     std::unique_lock lock(Mutex);
     while (!Wake.wait_for(lock, LockCheckInterval, [this] { return Stopping; })) {
         const std::vector<xcb_window_t> own = Own;
@@ -135,5 +161,6 @@ TLockLook::TFound TLockLook::Look(const std::vector<xcb_window_t> &own)
     while (xcb_generic_event_t *event = xcb_poll_for_event(Connection)) {
         std::free(event);
     }
-    return {Viewable(Connection, Watched), OwnWindowOnTop(Connection, Root, Watched, own)};
+    return {Viewable(Connection, Watched), OwnWindowOnTop(Connection, Root, Watched, own),
+            CardinalSet(Connection, Root, ShowingDesktopAtom)};
 }

@@ -18,6 +18,8 @@ public:
     {
         bool Viewable = true;
         bool OnTop = true;
+        // The window manager hides every window to show the desktop (_NET_SHOWING_DESKTOP).
+        bool ShowingDesktop = false;
     };
 
     // `found` runs in the thread of `receiver` after each look, also when the look's own
@@ -38,6 +40,7 @@ private:
 
     xcb_connection_t *const Connection;
     const xcb_window_t Root;
+    xcb_atom_t ShowingDesktopAtom = XCB_NONE;
     const xcb_window_t Watched;
     QObject *const Receiver;
     const std::function<void(TFound)> Found;

@@ -1,9 +1,12 @@
 #include "Examination.h"
 
 #include "ExaminationId.h"
+#include "StatementText.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -49,6 +52,22 @@ bool KeyDigit(std::uint16_t key, int &digit)
     return true;
 }
 
+// The earliest year of birth registration takes.
+constexpr int EarliestBirthYear = 1900;
+
+std::string DateText(const TDate &date)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.Day % 100, date.Month % 100,
+                  date.Year % 10000);
+    return text;
+}
+
+bool Before(const TDate &a, const TDate &b)
+{
+    return std::tie(a.Year, a.Month, a.Day) < std::tie(b.Year, b.Month, b.Day);
+}
+
 } // namespace
 
 TExamination::TExamination(TScreen &screen, TClock &clock,
@@ -65,6 +84,11 @@ void TExamination::BtnEnterClick()
     const bool filled = !Screen.EditText(TEditField::EditUser).empty() &&
                         !Screen.EditText(TEditField::EditPassword).empty();
     if (M.SubjectEntryMode && filled) {
+        if (const std::string refusal = BirthDateRefusal(); !refusal.empty()) {
+            Screen.ShowNotice(refusal);
+            BirthDateNotice = true;
+            return;
+        }
         M.SubjectSex = static_cast<std::int8_t>(Screen.SexItemIndex());
         M.SubjectCode = Screen.EditText(TEditField::EditUser);
         M.SubjectName = Screen.EditText(TEditField::EditPassword);
@@ -108,8 +132,29 @@ void TExamination::Resume(const TExamModel &restored)
     CompleteRegistration();
 }
 
+std::string TExamination::BirthDateRefusal()
+{
+    const std::optional<TDate> birth = Screen.BirthDate();
+    if (!birth) {
+        return {};
+    }
+    if (birth->Year < EarliestBirthYear) {
+        return "Дата рождения " + DateText(*birth) + " раньше " +
+               std::to_string(EarliestBirthYear) + " года. Исправьте её и нажмите Enter.";
+    }
+    if (Before(Clock.Read().Wall.Date, *birth)) {
+        return "Дата рождения " + DateText(*birth) +
+               " ещё не наступила. Исправьте её и нажмите Enter.";
+    }
+    return {};
+}
+
 void TExamination::CompleteRegistration()
 {
+    if (BirthDateNotice) {
+        Screen.HideNotice();
+        BirthDateNotice = false;
+    }
     CreateAnswerButtons();
     Screen.SetVisible(TControl::PaPassword, false);
     Screen.LockStation();
@@ -310,7 +355,8 @@ void TExamination::MarkShown(const TClockReading &reading)
 
 void TExamination::ShowStatement()
 {
-    Screen.SetQuestionText(Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)));
+    Screen.SetQuestionText(StatementText::OnScreen(
+        Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)), M.SubjectSex));
 }
 
 void TExamination::StoreRecordWhenShown(TPendingRecord record)

@@ -55,6 +55,8 @@ public:
 
 private:
     void CompleteRegistration();
+    // Why the birth date on screen cannot be taken (before 1900, or after today), or empty.
+    std::string BirthDateRefusal();
     // Both buttons up and black; from the start of the test on, clicks run sbAnswerSelectClick.
     void ReleaseAnswerButtons(bool attachClick);
     void ShowWaitingStatus();
@@ -80,4 +82,6 @@ private:
     // The statement F1 starts at, and whether it continues an interrupted examination.
     int FirstStatement = 1;
     bool Resuming = false;
+    // The notice that refused the birth date is on screen.
+    bool BirthDateNotice = false;
 };

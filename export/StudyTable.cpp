@@ -1,5 +1,7 @@
 #include "StudyTable.h"
 
+#include "StatementText.h"
+
 namespace {
 
 // The columns before the answers, in the header's order.
@@ -63,10 +65,11 @@ TStudyTable::TStudyTable(const std::vector<TStudyRow> &rows,
     };
     const bool known = statements.size() == static_cast<std::size_t>(Resource::StatementCount);
     for (int n = 1; n <= Resource::StatementCount; ++n) {
-        Header.push_back({QLatin1Char('a') + Number3(n), K::Answer,
-                          known
-                              ? QString::fromStdString(statements[static_cast<std::size_t>(n - 1)])
-                              : QStringLiteral("Утверждение %1").arg(Number3(n))});
+        Header.push_back(
+            {QLatin1Char('a') + Number3(n), K::Answer,
+             known ? QString::fromStdString(StatementText::Resolved(
+                         statements[static_cast<std::size_t>(n - 1)], StatementText::TForm::Both))
+                   : QStringLiteral("Утверждение %1").arg(Number3(n))});
     }
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         Header.push_back({QStringLiteral("rt") + Number3(n), K::Seconds,

@@ -68,20 +68,68 @@ std::string Examination(const ResultsCsv::TRecord &record)
            ResultsCsv::IsoDateTime(m.StartedAt, false).toStdString();
 }
 
-std::map<std::string, QString> ByExamination(const QString &folder)
+namespace {
+
+// The header and the first row of the record at path, which say whose examination it is: a
+// finished record is not read whole only to be found.
+ResultsCsv::TRecord ReadHead(const QString &path)
 {
-    std::map<std::string, QString> records;
+    QFile file;
+    if (const std::string why = RegularFile::Open(path, file); !why.empty()) {
+        return Refused(why);
+    }
+    QByteArray head = file.readLine(ResultsCsv::MaxRecordBytes);
+    head += file.readLine(ResultsCsv::MaxRecordBytes - head.size());
+    return ResultsCsv::Read(head);
+}
+
+} // namespace
+
+std::map<std::string, TExaminationFiles> ByExamination(const QString &folder)
+{
+    std::map<std::string, TExaminationFiles> records;
     if (folder.isEmpty()) {
         return records;
     }
     const QDir dir(folder);
     for (const QString &name : Names(folder, TKind::Any)) {
-        const ResultsCsv::TRecord record = Read(dir.filePath(name));
-        if (record.Faults.empty() && !record.Model.ExaminationId.empty()) {
-            records.emplace(Examination(record), dir.filePath(name));
+        const QString path = dir.filePath(name);
+        const bool finished = !RecordName::FinalStem(name).isEmpty();
+        const ResultsCsv::TRecord record = finished ? ReadHead(path) : Read(path);
+        if (!record.Faults.empty() || record.Model.ExaminationId.empty()) {
+            continue;
+        }
+        TExaminationFiles &files = records[Examination(record)];
+        const int answers = record.Model.StatementsLeft();
+        if (finished) {
+            files.Finished = path;
+        } else if (files.Unfinished.isEmpty() || answers >= files.UnfinishedAnswers) {
+            // Of two that hold as many, the later name: its start is the later one.
+            files.Unfinished = path;
+            files.UnfinishedAnswers = answers;
         }
     }
     return records;
+}
+
+TGoneOn GoneOn(const QString &path, const ResultsCsv::TRecord &record,
+               const std::map<std::string, TExaminationFiles> &here,
+               const std::map<std::string, TExaminationFiles> &fallback)
+{
+    const std::string examination = Examination(record);
+    for (const auto *folder : {&fallback, &here}) {
+        const auto files = folder->find(examination);
+        if (files == folder->end()) {
+            continue;
+        }
+        if (!files->second.Finished.isEmpty()) {
+            return {files->second.Finished, true};
+        }
+        if (!files->second.Unfinished.isEmpty() && !SameFile(files->second.Unfinished, path)) {
+            return {files->second.Unfinished, false};
+        }
+    }
+    return {};
 }
 
 namespace {
@@ -229,7 +277,7 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
         }
     }
 
-    const std::map<std::string, QString> elsewhere = ByExamination(fallback);
+    const std::map<std::string, TExaminationFiles> elsewhere = ByExamination(fallback);
     for (const QString &name : Names(folder, TKind::Unfinished)) {
         const QString path = dir.filePath(name);
         const TRecordLock lock = TRecordLock::Take(folder, RecordName::PartialStem(name));
@@ -237,10 +285,9 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
             continue;
         }
         const ResultsCsv::TRecord record = Read(path);
-        const auto there =
-            record.Faults.empty() ? elsewhere.find(Examination(record)) : elsewhere.end();
-        if (there != elsewhere.end() && !SameFile(there->second, path) &&
-            TRecordStore::Retire(path, there->second)) {
+        const TGoneOn there =
+            record.Faults.empty() ? GoneOn(path, record, {}, elsewhere) : TGoneOn();
+        if (!there.Path.isEmpty() && TRecordStore::Retire(path, there.Path)) {
             ++finished.Retired;
         }
     }
@@ -251,11 +298,11 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
         if (QFileInfo::exists(dir.filePath(TRecordStore::MovedNoteName(stem)))) {
             continue;
         }
-        const ResultsCsv::TRecord record = Read(dir.filePath(name));
-        const auto there =
-            record.Faults.empty() ? elsewhere.find(Examination(record)) : elsewhere.end();
-        if (there != elsewhere.end() &&
-            TRecordStore::NoteMoved(dir.filePath(name), there->second)) {
+        const QString moved = dir.filePath(name);
+        const ResultsCsv::TRecord record = Read(moved);
+        const TGoneOn there =
+            record.Faults.empty() ? GoneOn(moved, record, {}, elsewhere) : TGoneOn();
+        if (!there.Path.isEmpty() && TRecordStore::NoteMoved(moved, there.Path)) {
             ++finished.Noted;
         }
     }

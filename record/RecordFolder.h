@@ -27,9 +27,28 @@ QStringList Names(const QString &folder, TKind kind, QDir::Filters filters = QDi
 ResultsCsv::TRecord Read(const QString &path);
 // One examination, however many files hold it: its id, with the subject and the start.
 std::string Examination(const ResultsCsv::TRecord &record);
-// The records in folder, unfinished and finished, by examination.
-std::map<std::string, QString> ByExamination(const QString &folder);
+// The records of one examination in a folder.
+struct TExaminationFiles
+{
+    QString Finished;   // a finished record of it; empty for none
+    QString Unfinished; // the unfinished one that holds the most answers; empty for none
+    int UnfinishedAnswers = 0;
+};
+// The records in folder that can be read, by examination.
+std::map<std::string, TExaminationFiles> ByExamination(const QString &folder);
 bool SameFile(const QString &a, const QString &b);
+
+// Where the examination of the unfinished record at path went on or ended instead, when path is
+// not the file to go on with: a record of it in the fallback folder, a finished one here, or an
+// unfinished one here with more answers. Empty Path when path is the one.
+struct TGoneOn
+{
+    QString Path;
+    bool Finished = false;
+};
+TGoneOn GoneOn(const QString &path, const ResultsCsv::TRecord &record,
+               const std::map<std::string, TExaminationFiles> &here,
+               const std::map<std::string, TExaminationFiles> &fallback);
 
 // What FinishInterrupted did.
 struct TFinished

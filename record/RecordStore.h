@@ -51,6 +51,9 @@ public:
     TIoError WriteCopy(const QString &suffix, const QByteArray &bytes);
     QString CopyPath(const QString &suffix) const;
 
+    // The results folder: where a record is begun, and where unfinished records are looked for.
+    const QString &ChosenFolder() const { return Chosen; }
+
     // Goes on with the unfinished record at path, in its folder and under its name, which count
     // as chosen and taken, held by lock; the fallback folder stays as it was.
     void Continue(const QString &path, TRecordLock lock);

@@ -219,6 +219,12 @@ QString ElsewhereAlready(const QString &path, const QString &other)
            QStringLiteral("это обследование уже продолжено в другом файле: %1").arg(Native(other));
 }
 
+QString FinishedAlready(const QString &path, const QString &finished)
+{
+    return Refused(path) +
+           QStringLiteral("это обследование уже закончено, его запись: %1").arg(Native(finished));
+}
+
 QString ListedHeldElsewhere()
 {
     // As the station's operators know it.
@@ -228,6 +234,11 @@ QString ListedHeldElsewhere()
 QString ListedElsewhereAlready(const QString &other)
 {
     return QStringLiteral("продолжено в другом файле: %1").arg(Native(other));
+}
+
+QString ListedFinishedAlready(const QString &finished)
+{
+    return QStringLiteral("уже закончено: %1").arg(Native(finished));
 }
 
 QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults)

@@ -48,9 +48,11 @@ QString NotUnfinished(const QString &path);
 QString FinishedBeside(const QString &path, const QString &final);
 QString HeldElsewhere(const QString &path);
 QString ElsewhereAlready(const QString &path, const QString &other);
+QString FinishedAlready(const QString &path, const QString &finished);
 // Shown in the list for a record that cannot be picked, instead of what it holds.
 QString ListedHeldElsewhere();
 QString ListedElsewhereAlready(const QString &other);
+QString ListedFinishedAlready(const QString &finished);
 QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults);
 QString OtherStatements(const QString &path, const QString &loadedSource,
                         const QString &neededSource);

@@ -52,8 +52,7 @@ QStringList Suffixes(const TCopyMakers &copies)
 
 TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
                            const QString &fallback, TCopyMakers copies)
-    : Folder(folder), Provenance(provenance), Copies(std::move(copies)),
-      Store(folder, fallback, Suffixes(Copies)),
+    : Provenance(provenance), Copies(std::move(copies)), Store(folder, fallback, Suffixes(Copies)),
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
@@ -88,30 +87,23 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
         }
         found.push_back(std::move(unfinished));
     }
-    // One examination is offered once: where it went on in the fallback folder, or else the copy
-    // here that holds the most answers.
-    const std::map<std::string, QString> elsewhere = RecordFolder::ByExamination(fallback);
-    std::map<std::string, TUnfinished *> best;
+    // One examination is offered once, and never once it is finished: where it went on in the
+    // fallback folder, or else the copy here that holds the most answers.
+    const std::map<std::string, RecordFolder::TExaminationFiles> here =
+        RecordFolder::ByExamination(folder);
+    const std::map<std::string, RecordFolder::TExaminationFiles> elsewhere =
+        RecordFolder::ByExamination(fallback);
     for (TUnfinished &unfinished : found) {
         if (!unfinished.Record.Faults.empty() || !unfinished.Unavailable.isEmpty()) {
             continue;
         }
-        const std::string id = RecordFolder::Examination(unfinished.Record);
-        if (const auto there = elsewhere.find(id);
-            there != elsewhere.end() && !RecordFolder::SameFile(there->second, unfinished.Path)) {
-            unfinished.Unavailable = RecordWording::ListedElsewhereAlready(there->second);
-            continue;
+        const RecordFolder::TGoneOn there =
+            RecordFolder::GoneOn(unfinished.Path, unfinished.Record, here, elsewhere);
+        if (!there.Path.isEmpty()) {
+            unfinished.Unavailable = there.Finished
+                                         ? RecordWording::ListedFinishedAlready(there.Path)
+                                         : RecordWording::ListedElsewhereAlready(there.Path);
         }
-        TUnfinished *&kept = best[id];
-        if (!kept) {
-            kept = &unfinished;
-            continue;
-        }
-        TUnfinished *fewer = &unfinished;
-        if (unfinished.Record.Model.StatementsLeft() >= kept->Record.Model.StatementsLeft()) {
-            std::swap(fewer, kept);
-        }
-        fewer->Unavailable = RecordWording::ListedElsewhereAlready(kept->Path);
     }
     return found;
 }
@@ -147,11 +139,13 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
         error = RecordWording::Faulty(path, record.Faults).toStdString();
         return false;
     }
-    const std::map<std::string, QString> elsewhere =
-        RecordFolder::ByExamination(State.FallbackFolder);
-    if (const auto there = elsewhere.find(RecordFolder::Examination(record));
-        there != elsewhere.end() && !RecordFolder::SameFile(there->second, path)) {
-        error = RecordWording::ElsewhereAlready(path, there->second).toStdString();
+    if (const RecordFolder::TGoneOn there =
+            RecordFolder::GoneOn(path, record, RecordFolder::ByExamination(info.absolutePath()),
+                                 RecordFolder::ByExamination(State.FallbackFolder));
+        !there.Path.isEmpty()) {
+        error = (there.Finished ? RecordWording::FinishedAlready(path, there.Path)
+                                : RecordWording::ElsewhereAlready(path, there.Path))
+                    .toStdString();
         return false;
     }
     if (record.StatementsSha256 != Provenance.StatementsSha256) {
@@ -175,7 +169,7 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
 
 std::function<QString()> TResultsFile::InterruptedFinisher() const
 {
-    return [folder = Folder, fallback = State.FallbackFolder, copies = Copies] {
+    return [folder = Store.ChosenFolder(), fallback = State.FallbackFolder, copies = Copies] {
         RecordFolder::TFinished finished =
             RecordFolder::FinishInterrupted(folder, fallback, copies);
         // Records that went on in the fallback folder are finished there too.

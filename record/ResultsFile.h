@@ -43,10 +43,10 @@ public:
     // by another program, or gone on in another file (here or in fallback), cannot be picked.
     static std::vector<TUnfinished> Unfinished(const QString &folder,
                                                const QString &fallback = QString());
-    QString ResultsFolder() const override { return Folder; }
+    QString ResultsFolder() const override { return Store.ChosenFolder(); }
     std::function<std::vector<TUnfinished>()> UnfinishedReader() const override
     {
-        return [folder = Folder, fallback = State.FallbackFolder] {
+        return [folder = Store.ChosenFolder(), fallback = State.FallbackFolder] {
             return Unfinished(folder, fallback);
         };
     }
@@ -80,7 +80,6 @@ private:
     void WriteCopies(const TExamModel &model, std::vector<TCopyOutcome> &copies, bool retry);
     void Deliver();
 
-    QString Folder; // the results folder chosen, where unfinished records are looked for
     const TProvenance Provenance;
     const TCopyMakers Copies;
     bool Continued = false; // an unfinished record read back

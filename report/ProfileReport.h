@@ -7,9 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-// The psychologist's page: who was examined and when, the profile chart, the scale table, the
-// indicators of how the test was taken and where it all comes from. One A4 page, a second one
-// only for a key with many scales; black on white, so that it prints as it looks.
+// The report's pages (TReportPages) as the files beside a scored record.
 namespace ProfileReport {
 
 // The report as PDF; empty, with the reason in error, when it could not be made.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 
 namespace Scoring {
 
@@ -30,14 +32,63 @@ double Quantile(const std::vector<double> &sorted, double q)
     return sorted[below] + (at - static_cast<double>(below)) * (sorted[above] - sorted[below]);
 }
 
-std::string Seconds(double value)
+// Beyond these the key's thresholds, given to the millionth, and the shares of 434 answers are
+// always told apart from the values compared with them.
+constexpr int MostDecimals = 10;
+
+// The value as a text of decimals places shows it.
+double AsShown(double value, int decimals)
 {
-    return Russian(value, 2) + " с";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return std::strtod(text, nullptr);
 }
 
-std::string Percent(double value)
+int Side(double value, double threshold)
 {
-    return Russian(value, 1) + " %";
+    return value < threshold ? -1 : value > threshold ? 1 : 0;
+}
+
+// The decimals a value is shown with: fewest, or more where fewer would show it on the other
+// side of a threshold than it is, or on it. A flag then never contradicts the value beside it.
+int Deciding(double value, int fewest, std::initializer_list<double> thresholds)
+{
+    for (int decimals = fewest; decimals < MostDecimals; ++decimals) {
+        const double shown = AsShown(value, decimals);
+        // Nor is a value that is not nought shown as one.
+        if ((shown == 0) == (value == 0) &&
+            std::all_of(thresholds.begin(), thresholds.end(), [&](double threshold) {
+                return Side(shown, threshold) == Side(value, threshold);
+            })) {
+            return decimals;
+        }
+    }
+    return MostDecimals;
+}
+
+// The decimals a threshold is shown with: fewest, or as many as it has.
+int Exact(double threshold, int fewest)
+{
+    int decimals = fewest;
+    while (decimals < MostDecimals && AsShown(threshold, decimals) != threshold) {
+        ++decimals;
+    }
+    return decimals;
+}
+
+std::string Seconds(double value, int decimals)
+{
+    return Russian(value, decimals) + " с";
+}
+
+std::string Percent(double value, int decimals)
+{
+    return Russian(value, decimals) + " %";
+}
+
+std::string Threshold(double threshold, const char *unit, int fewest)
+{
+    return Russian(threshold, Exact(threshold, fewest)) + unit;
 }
 
 std::string Whole(long long value)
@@ -55,32 +106,42 @@ void Times(const TExamModel &model, int left, const TThresholds &t, std::vector<
     std::sort(times.begin(), times.end());
     const double median = Quantile(times, 0.5);
     const double iqr = Quantile(times, 0.75) - Quantile(times, 0.25);
+    const int medianDigits = Deciding(median, 2, {t.MedianSeconds});
+    const std::string medianShown = Seconds(median, medianDigits);
+    const std::string medianLimit = Threshold(t.MedianSeconds, " с", 2);
     out.push_back({"Медиана времени ответа",
-                   Seconds(median),
-                   {{"median_response_s", median, 3}},
+                   medianShown,
+                   {{"median_response_s", median, std::max(3, medianDigits)}},
                    median < t.MedianSeconds,
-                   "отмечается, если меньше " + Seconds(t.MedianSeconds),
-                   "Половина ответов дана быстрее, чем за " + Seconds(median) + " — меньше " +
-                       Seconds(t.MedianSeconds) + "."});
-    out.push_back(
-        {"Межквартильный размах времени ответа",
-         Seconds(iqr),
-         {{"iqr_response_s", iqr, 3}},
-         iqr < t.IqrSeconds,
-         "отмечается, если меньше " + Seconds(t.IqrSeconds),
-         "Времена ответов почти одинаковы: половина из них укладывается в " + Seconds(iqr) + "."});
+                   "отмечается, если меньше " + medianLimit,
+                   "Половина ответов дана быстрее, чем за " + medianShown + " — меньше " +
+                       medianLimit + "."});
+    const int iqrDigits = Deciding(iqr, 2, {t.IqrSeconds});
+    const std::string iqrShown = Seconds(iqr, iqrDigits);
+    const std::string iqrLimit = Threshold(t.IqrSeconds, " с", 2);
+    out.push_back({"Межквартильный размах времени ответа",
+                   iqrShown,
+                   {{"iqr_response_s", iqr, std::max(3, iqrDigits)}},
+                   iqr < t.IqrSeconds,
+                   "отмечается, если меньше " + iqrLimit,
+                   "Времена ответов почти одинаковы: половина из них укладывается в " + iqrShown +
+                       " — меньше " + iqrLimit + "."});
 
     const auto fast = std::count_if(times.begin(), times.end(),
                                     [&](double time) { return time < t.FastSeconds; });
     const double share = 100.0 * static_cast<double>(fast) / left;
+    const int shareDigits = Deciding(share, 1, {t.FastPercent});
+    const std::string shareShown = Percent(share, shareDigits);
+    const std::string shareLimit = Threshold(t.FastPercent, " %", 1);
+    const std::string fastLimit = Threshold(t.FastSeconds, " с", 2);
     out.push_back(
-        {"Ответы быстрее " + Seconds(t.FastSeconds),
-         Whole(fast) + " (" + Percent(share) + ")",
-         {{"fast_answers", static_cast<double>(fast), 0}, {"fast_answers_percent", share, 1}},
+        {"Ответы быстрее " + fastLimit,
+         Whole(fast) + " (" + shareShown + ")",
+         {{"fast_answers", static_cast<double>(fast), 0},
+          {"fast_answers_percent", share, std::max(1, shareDigits)}},
          share > t.FastPercent,
-         "отмечается, если их больше " + Percent(t.FastPercent),
-         Percent(share) + " ответов даны быстрее " + Seconds(t.FastSeconds) + " — больше " +
-             Percent(t.FastPercent) + "."});
+         "отмечается, если их больше " + shareLimit,
+         shareShown + " ответов даны быстрее " + fastLimit + " — больше " + shareLimit + "."});
 }
 
 // The indicators of the answers themselves.
@@ -112,45 +173,33 @@ void Answers(const TExamModel &model, int left, const TThresholds &t, std::vecto
                                "одинаковых ответов") +
              " подряд (" + where + ") — не меньше " + Whole(t.LongestRun) + "."});
     const double share = 100.0 * yes / left;
+    const int digits = Deciding(share, 1, {t.YesPercentLow, t.YesPercentHigh});
+    const std::string shown = Percent(share, digits);
+    const std::string low = Threshold(t.YesPercentLow, " %", 1);
+    const std::string high = Threshold(t.YesPercentHigh, " %", 1);
     out.push_back({"Доля ответов «Да»",
-                   Percent(share),
-                   {{"yes_percent", share, 1}},
+                   shown,
+                   {{"yes_percent", share, std::max(1, digits)}},
                    share < t.YesPercentLow || share > t.YesPercentHigh,
-                   "отмечается, если меньше " + Percent(t.YesPercentLow) + " или больше " +
-                       Percent(t.YesPercentHigh),
-                   "Ответов «Да» " + Percent(share) + " — вне пределов от " +
-                       Percent(t.YesPercentLow) + " до " + Percent(t.YesPercentHigh) + "."});
+                   "отмечается, если меньше " + low + " или больше " + high,
+                   "Ответов «Да» " + shown + " — вне пределов от " + low + " до " + high + "."});
 }
 
 void Resumptions(const TExamModel &model, int left, const TThresholds &t,
                  std::vector<TIndicator> &out)
 {
-    int count = 0;
-    double away = 0;
-    for (int n = 2; n <= left; ++n) {
-        const auto i = static_cast<std::size_t>(n - 1);
-        const std::optional<TLocalDateTime> &resumed = model.ResumedAt[i];
-        const std::optional<TLocalDateTime> &before = model.ResumedAt[i - 1];
-        if (!resumed || (before && EpochSeconds(*before) == EpochSeconds(*resumed))) {
-            continue;
-        }
-        ++count;
-        // From leaving the last statement answered before the break to the F1 after it.
-        const double leftAt =
-            EpochSeconds(model.ShownAt[i - 1], model.Responses[n - 1].ResponseTime);
-        away += std::max(0.0, static_cast<double>(EpochSeconds(*resumed)) - leftAt);
-    }
-    const double minutes = away / 60;
-    out.push_back({"Перерывы в обследовании",
-                   count == 0 ? std::string("не было")
-                              : Whole(count) + ", в сумме " + Russian(minutes, 0) + " мин",
-                   {{"resumptions", double(count), 0}, {"time_away_min", minutes, 1}},
-                   count > t.Resumptions,
-                   t.Resumptions == 0 ? std::string("отмечается, если обследование прерывалось")
-                                      : "отмечается, если их больше " + Whole(t.Resumptions),
-                   "Обследование прерывалось и продолжалось " +
-                       Resource::Counted(count, "раз", "раза", "раз") + "; перерывы в сумме " +
-                       Russian(minutes, 0) + " мин."});
+    const TBreaks breaks = Breaks(model, left);
+    const std::string away = Duration(breaks.AwaySeconds);
+    out.push_back(
+        {"Перерывы в обследовании",
+         breaks.Count == 0 ? std::string("не было") : Whole(breaks.Count) + ", в сумме " + away,
+         {{"resumptions", double(breaks.Count), 0}, {"time_away_min", breaks.AwaySeconds / 60, 1}},
+         breaks.Count > t.Resumptions,
+         t.Resumptions == 0 ? std::string("отмечается, если обследование прерывалось")
+                            : "отмечается, если их больше " + Whole(t.Resumptions),
+         "Обследование прерывалось и продолжалось " +
+             Resource::Counted(breaks.Count, "раз", "раза", "раз") + "; перерывы в сумме " + away +
+             "."});
 }
 
 void Pairs(const TExamModel &model, int left, const TThresholds &t, const std::vector<TPair> &pairs,
@@ -178,13 +227,51 @@ void Pairs(const TExamModel &model, int left, const TThresholds &t, const std::v
 
 } // namespace
 
+TBreaks Breaks(const TExamModel &model, int left)
+{
+    TBreaks breaks;
+    for (int n = 2; n <= left; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        const std::optional<TLocalDateTime> &resumed = model.ResumedAt[i];
+        const std::optional<TLocalDateTime> &before = model.ResumedAt[i - 1];
+        if (!resumed || (before && EpochSeconds(*before) == EpochSeconds(*resumed))) {
+            continue;
+        }
+        ++breaks.Count;
+        // From leaving the last statement answered before the break to the F1 after it.
+        const double leftAt =
+            EpochSeconds(model.ShownAt[i - 1], model.Responses[n - 1].ResponseTime);
+        breaks.AwaySeconds += std::max(0.0, static_cast<double>(EpochSeconds(*resumed)) - leftAt);
+    }
+    return breaks;
+}
+
+std::string Duration(double seconds)
+{
+    const long long whole = std::llround(seconds);
+    if (whole >= 3600) {
+        return Whole(whole / 3600) + " ч " + Whole(whole % 3600 / 60) + " мин";
+    }
+    if (whole >= 60) {
+        return Whole(whole / 60) + " мин " + Whole(whole % 60) + " с";
+    }
+    return Whole(whole) + " с";
+}
+
 std::string Russian(double value, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     std::string shown = text;
     std::replace(shown.begin(), shown.end(), '.', ',');
-    return shown == "-0" ? "0" : shown;
+    if (shown.find_first_not_of("-0,") == std::string::npos) {
+        return shown.substr(shown[0] == '-' ? 1 : 0);
+    }
+    // A minus sign, not a hyphen.
+    if (shown[0] == '-') {
+        shown.replace(0, 1, "−");
+    }
+    return shown;
 }
 
 long long EpochSeconds(const TLocalDateTime &at)

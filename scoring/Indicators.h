@@ -33,7 +33,18 @@ struct TIndicator
 std::vector<TIndicator> Indicators(const TExamModel &model, const TThresholds &thresholds,
                                    const std::vector<TPair> &pairs);
 
-// A number as Russian writes it: a decimal comma, decimals places.
+// The breaks of the first left statements: each time the examination was taken up again, and the
+// time away, from leaving the statement before it to taking it up.
+struct TBreaks
+{
+    int Count = 0;
+    double AwaySeconds = 0;
+};
+TBreaks Breaks(const TExamModel &model, int left);
+
+// A stretch of time as "1 ч 5 мин", "1 мин 22 с" or "22 с".
+std::string Duration(double seconds);
+// A number as Russian writes it: a decimal comma, a minus sign, decimals places.
 std::string Russian(double value, int decimals);
 // Seconds since 1970 of a local reading, by its own UTC offset.
 long long EpochSeconds(const TLocalDateTime &at);

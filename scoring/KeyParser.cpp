@@ -1,6 +1,7 @@
 #include "KeyParser.h"
 
 #include "KeyFields.h"
+#include "Profile.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace {
 constexpr int MaxIdLength = 32;
 constexpr int MaxNameLength = 80;
 constexpr int MaxT = 150;
+// The largest T score a norm may give any raw score: the report and every table hold it.
+constexpr long long MostT = 1000;
 
 std::string Text(long long number)
 {
@@ -367,6 +370,25 @@ void TKeyParser::Threshold(int line, const QStringList &f)
     }
 }
 
+void TKeyParser::NormRange(const TScale &scale)
+{
+    // T grows or falls with the raw score, so its ends are those of the raw scores.
+    const int keyed = static_cast<int>(scale.Yes.size() + scale.No.size());
+    for (const TNorm &norm : scale.Norms) {
+        for (const int raw : {0, keyed}) {
+            const long long t = TScore(raw, norm);
+            if (t < -MostT || t > MostT) {
+                Fault(norm.Line, "норма шкалы " + Quoted(QString::fromStdString(scale.Id)) +
+                                     " даёт T-балл " + Text(t) + " при сыром балле " + Text(raw) +
+                                     ": T-балл любого сырого балла от 0 до " + Text(keyed) +
+                                     " должен быть в пределах от −" + Text(MostT) + " до " +
+                                     Text(MostT) + "; проверьте среднее и стандартное отклонение.");
+                break;
+            }
+        }
+    }
+}
+
 void TKeyParser::Finish()
 {
     for (const TPending &pending : Later) {
@@ -379,6 +401,7 @@ void TKeyParser::Finish()
     for (TScale &scale : Key.Scales) {
         std::sort(scale.Yes.begin(), scale.Yes.end());
         std::sort(scale.No.begin(), scale.No.end());
+        NormRange(scale);
         if (scale.Yes.empty() && scale.No.empty()) {
             Fault(scale.Line, "у шкалы " + Quoted(QString::fromStdString(scale.Id)) +
                                   " нет ни одного утверждения: нужны строки yes или no.");

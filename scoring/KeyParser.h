@@ -41,6 +41,8 @@ private:
     void Scale(int line, const QStringList &f);
     void Keyed(const TPending &pending);
     void Norm(const TPending &pending);
+    // Refuses a norm that gives some raw score a T beyond what can be shown.
+    void NormRange(const TScale &scale);
     void Pair(int line, const QStringList &f);
     void Band(int line, const QStringList &f);
     void Threshold(int line, const QStringList &f);

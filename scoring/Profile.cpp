@@ -21,13 +21,19 @@ std::string Ages(const TAgeBand &band)
     return std::to_string(band.From) + "-" + (band.To == MaxAge ? "" : std::to_string(band.To));
 }
 
+struct TSubjectAge
+{
+    std::optional<int> Years;
+    bool BornAfterStart = false;
+};
+
 const char *Group(std::int8_t sex)
 {
     return sex == 0 ? "мужчины" : "женщины";
 }
 
 // The norm of scale that fits the subject, or why none does.
-const TNorm *NormFor(const TScale &scale, std::int8_t sex, const std::optional<int> &age,
+const TNorm *NormFor(const TScale &scale, std::int8_t sex, const TSubjectAge &subject,
                      std::string &why)
 {
     if (scale.Norms.empty()) {
@@ -48,20 +54,37 @@ const TNorm *NormFor(const TScale &scale, std::int8_t sex, const std::optional<i
         why = std::string("в ключе нет норм для группы «") + Group(sex) + "»";
         return nullptr;
     }
+    const std::optional<int> &age = subject.Years;
     std::string bands;
     for (const TNorm *norm : bySex) {
         if (!norm->Ages || (age && *age >= norm->Ages->From && *age <= norm->Ages->To)) {
             return norm;
         }
-        bands += (bands.empty() ? "" : ", ") + Ages(*norm->Ages);
+        bands += (bands.empty() ? "" : ", ") + AgesShown(*norm->Ages);
     }
     why = age ? "возраст " + Resource::Counted(*age, "год", "года", "лет") +
                     " вне возрастных групп норм (" + bands + ")"
-              : "дата рождения не указана, а нормы даны по возрастным группам";
+          : subject.BornAfterStart ? std::string("дата рождения позже начала обследования")
+                                   : "дата рождения не указана, а нормы даны по возрастным группам";
     return nullptr;
 }
 
 } // namespace
+
+long long TScore(int raw, const TNorm &norm)
+{
+    // T·SD = 50·SD + 10·(raw − mean), in millionths: exact, whatever the decimals. The key's
+    // numbers have at most nine whole digits, so no step leaves 64 bits.
+    return Rounded(50 * norm.Sd + 10 * (raw * MicrosPerUnit - norm.Mean), norm.Sd);
+}
+
+std::string AgesShown(const TAgeBand &band)
+{
+    if (band.To == MaxAge) {
+        return Resource::Counted(band.From, "год", "года", "лет") + " и старше";
+    }
+    return std::to_string(band.From) + "–" + Resource::Counted(band.To, "год", "года", "лет");
+}
 
 std::optional<int> AgeAt(const TDate &birth, const TDate &on)
 {
@@ -83,9 +106,14 @@ TProfile Score(const TExamModel &model, const TScaleKey &key)
     profile.KeySha256 = key.Sha256;
     profile.Demonstration = key.Demonstration;
     profile.Bands = key.Bands;
+    profile.StatementsChecked = !key.StatementsSha256.empty();
+    TSubjectAge age;
     if (model.BirthDate) {
-        profile.Age = AgeAt(*model.BirthDate, model.StartedAt.Date);
+        age.Years = AgeAt(*model.BirthDate, model.StartedAt.Date);
+        age.BornAfterStart = !age.Years;
     }
+    profile.Age = age.Years;
+    profile.BornAfterStart = age.BornAfterStart;
     const int left = model.StatementsLeft();
     for (const TScale &scale : key.Scales) {
         TScaleScore score;
@@ -98,10 +126,8 @@ TProfile Score(const TExamModel &model, const TScaleKey &key)
         for (const int n : scale.No) {
             score.Raw += n <= left && !model.Responses[n].Answer ? 1 : 0;
         }
-        if (const TNorm *norm = NormFor(scale, model.SubjectSex, profile.Age, score.NoNorm)) {
-            // T·SD = 50·SD + 10·(raw − mean), in millionths: exact, whatever the decimals.
-            score.T = static_cast<int>(
-                Rounded(50 * norm->Sd + 10 * (score.Raw * MicrosPerUnit - norm->Mean), norm->Sd));
+        if (const TNorm *norm = NormFor(scale, model.SubjectSex, age, score.NoNorm)) {
+            score.T = TScore(score.Raw, *norm);
             score.NormGroup = model.SubjectSex == 0 ? "male" : "female";
             score.NormGroupShown = Group(model.SubjectSex);
             if (norm->Ages) {
@@ -110,15 +136,7 @@ TProfile Score(const TExamModel &model, const TScaleKey &key)
                 score.NormGroup += ' ';
                 score.NormGroup += Ages(*norm->Ages);
                 score.NormGroupShown += ", ";
-                if (norm->Ages->To == MaxAge) {
-                    score.NormGroupShown +=
-                        Resource::Counted(norm->Ages->From, "год", "года", "лет");
-                    score.NormGroupShown += " и старше";
-                } else {
-                    score.NormGroupShown += std::to_string(norm->Ages->From);
-                    score.NormGroupShown += "–";
-                    score.NormGroupShown += Resource::Counted(norm->Ages->To, "год", "года", "лет");
-                }
+                score.NormGroupShown += AgesShown(*norm->Ages);
             }
         }
         profile.Scales.push_back(std::move(score));

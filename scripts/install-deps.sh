@@ -4,7 +4,7 @@
 set -eu
 
 run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev
-    fonts-liberation2 libxlsxwriter-dev zlib1g-dev libreadstat-dev"
+    fonts-liberation2 libxlsxwriter-dev zlib1g-dev libreadstat-dev libqt6sql6-sqlite"
 test_packages="$run_packages xvfb xdotool libxtst-dev libxdamage-dev x11-apps x11-xkb-utils xkb-data
     imagemagick clang-tidy g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libbenchmark-dev python3
     dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas

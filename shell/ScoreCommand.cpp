@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <filesystem>
 
 namespace ScoreCommand {
 
@@ -43,6 +44,44 @@ QString Native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// The files a key made of the record at path.
+QStringList ScoredFilesOf(const QString &path, const Scoring::TScaleKey &key)
+{
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(RecordName::FinalStem(info.fileName()));
+    QStringList files;
+    for (const TCopyMaker &maker : ScoredFiles::Makers(key)) {
+        files << stem + maker.Suffix;
+    }
+    return files;
+}
+
+// A damaged record's scores, made before the damage, are no longer its own: they go, and its
+// line says which went, or which could not.
+QString RemoveStale(const QString &path, const Scoring::TScaleKey &key)
+{
+    QStringList removed;
+    QStringList kept;
+    for (const QString &file : ScoredFilesOf(path, key)) {
+        std::error_code error;
+        if (std::filesystem::remove(QFileInfo(file).filesystemFilePath(), error)) {
+            removed << QFileInfo(file).fileName();
+        } else if (error) {
+            kept << QStringLiteral("%1 (%2)").arg(Native(file), SystemError::Reason(error.value()));
+        }
+    }
+    QString said;
+    if (!removed.isEmpty()) {
+        said += QStringLiteral("; прежние баллы и отчёты удалены: ") +
+                removed.join(QStringLiteral(", "));
+    }
+    if (!kept.isEmpty()) {
+        said += QStringLiteral("; прежние баллы и отчёты удалить не удалось: ") +
+                kept.join(QStringLiteral(", "));
+    }
+    return said;
+}
+
 // Scores the record at path and writes its files; what became of it, for its line.
 bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
 {
@@ -64,6 +103,7 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
                     .arg(QString::fromStdString(Resource::Counted(
                         static_cast<int>(record.Faults.size() - 1), "ошибка", "ошибки", "ошибок")));
         }
+        told += RemoveStale(path, key);
         return false;
     }
     if (model.StatementsLeft() < Resource::StatementCount) {
@@ -108,6 +148,10 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
         written << QFileInfo(target).fileName();
     }
     told = QStringLiteral("готово: ") + written.join(QStringLiteral(", "));
+    if (key.StatementsSha256.empty()) {
+        told += QStringLiteral("; ключ не называет контрольную сумму утверждений, для которых "
+                               "составлен: не проверено, что он подходит к этой записи");
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "FaultLines.h"
 #include "Resource.h"
+#include "StatementText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,7 @@ class TestResource : public QObject
 
 private slots:
     void shippedStatements_meetTheContentRules();
+    void shippedStatements_markEachDoubleFormMasculineFirst();
     void builtInTexts_areTheShippedFiles();
     void instruction_namesTheKeysAndButtonsAsTheyRead();
     void sample_isThreeLinesAndNotAnInventoryStatement();
@@ -68,7 +70,7 @@ void TestResource::shippedStatements_meetTheContentRules()
     const QStringList lines = ShippedLines("statements.txt");
     QCOMPARE(lines.size(), Resource::StatementCount);
     // Numbers in words, «» quotes, a dash only between spaces, a hyphen only inside a word.
-    static const QRegularExpression allowed(QStringLiteral("^[А-Яа-яЁё «»(),\\-—.:]+$"));
+    static const QRegularExpression allowed(QStringLiteral("^[А-Яа-яЁё «»(),\\-—.:{|}]+$"));
     static const QRegularExpression looseDash(QStringLiteral("\\S—|—\\S"));
     static const QRegularExpression looseHyphen(
         QStringLiteral("(^|[^А-Яа-яЁё])-|-($|[^А-Яа-яЁё])"));
@@ -89,6 +91,48 @@ void TestResource::shippedStatements_meetTheContentRules()
     }
     // Exports whose text labels hold 255 bytes must meet one statement that does not fit.
     QVERIFY(beyondALabel);
+}
+
+void TestResource::shippedStatements_markEachDoubleFormMasculineFirst()
+{
+    using StatementText::TForm;
+    const QStringList lines = ShippedLines("statements.txt");
+    // A mark is one word in each form; no brace or bar stands anywhere else.
+    static const QRegularExpression mark(QStringLiteral("\\{([а-яё]+)\\|([а-яё]+)\\}"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // The feminine forms of the file's words: «поступила», «готова», «здоровой», «добилась».
+    static const QRegularExpression feminine(QStringLiteral("(а|ой|ась)$"));
+    // A double form the marks replace.
+    static const QRegularExpression written(QStringLiteral("[а-яё] ?\\([а-яё ]+\\)"));
+    QSet<QString> seen[2];
+    int marked = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        const QByteArray where = "statement " + QByteArray::number(i + 1) + ": " + line.toUtf8();
+        QVERIFY2(!written.match(line).hasMatch(), where);
+        QString rest = line;
+        for (auto it = mark.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QVERIFY2(m.captured(1) != m.captured(2), where);
+            QVERIFY2(!feminine.match(m.captured(1)).hasMatch(), where);
+            QVERIFY2(feminine.match(m.captured(2)).hasMatch(), where);
+            rest.remove(m.captured(0));
+            ++marked;
+        }
+        QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[{|}]"))), where);
+        // Each form, as the subject reads it, is a statement of its own and keeps the rules.
+        for (TForm form : {TForm::Masculine, TForm::Feminine}) {
+            const QString shown =
+                QString::fromStdString(StatementText::Resolved(line.toStdString(), form));
+            QVERIFY2(shown.size() >= Resource::MinStatementLength &&
+                         shown.size() <= Resource::MaxStatementLength,
+                     where);
+            QSet<QString> &forms = seen[form == TForm::Masculine ? 0 : 1];
+            QVERIFY2(!forms.contains(shown), where);
+            forms.insert(shown);
+        }
+    }
+    QVERIFY(marked > 0);
 }
 
 void TestResource::builtInTexts_areTheShippedFiles()

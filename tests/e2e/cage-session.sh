@@ -20,27 +20,38 @@ readonly CODE_FIELD="471 250"
 
 # The session's user: one with no privilege, and a home and runtime folder of its own.
 user=nobody
-home=$WORK/home
-results=$WORK/results
-rm -rf "$home" "$results"
-mkdir -p "$home/runtime" "$results"
-chown -R "$user:" "$home" "$results"
-chmod 0700 "$home/runtime"
-
+# What the user runs and writes, in a folder the user can reach wherever the build lies (a
+# checkout in a folder closed to others included); the results are seen from $WORK/results.
+reach=$(mktemp -d /tmp/tirvane-cage.XXXXXX)
 session_pid=""
 cleanup() {
     [ -z "$session_pid" ] || kill "$session_pid" 2>/dev/null || true
     pkill -u "$user" -f "$INSTALLED/bin/tirvane" 2>/dev/null || true
+    # The records stay for a person to look at, as every run's files do.
+    rm -f "$WORK/results"
+    cp -a "$results" "$WORK/results" 2>/dev/null || true
+    rm -rf "$reach"
 }
 # session ARGS...: the installed session as $user, in the background, its pid in $session_pid.
 session() {
     setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
         env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
         DISPLAY="${SESSION_DISPLAY:-$DISPLAY}" WLR_BACKENDS=x11 LC_ALL=C.UTF-8 \
+        TIRVANE_SETTINGS="$reach/no-settings.conf" \
         "$INSTALLED/bin/tirvane-cage-session" "$@" >"$WORK/session.log" 2>&1 &
     session_pid=$!
 }
 trap cleanup EXIT
+chmod 0755 "$reach"
+cp -a "$INSTALLED" "$reach/installed"
+INSTALLED=$reach/installed
+home=$reach/home
+results=$reach/results
+rm -rf "$WORK/home" "$WORK/results"
+mkdir -p "$home/runtime" "$results"
+ln -s "$results" "$WORK/results"
+chown -R "$user:" "$home" "$results"
+chmod 0700 "$home/runtime"
 
 # cage reads the keys by their codes, with a US layout of its own: xdotool must find each key
 # there, and not on the Russian group of this server.

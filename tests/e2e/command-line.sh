@@ -56,6 +56,7 @@ done
 
 step "the settings file: where --help says, its faults by line like a bad option, its folder used"
 settings=$WORK/tirvane.conf
+no_settings=$TIRVANE_SETTINGS
 export TIRVANE_SETTINGS=$settings
 rm -rf "$WORK/set-results"
 printf '%s\n' "# set by the test" "results-dir = relative" "colour = red" >"$settings"
@@ -77,7 +78,8 @@ eventually 10 compgen -G "$WORK/set-results/*_7.csv.partial" >/dev/null ||
     fail "no record in the settings' folder: $(ls -la "$WORK/set-results" 2>&1)"
 close_window
 expect_exit 0
-unset TIRVANE_SETTINGS
+# Never the machine's own file.
+export TIRVANE_SETTINGS=$no_settings
 
 step "a broken statements file with no display: its faults on standard error, exit status 2"
 printf '%s\n' "Коротко." >"$WORK/short.txt"

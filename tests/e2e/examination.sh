@@ -17,12 +17,12 @@ screenshot 1-start
 register 4217
 screenshot 2-instruction
 start_test
-statement_shown "$(head -n 1 "$STATEMENTS")"
+statement_shown "$(statement_read 1)"
 screenshot 3-statement-1
 
 step "433 statements answered with the keys"
 answer_alternately 433
-statement_shown "$(sed -n 434p "$STATEMENTS")"
+statement_shown "$(statement_read 434)"
 screenshot 4-statement-434
 
 step "the last one: the closing screen, the pointer in the corner"

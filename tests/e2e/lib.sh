@@ -214,6 +214,12 @@ start_test() {
     eventually 5 pointer_at 0 0 || fail "the pointer is not at (0, 0) after F1"
 }
 
+# statement_read N: statement N of the statements file as the subject that register enters, a
+# woman, reads it: each {masculine|feminine} mark in its feminine form.
+statement_read() {
+    sed -n "${1}p" "$STATEMENTS" | sed -E 's/\{[^{|}]+\|([^{|}]+)\}/\1/g'
+}
+
 # statement_shown TEXT: the statement on screen, selected with a triple click, is TEXT.
 statement_shown() {
     xdotool mousemove $QUESTION click --repeat 3 --delay 60 1
@@ -260,6 +266,23 @@ to_statement_after() {
     answer_alternately "$1"
     xdotool key 1
     eventually 10 rows_are "$1" || fail "the partial file holds $(partial_rows) statements"
+}
+
+# start_openbox: openbox as it comes, with a configuration folder of its own in $WORK, once it
+# manages the screen; ended with the script.
+start_openbox() {
+    command -v openbox >/dev/null || fail "openbox is missing: run scripts/install-deps.sh test"
+    rm -f "$WORK/openbox-ready"
+    XDG_CONFIG_HOME=$WORK/config openbox --startup "touch $WORK/openbox-ready" \
+        >"$WORK/openbox.log" 2>&1 &
+    OPENBOX_PID=$!
+    trap 'kill "$OPENBOX_PID" 2>/dev/null; [ -z "$PROGRAM_PID" ] || kill "$PROGRAM_PID" 2>/dev/null || true' EXIT
+    eventually 20 test -e "$WORK/openbox-ready" || fail "openbox did not start"
+}
+
+# showing_desktop: 1 while the window manager hides every window to show the desktop, else 0.
+showing_desktop() {
+    xprop -root _NET_SHOWING_DESKTOP | sed -n 's/^_NET_SHOWING_DESKTOP(CARDINAL) = //p'
 }
 
 # close_window: the close request of a window manager's close box.

@@ -24,7 +24,7 @@ killed_at_statement_30() {
 # finish_from_the_instruction: F1 on the instruction goes on at statement 30, answered to the end.
 finish_from_the_instruction() {
     start_test
-    statement_shown "$(sed -n 30p "$STATEMENTS")"
+    statement_shown "$(statement_read 30)"
     screenshot "$1"
     answer_alternately 434 30
     eventually 20 plain $GB_ANSWER || fail "the closing screen did not come"

@@ -8,7 +8,6 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-command -v openbox >/dev/null || fail "openbox is missing: run scripts/install-deps.sh test"
 command -v xlogo >/dev/null || fail "xlogo is missing: run scripts/install-deps.sh test"
 
 # The command of the installed desktop entry, found on a PATH that has the installed programs.
@@ -19,12 +18,7 @@ TIRVANE=$(PATH="$INSTALLED/bin:$PATH" command -v "$exec_line") ||
 [ "$TIRVANE" = "$INSTALLED/bin/tirvane" ] || fail "the desktop entry starts $TIRVANE"
 
 step "openbox with its own configuration"
-rm -f "$WORK/openbox-ready"
-XDG_CONFIG_HOME=$WORK/config openbox --startup "touch $WORK/openbox-ready" \
-    >"$WORK/openbox.log" 2>&1 &
-openbox_pid=$!
-trap 'kill "$openbox_pid" 2>/dev/null; [ -z "$PROGRAM_PID" ] || kill "$PROGRAM_PID" 2>/dev/null || true' EXIT
-eventually 20 test -e "$WORK/openbox-ready" || fail "openbox did not start"
+start_openbox
 
 desktop_is() {
     [ "$(xdotool get_desktop)" = "$1" ]
@@ -75,7 +69,7 @@ xdotool windowactivate --sync "$MAIN"
 
 register 31
 start_test
-statement_shown "$(head -n 1 "$STATEMENTS")"
+statement_shown "$(statement_read 1)"
 answer 1 1
 
 n=1
@@ -94,6 +88,13 @@ still_locked "the minimize request"
 n=$((n + 1))
 answer $n 1
 
+step "the desktop shown by another program, the window comes back"
+"$XPROBE" showdesktop
+still_locked "the desktop shown"
+[ "$(showing_desktop)" = 0 ] || fail "the window manager still shows the desktop"
+n=$((n + 1))
+answer $n 0
+
 step "the desktop switched by another program, the window is still there"
 xdotool set_desktop 1
 eventually 5 desktop_is 1 || fail "the desktop did not switch"
@@ -101,7 +102,7 @@ eventually 5 on_top || fail "the window is not shown on the second desktop"
 xdotool set_desktop 0
 eventually 5 desktop_is 0 || fail "the desktop did not switch back"
 n=$((n + 1))
-answer $n 0
+answer $n 1
 
 step "covered by another program's window, the window comes back on top"
 xlogo -geometry 1280x1024+0+0 &
@@ -110,7 +111,7 @@ eventually 10 xdotool search --sync --onlyvisible --class xlogo >/dev/null ||
     fail "xlogo did not show"
 still_locked "a window over it"
 n=$((n + 1))
-answer $n 1
+answer $n 0
 kill "$xlogo_pid"
 screenshot 2-after-the-others
 
@@ -119,7 +120,7 @@ python3 - "$WORK"/results/*.csv.partial <<'PYTHON' || fail "the record is not as
 import csv, sys
 with open(sys.argv[1], newline="", encoding="utf-8") as f:
     rows = list(csv.DictReader(f))
-assert [r["answer"] for r in rows] == ["1", "0", "1", "0", "1", "0", "1", "0", "1"], rows
+assert [r["answer"] for r in rows] == ["1", "0"] * 5, rows
 assert all(r["subject_code"] == "31" for r in rows), rows
 PYTHON
 
@@ -135,7 +136,7 @@ xdotool key Return
 eventually 5 window_hidden "О программе" || fail "Enter did not close the About box"
 still_locked "the About box"
 n=$((n + 1))
-answer $n 0
+answer $n 1
 
 step "the closing screen stays locked: the shortcuts do not act, nothing but Esc leaves it"
 answer_alternately 434 $((n + 1)) 10

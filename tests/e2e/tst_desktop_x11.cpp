@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWidget>
 #include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -87,6 +89,14 @@ public:
         return result == GrabSuccess;
     }
 
+    // A key pressed and released, as from the keyboard.
+    void Press(unsigned keycode)
+    {
+        XTestFakeKeyEvent(Display_, keycode, True, CurrentTime);
+        XTestFakeKeyEvent(Display_, keycode, False, CurrentTime);
+        XSync(Display_, False);
+    }
+
     // A window of this client over the whole screen.
     void CoverScreen()
     {
@@ -149,7 +159,8 @@ private slots:
     void pointer_goesWhereAsked();
     void keyboard_heldUntilReleased();
     void keyboard_takenAgainWhenLost();
-    void keyboard_leftToAModalBoxOfItsOwn();
+    void keyboard_keptWhileABoxOfItsOwnShows_data();
+    void keyboard_keptWhileABoxOfItsOwnShows();
     void heldWindow_comesBackOnTop();
 
 private:
@@ -303,8 +314,16 @@ void TestDesktopX11::keyboard_takenAgainWhenLost()
     Desktop->ShowTaskbar(window);
 }
 
-void TestDesktopX11::keyboard_leftToAModalBoxOfItsOwn()
+void TestDesktopX11::keyboard_keptWhileABoxOfItsOwnShows_data()
 {
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("a modal box, as the close box") << true;
+    QTest::newRow("a box beside the window, as the About box") << false;
+}
+
+void TestDesktopX11::keyboard_keptWhileABoxOfItsOwnShows()
+{
+    QFETCH(bool, modal);
     QWidget window;
     SHOW_FULL_SCREEN(window);
     TOtherClient other;
@@ -313,18 +332,24 @@ void TestDesktopX11::keyboard_leftToAModalBoxOfItsOwn()
 
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tirvane"), QStringLiteral("Сбой"),
                     QMessageBox::Ok, &window);
-    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QTRY_VERIFY(other.KeyboardFree());
-    // Meanwhile the box stays in front of the held window.
-    QTest::qWait(300);
+    box.activateWindow();
+    // Held all the while, the box in front of the held window.
+    for (int look = 0; look < 5; ++look) {
+        QTest::qWait(100);
+        QVERIFY(!other.KeyboardFree());
+    }
     QVERIFY(box.isVisible());
     QCOMPARE(other.Top(), static_cast<Window>(box.winId()));
-
-    box.close();
-    QTRY_VERIFY(!other.KeyboardFree());
+    // The keys reach the box: Enter presses its button.
+    other.Press(XKeysymToKeycode(XDisplay(), XK_Return));
+    QTRY_VERIFY(!box.isVisible());
+    // Taken back by the window as the box goes, before any regular look.
+    QVERIFY(!other.KeyboardFree());
     Desktop->ReleaseKeyboard(window);
+    QVERIFY(other.KeyboardFree());
     Desktop->ShowTaskbar(window);
 }
 

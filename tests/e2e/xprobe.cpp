@@ -9,6 +9,8 @@
 //        xprobe popup                  x y width height of the topmost override-redirect window
 //        xprobe close WINDOW           WM_DELETE_WINDOW, as from the window's close box
 //        xprobe ontop WINDOW           succeeds when WINDOW shows and nothing lies above it
+//        xprobe showdesktop            asks the window manager to hide every window and show
+//                                      the desktop, as a desktop's own button does
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -27,7 +29,7 @@ Display *TheDisplay = nullptr;
 int Usage()
 {
     std::fprintf(stderr, "usage: xprobe group | keys KEYCODE... | selection PRIMARY|CLIPBOARD |"
-                         " title WINDOW | popup | close WINDOW | ontop WINDOW\n");
+                         " title WINDOW | popup | close WINDOW | ontop WINDOW | showdesktop\n");
     return 64;
 }
 
@@ -212,6 +214,20 @@ int Close(Window window)
     return 0;
 }
 
+int ShowDesktop()
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = DefaultRootWindow(TheDisplay);
+    event.xclient.message_type = Intern("_NET_SHOWING_DESKTOP");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;
+    XSendEvent(TheDisplay, DefaultRootWindow(TheDisplay), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(TheDisplay, False);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -245,6 +261,9 @@ int main(int argc, char *argv[])
     }
     if (command == "ontop" && argc == 3) {
         return OnTop(WindowArgument(argv[2]));
+    }
+    if (command == "showdesktop") {
+        return ShowDesktop();
     }
     return Usage();
 }

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 class TestQuestionnaire : public QObject
@@ -15,6 +17,8 @@ private slots:
     void createAnswerButtons_givesNoAndYesSideBySide();
     void wholeRun_recordsEveryAnswerAndResponseTime();
     void bbTestClick_startsWithStatementOneInOrder();
+    void statements_readInTheRegisteredSexsForm_data();
+    void statements_readInTheRegisteredSexsForm();
     void sbEnterTaskClick_readsClockAroundTheAdvance();
     void responseTime_data();
     void responseTime();
@@ -113,6 +117,38 @@ void TestQuestionnaire::bbTestClick_startsWithStatementOneInOrder()
     QCOMPARE(rig.Exam.Model().CurrentStatement, 1);
     QCOMPARE(rig.Screen.Question, rig.Statements[0]);
     QCOMPARE(rig.Screen.Status[0], std::string("1-е утверждение из 434"));
+}
+
+void TestQuestionnaire::statements_readInTheRegisteredSexsForm_data()
+{
+    QTest::addColumn<int>("sex");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    const QString join = QString(QChar::Nbsp);
+    QTest::newRow("male") << 0 << u"Я"_s + join + u"{поступил} верно."_s
+                          << u"Я"_s + join + u"был готов."_s;
+    QTest::newRow("female") << 1 << u"Я"_s + join + u"{поступила} верно."_s
+                            << u"Я"_s + join + u"была готова."_s;
+    QTest::newRow("none registered")
+        << -1 << u"Я"_s + join + u"{поступил(а)} верно."_s << u"Я"_s + join + u"был(а) готов(а)."_s;
+}
+
+void TestQuestionnaire::statements_readInTheRegisteredSexsForm()
+{
+    QFETCH(int, sex);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    ExamRig rig;
+    // A brace that opens no mark is shown as it is.
+    rig.Statements[0] = "Я {{поступил|поступила}} верно.";
+    rig.Statements[1] = "Я {был|была} {готов|готова}.";
+    rig.Register(sex);
+    rig.Exam.bbTestClick();
+    QCOMPARE(QString::fromStdString(rig.Screen.Question), first);
+    rig.Answer(1);
+    QCOMPARE(QString::fromStdString(rig.Screen.Question), second);
 }
 
 void TestQuestionnaire::sbEnterTaskClick_readsClockAroundTheAdvance()

@@ -15,6 +15,8 @@ private slots:
     void confirmWithFieldEmpty_focusesNameAndStays();
     void confirmFilled_completesAndKeepsWhatWasRegistered_data();
     void confirmFilled_completesAndKeepsWhatWasRegistered();
+    void birthDateOutOfRange_isRefusedUntilCorrected_data();
+    void birthDateOutOfRange_isRefusedUntilCorrected();
     void laterSexChange_withBothFilled_completesAtOnce();
     void exit_closesTheWindow();
 };
@@ -112,8 +114,13 @@ void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered()
     rig.Screen.Log.clear();
     rig.Exam.BtnEnterClick();
 
-    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"create answer 0", "create answer 1",
-                                                       "hide PaPassword", "pointer 0,0"}));
+    // A date given is checked against today's.
+    std::vector<std::string> expected = {"create answer 0", "create answer 1", "hide PaPassword",
+                                         "pointer 0,0"};
+    if (validDate) {
+        expected.insert(expected.begin(), "clock");
+    }
+    QCOMPARE(rig.Screen.Log, expected);
     const TExamModel &m = rig.Exam.Model();
     QCOMPARE(m.Stage, stInstruction);
     QCOMPARE(int(m.SubjectSex), sexIndex);
@@ -125,6 +132,52 @@ void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered()
     }
     // Hiding the panel took the focus away from its field.
     QVERIFY(!rig.Screen.Focus);
+}
+
+void TestRegistration::birthDateOutOfRange_isRefusedUntilCorrected_data()
+{
+    // Today is the 22nd of December 2026.
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+    QTest::newRow("in the future") << QDate(2072, 5, 1)
+                                   << "Дата рождения 01.05.2072 ещё не наступила. Исправьте её и "
+                                      "нажмите Enter.";
+    QTest::newRow("tomorrow") << QDate(2026, 12, 23)
+                              << "Дата рождения 23.12.2026 ещё не наступила. Исправьте её и "
+                                 "нажмите Enter.";
+    QTest::newRow("today") << QDate(2026, 12, 22) << "";
+    QTest::newRow("the first day of 1900") << QDate(1900, 1, 1) << "";
+    QTest::newRow("before 1900") << QDate(1899, 12, 31)
+                                 << "Дата рождения 31.12.1899 раньше 1900 года. Исправьте её и "
+                                    "нажмите Enter.";
+}
+
+void TestRegistration::birthDateOutOfRange_isRefusedUntilCorrected()
+{
+    QFETCH(QDate, birth);
+    QFETCH(QString, refusal);
+    ExamRig rig;
+    rig.Screen.SexIndex = 1;
+    rig.Exam.cbSexChange();
+    rig.Screen.Birth = TDate{birth.year(), birth.month(), birth.day()};
+    rig.Screen.Type(TEditField::EditUser, "A-17");
+    rig.Screen.Type(TEditField::EditPassword, "Иванова А.Б.");
+    rig.Exam.BtnEnterClick();
+    if (refusal.isEmpty()) {
+        QCOMPARE(rig.Exam.Model().Stage, stInstruction);
+        QVERIFY(rig.Screen.Notices.empty());
+        return;
+    }
+    QCOMPARE(rig.Exam.Model().Stage, stRegistration);
+    QVERIFY(!rig.Screen.Buttons[0].Created);
+    QCOMPARE(rig.Screen.Notices, std::vector<std::string>({refusal.toStdString()}));
+    QVERIFY(rig.Screen.NoticeInView());
+    // Corrected, the date is taken and the notice goes.
+    rig.Screen.Birth = TDate{1990, 5, 17};
+    rig.Exam.BtnEnterClick();
+    QCOMPARE(rig.Exam.Model().Stage, stInstruction);
+    QVERIFY(*rig.Exam.Model().BirthDate == (TDate{1990, 5, 17}));
+    QVERIFY(!rig.Screen.NoticeInView());
 }
 
 void TestRegistration::laterSexChange_withBothFilled_completesAtOnce()

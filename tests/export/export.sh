@@ -120,10 +120,16 @@ GET FILE='out/study.sav'.
 LIST /VARIABLES=subject_code sex birth_date started_at started_at_utc a001 rt001.
 SPS
 pspp -o out/pspp.csv out/read.sps || fail "PSPP cannot read the file"
-"$PYTHON" - out/pspp.csv "$STATEMENTS" <<'PYTHON' || fail "PSPP reads something else"
-import csv, sys
+"$PYTHON" - out/pspp.csv "$STATEMENTS" out/labels.txt <<'PYTHON' || fail "PSPP reads something else"
+import csv, re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
-statements = open(sys.argv[2], encoding="utf-8").read().splitlines()
+# A label gives a word marked {masculine|feminine} in both forms: «поступил(а)», «один (одна)».
+def both(m):
+    he, she = m.group(1), m.group(2)
+    return he + "(" + she[len(he):] + ")" if she.startswith(he) and she != he else he + " (" + she + ")"
+statements = [re.sub(r"\{([^{|}]+)\|([^{|}]+)\}", both, s)
+              for s in open(sys.argv[2], encoding="utf-8").read().splitlines()]
+open(sys.argv[3], "w", encoding="utf-8").write("\n".join(statements) + "\n")
 def cut(s):
     return s.encode("utf-8")[:255].decode("utf-8", "ignore")
 assert "Encoding,UTF-8" in text, "not UTF-8"
@@ -152,7 +158,7 @@ assert [r[0] for r in data[1:]] == ["0042", "12", "NA", "0042"] and data[2][2] =
 PYTHON
 
 step "the SPSS file through R's haven: labels, values, dates"
-Rscript - out/study.sav out/study.csv "$STATEMENTS" <<'R' || fail "haven reads something else"
+Rscript - out/study.sav out/study.csv out/labels.txt <<'R' || fail "haven reads something else"
 library(haven)
 args <- commandArgs(trailingOnly = TRUE)
 d <- read_sav(args[1])

@@ -196,6 +196,9 @@ void TestStudyTable::answerLabels_areTheStatementsWhenKnown()
              QString::fromStdString(Resource::Statement(69)));
     QCOMPARE(known.Columns()[TStudyTable::FirstTime + 68].Label,
              QStringLiteral("Время ответа на утверждение 069, с"));
+    // A label is for every subject: a word given in both genders reads in both.
+    QCOMPARE(known.Columns()[TStudyTable::FirstAnswer + 18].Label,
+             QStringLiteral("Я часто сомневаюсь, правильно ли поступил(а)."));
     const TStudyTable unknown(rows, {});
     QCOMPARE(unknown.Columns()[TStudyTable::FirstAnswer + 68].Label,
              QStringLiteral("Утверждение 069"));

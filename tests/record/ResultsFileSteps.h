@@ -21,9 +21,9 @@ inline bool Begin(TResultsFile &results)
 }
 
 // Hands the record over as it stands after `left` statements and waits for its outcome.
-inline bool Advance(TResultsFile &results, int left)
+inline bool Advance(TResultsFile &results, int left, const std::string &code = "A-17")
 {
-    results.Advance(RecordAfter(left));
+    results.Advance(RecordAfter(left, code));
     results.Wait();
     return results.UpToDate();
 }
@@ -64,11 +64,11 @@ inline void Touch(const QString &path, const QByteArray &bytes = {})
 }
 
 // The partial file of an examination left after `left` statements, in folder.
-inline QString Interrupted(const QString &folder, int left)
+inline QString Interrupted(const QString &folder, int left, const std::string &code = "A-17")
 {
     TResultsFile results(folder, TestProvenance(), QString());
     std::string error;
-    if (!results.Begin(RecordAfter(0), error) || !Advance(results, left)) {
+    if (!results.Begin(RecordAfter(0, code), error) || !Advance(results, left, code)) {
         return {};
     }
     return results.Path();

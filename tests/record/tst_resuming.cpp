@@ -27,6 +27,8 @@ private slots:
     void noRegularFile_refusedWithoutWaitingInResumeAndTheList();
     void heldRecord_refusedToASecondProgramAndNotOffered();
     void partialLeftBehind_notOfferedOnceItWentOnElsewhere();
+    void oneExamination_neverResumedTwice_data();
+    void oneExamination_neverResumedTwice();
     void resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback();
     void nextStart_writesMissingCopiesAndRemovesStaleTemporaries();
     void nextStart_takesNoCopyForARecord_data();
@@ -59,6 +61,8 @@ void TestResuming::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     QCOMPARE(m.StatementsLeft(), left);
     QCOMPARE(m.SubjectCode, std::string("A-17"));
     QCOMPARE(results.Path(), partial);
+    // Its folder is the results folder from here on, for the list of unfinished records too.
+    QCOMPARE(results.ResultsFolder(), dir.filePath(QStringLiteral("station")));
     QVERIFY(results.Begin(m, error));
     QCOMPARE(Contents(partial), interrupted);
 
@@ -297,6 +301,59 @@ void TestResuming::partialLeftBehind_notOfferedOnceItWentOnElsewhere()
              QStringLiteral("продолжено в другом файле: %1").arg(QDir::toNativeSeparators(copy)));
 }
 
+void TestResuming::oneExamination_neverResumedTwice_data()
+{
+    QTest::addColumn<QString>("other"); // another file of the same examination
+    QTest::addColumn<int>("otherLeft");
+    QTest::addColumn<QString>("listed"); // for the partial of 20 answers
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("finished under another name")
+        << QStringLiteral("20261222-090507_A-17-2.csv") << 434 << QStringLiteral("уже закончено: ")
+        << QStringLiteral("это обследование уже закончено, его запись: ");
+    QTest::newRow("stale beside its finished record")
+        << QStringLiteral("20261222-090507_A-17.csv") << 434 << QStringLiteral("уже закончено: ")
+        << QStringLiteral("законченная запись этого обследования уже есть: ");
+    QTest::newRow("a partial with more answers")
+        << QStringLiteral("20261222-090507_A-17-2.csv.partial") << 30
+        << QStringLiteral("продолжено в другом файле: ")
+        << QStringLiteral("это обследование уже продолжено в другом файле: ");
+}
+
+void TestResuming::oneExamination_neverResumedTwice()
+{
+    QFETCH(QString, other);
+    QFETCH(int, otherLeft);
+    QFETCH(QString, listed);
+    QFETCH(QString, refused);
+    QTemporaryDir dir;
+    const QString partial = Interrupted(dir.path(), 20);
+    const QString otherPath = dir.filePath(other);
+    Touch(otherPath, ResultsCsv::Text(RecordAfter(otherLeft), TestProvenance()));
+    // Another examination beside them stays offered.
+    const QString unrelated = Interrupted(dir.path(), 5, "B-2");
+
+    std::vector<TResultsFile::TUnfinished> found = TResultsFile::Unfinished(dir.path());
+    std::map<QString, QString> unavailable;
+    for (const TResultsFile::TUnfinished &unfinished : found) {
+        unavailable[unfinished.Path] = unfinished.Unavailable;
+    }
+    QCOMPARE(unavailable[partial], listed + QDir::toNativeSeparators(otherPath));
+    QCOMPARE(unavailable[unrelated], QString());
+
+    TResultsFile results(dir.path(), TestProvenance(), QString());
+    TExamModel m;
+    std::string error;
+    QVERIFY(!results.Continue(partial, m, error));
+    QVERIFY2(QString::fromStdString(error).contains(refused + QDir::toNativeSeparators(otherPath)),
+             error.c_str());
+    if (otherLeft < Resource::StatementCount) {
+        // The one with more answers is the one to go on with.
+        QCOMPARE(unavailable[otherPath], QString());
+        QVERIFY2(results.Continue(otherPath, m, error), error.c_str());
+        QCOMPARE(m.StatementsLeft(), otherLeft);
+    }
+}
+
 void TestResuming::resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback()
 {
     // Windows deletes no folder while a file in it is open, as the record's lock is.
@@ -344,7 +401,7 @@ void TestResuming::nextStart_writesMissingCopiesAndRemovesStaleTemporaries()
     const QString stale = copy + QStringLiteral(".k3x9.tmp");
     Touch(stale, "PK");
     // A record another program writes keeps its temporary.
-    const QString other = Interrupted(dir.path(), 3);
+    const QString other = Interrupted(dir.path(), 3, "B-2");
     TResultsFile writing(dir.path(), TestProvenance(), QString());
     TExamModel m;
     std::string error;

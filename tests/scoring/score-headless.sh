@@ -67,6 +67,27 @@ before=$(ls "$WORK/records" | wc -l)
     fail "a single finished record was not scored"
 [ "$(ls "$WORK/records" | wc -l)" -eq "$before" ] || fail "scoring again left other files"
 
+# A record damaged after it was scored loses its scores and reports, and its line says so.
+cp "$WORK/records/S00002.csv" "$WORK/S00002.good"
+sed -i '300s/,1,\([0-9]*\.[0-9]*\),/,7,\1,/; 300s/,0,\([0-9]*\.[0-9]*\),/,7,\1,/' "$WORK/records/S00002.csv"
+status=0
+"$TIRVANE" --score "$DEMO_KEY" "$WORK/records/S00002.csv" >"$WORK/stdout" || status=$?
+[ "$status" -eq 1 ] || fail "a damaged record gave status $status"
+grep -F "S00002.csv: запись повреждена" "$WORK/stdout" |
+    grep -qF "; прежние баллы и отчёты удалены: S00002.scores.csv, S00002.report.pdf, S00002.report.png" ||
+    fail "the stale scores are not told as removed: $(cat "$WORK/stdout")"
+compgen -G "$WORK/records/S00002.*.*" >/dev/null && fail "stale scores left: $(ls "$WORK/records")"
+cp "$WORK/S00002.good" "$WORK/records/S00002.csv"
+
+# A key that does not name its statements scores, and says that it was not checked.
+grep -v '^statements_sha256;' "$DEMO_KEY" >"$WORK/unnamed-key.txt"
+"$TIRVANE" --score "$WORK/unnamed-key.txt" "$WORK/records/S00001.csv" >"$WORK/stdout" ||
+    fail "a key without statements_sha256 did not score"
+grep -qF "S00001.csv: готово: S00001.scores.csv, S00001.report.pdf, S00001.report.png; ключ не называет контрольную сумму утверждений" \
+    "$WORK/stdout" || fail "the unchecked key is not told: $(cat "$WORK/stdout")"
+pdftotext "$WORK/records/S00001.report.pdf" - | tr '\n' ' ' | grep -qF "не проверено, что ключ" ||
+    fail "the report does not say the key was not checked"
+
 # A key with faults: each told with its line, status 2, nothing scored.
 printf 'key;K\nversion;1\nscale;A;А\nyes;A;1 500\nnorm;B;male;;1;0\n' >"$WORK/bad-key.txt"
 status=0

@@ -55,6 +55,8 @@ private slots:
     void fastAnswers_areFlaggedAboveTheirShare_data();
     void fastAnswers_areFlaggedAboveTheirShare();
     void medianAndQuartiles_interpolate();
+    void flag_neverContradictsTheValueShown_data();
+    void flag_neverContradictsTheValueShown();
     void resumedRecord_countsBreaksAndTimeAway();
     void brokenPairs_countAgainstTheKey();
 };
@@ -144,6 +146,84 @@ void TestIndicators::medianAndQuartiles_interpolate()
     QVERIFY(Named(Scoring::Indicators(m, strict, {}), "median_response_s").Flagged);
 }
 
+void TestIndicators::flag_neverContradictsTheValueShown_data()
+{
+    QTest::addColumn<QString>("id");
+    // All times for the median, the spread for the IQR, how many fast or "Да" answers.
+    QTest::addColumn<double>("setting");
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<bool>("flagged");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("limit");
+    const QString median = QStringLiteral("median_response_s");
+    QTest::newRow("median just under") << median << 0.996 << 1.0 << true << "0,996 с"
+                                       << "1,00 с";
+    QTest::newRow("median on it") << median << 1.0 << 1.0 << false << "1,00 с"
+                                  << "1,00 с";
+    QTest::newRow("median just over") << median << 1.004 << 1.0 << false << "1,004 с"
+                                      << "1,00 с";
+    QTest::newRow("a threshold of three decimals") << median << 0.9984 << 0.999 << true << "0,998 с"
+                                                   << "0,999 с";
+    QTest::newRow("IQR of half a millisecond")
+        << QStringLiteral("iqr_response_s") << 0.000557 << 0.2 << true << "0,001 с"
+        << "0,20 с";
+    const QString fast = QStringLiteral("fast_answers");
+    // 117 of 434 is 26.96 %, 118 is 27.19 %.
+    QTest::newRow("fast share just under") << fast << 117.0 << 27.0 << false << "117 (26,96 %)"
+                                           << "27,0 %";
+    QTest::newRow("fast share over") << fast << 118.0 << 27.0 << true << "118 (27,2 %)"
+                                     << "27,0 %";
+    const QString yes = QStringLiteral("yes_percent");
+    // 418 of 434 is 96.31 %, 417 is 96.08 %.
+    QTest::newRow("yes share just over the upper bound")
+        << yes << 418.0 << 96.3 << true << "96,31 %"
+        << "96,3 %";
+    QTest::newRow("yes share under it") << yes << 417.0 << 96.3 << false << "96,1 %"
+                                        << "96,3 %";
+    QTest::newRow("a bound of two decimals") << yes << 417.0 << 96.08 << true << "96,1 %"
+                                             << "96,08 %";
+}
+
+void TestIndicators::flag_neverContradictsTheValueShown()
+{
+    QFETCH(QString, id);
+    QFETCH(double, setting);
+    QFETCH(double, threshold);
+    QFETCH(bool, flagged);
+    QFETCH(QString, shown);
+    QFETCH(QString, limit);
+    TExamModel m = Alternating();
+    Scoring::TThresholds thresholds;
+    const auto count = static_cast<int>(setting);
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
+        if (id == u"median_response_s") {
+            m.Responses[n].ResponseTime = setting;
+            thresholds.MedianSeconds = threshold;
+        } else if (id == u"iqr_response_s") {
+            // Half the times a little longer than the other half: Q3 − Q1 is the difference.
+            m.Responses[n].ResponseTime = n <= Resource::StatementCount / 2 ? 2.0 : 2.0 + setting;
+            thresholds.IqrSeconds = threshold;
+        } else if (id == u"fast_answers") {
+            m.Responses[n].ResponseTime = n % 3 == 0 && n / 3 <= count ? 0.1 : 2.0;
+            thresholds.FastPercent = threshold;
+        } else {
+            m.Responses[n].Answer = n <= count;
+            thresholds.YesPercentHigh = threshold;
+        }
+    }
+    const auto all = Scoring::Indicators(m, thresholds, {});
+    const Scoring::TIndicator &indicator = Named(all, id.toUtf8().constData());
+    QCOMPARE(indicator.Flagged, flagged);
+    QCOMPARE(QString::fromStdString(indicator.Shown), shown);
+    QVERIFY2(QString::fromStdString(indicator.Rule).contains(limit), indicator.Rule.c_str());
+    const QString note = QString::fromStdString(indicator.Note);
+    QVERIFY2(note.contains(limit), qPrintable(note));
+    // The note names the value as the table shows it: a share, or the figure before its unit.
+    const qsizetype open = shown.indexOf(QLatin1Char('('));
+    const QString figure = open < 0 ? shown : shown.mid(open + 1).chopped(1);
+    QVERIFY2(note.contains(figure), qPrintable(note));
+}
+
 void TestIndicators::resumedRecord_countsBreaksAndTimeAway()
 {
     TExamModel m = Alternating();
@@ -160,7 +240,7 @@ void TestIndicators::resumedRecord_countsBreaksAndTimeAway()
     QVERIFY(qAbs(Value(all, "time_away_min") - 40.5) < 1e-9);
     const Scoring::TIndicator &breaks = Named(all, "resumptions");
     QVERIFY(breaks.Flagged);
-    QCOMPARE(QString::fromStdString(breaks.Shown), QStringLiteral("2, в сумме 40 мин"));
+    QCOMPARE(QString::fromStdString(breaks.Shown), QStringLiteral("2, в сумме 40 мин 30 с"));
     Scoring::TThresholds lenient;
     lenient.Resumptions = 2;
     QVERIFY(!Named(Scoring::Indicators(m, lenient, {}), "resumptions").Flagged);

@@ -96,6 +96,13 @@ void TestProfile::score_isComputedAsByHand_data()
         << "";
     QTest::newRow("an open band") << byAge << 1 << QDate(1940, 1, 1) << 2 << 2 << 70 << "female 60-"
                                   << "";
+    QTest::newRow("younger than every band: bands worded as the norm column words them")
+        << byAge << 1 << QDate(2010, 1, 1) << 2 << 2 << -1 << ""
+        << "возраст 16 лет вне возрастных групп норм (18–28 лет, 29–59 лет, 60 лет и старше)";
+    // 50 + 10·(5 − 0)/0,11 = 504,54…: as exact far from the mean as near it.
+    QTest::newRow("T far above the mean")
+        << QByteArray("yes;A;1-10\nnorm;A;male;;0;0,11\n") << 0 << adult << 5 << 10 << 505 << "male"
+        << "";
     QTest::newRow("no sex") << bySex << -1 << adult << 4 << 4 << -1 << ""
                             << "пол обследуемого не указан";
     QTest::newRow("no norm for the sex")
@@ -110,10 +117,10 @@ void TestProfile::score_isComputedAsByHand_data()
     QTest::newRow("age outside every band")
         << QByteArray("yes;A;1\nnorm;A;male;18-30;1;1\nnorm;A;male;40-50;1;1\n") << 0 << adult << 1
         << 1 << -1 << ""
-        << "возраст 36 лет вне возрастных групп норм (18-30, 40-50)";
+        << "возраст 36 лет вне возрастных групп норм (18–30 лет, 40–50 лет)";
     QTest::newRow("born after the examination")
         << byAge << 1 << QDate(2027, 1, 1) << 2 << 2 << -1 << ""
-        << "дата рождения не указана, а нормы даны по возрастным группам";
+        << "дата рождения позже начала обследования";
     QTest::newRow("no norms at all") << QByteArray("yes;A;1\n") << 1 << adult << 1 << 1 << -1 << ""
                                      << "в ключе нет норм для этой шкалы";
 }

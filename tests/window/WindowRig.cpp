@@ -1,16 +1,21 @@
 #include "WindowRig.h"
 
 #include "Resource.h"
+#include "StatementText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -177,8 +182,25 @@ void FormTest::CheckWaiting(int n)
 {
     QCOMPARE(Rig->Stage(), stTesting);
     QCOMPARE(Rig->Showing(), Testing);
-    QCOMPARE(Rig->Find<QPlainTextEdit>("mQuestion")->toPlainText(),
-             QString::fromStdString(Rig->Statements.at(static_cast<std::size_t>(n - 1))));
+    // The statement in the subject's form, whole, and no line of it ends with a word of one letter.
+    auto *memo = Rig->Find<QPlainTextEdit>("mQuestion");
+    const std::string statement = Rig->Statements.at(static_cast<std::size_t>(n - 1));
+    QCOMPARE(memo->toPlainText(),
+             QString::fromStdString(StatementText::Resolved(
+                 statement, StatementText::FormFor(Rig->Form.Examination().Model().SubjectSex))));
+    QVERIFY2(memo->verticalScrollBar()->maximum() == 0, qPrintable(QString::number(n)));
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        memo->document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QStringList words = block.text()
+                                          .mid(line.textStart(), line.textLength())
+                                          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QVERIFY2(words.isEmpty() || words.last().size() > 1,
+                     qPrintable(QStringLiteral("%1: %2").arg(n).arg(block.text())));
+        }
+    }
     QCOMPARE(Rig->StatusText(0), u"%1-е утверждение из 434"_s.arg(n));
     QCOMPARE(Rig->StatusText(1), u"Ответ:"_s);
     QCOMPARE(Rig->StatusText(2), HowToAnswer);

@@ -1,6 +1,5 @@
 #include "ResultsXlsx.h"
 
-#include "CopyMaker.h"
 #include "ResultsCsv.h"
 #include "XlsxBook.h"
 
@@ -124,9 +123,3 @@ QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString
 }
 
 } // namespace ResultsXlsx
-
-TCopyMakers StandardCopies()
-{
-    return {{QStringLiteral(".xlsx"), QStringLiteral("копию результатов для электронных таблиц"),
-             &ResultsXlsx::Bytes}};
-}

@@ -1,0 +1,146 @@
+#include "CorrectionsFile.h"
+
+#include "AtomicFile.h"
+#include "RecordName.h"
+#include "RegularFile.h"
+#include "SystemError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace CorrectionsFile {
+
+namespace {
+
+// A few corrections are a few hundred bytes; a file far larger was not written here.
+constexpr qint64 MaxBytes = 1 << 20;
+constexpr int LockWaitMs = 5000;
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString Described(const QString &path, const std::vector<Resource::TFault> &faults)
+{
+    const Resource::TFault &first = faults.front();
+    return first.Line > 0
+               ? QStringLiteral("%1, строка %2: %3")
+                     .arg(Native(path))
+                     .arg(first.Line)
+                     .arg(QString::fromStdString(first.Message))
+               : QStringLiteral("%1: %2").arg(Native(path), QString::fromStdString(first.Message));
+}
+
+// The bytes kept so far, empty when there is no file; false, with why, when it cannot be read.
+bool Kept(const QString &path, QByteArray &bytes, QString &why)
+{
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    const RegularFile::TContents contents = RegularFile::Read(path, MaxBytes);
+    if (!contents.Unopened.empty()) {
+        why = QStringLiteral("%1: %2").arg(Native(path), QString::fromStdString(contents.Unopened));
+    } else if (contents.Error != QFileDevice::NoError) {
+        why = QStringLiteral("%1: %2").arg(Native(path), SystemError::Reason(contents.Error));
+    } else if (contents.OverSize > 0) {
+        why = QStringLiteral("%1: файл слишком велик для исправлений").arg(Native(path));
+    }
+    bytes = contents.Bytes;
+    return why.isEmpty();
+}
+
+} // namespace
+
+QString PathFor(const QString &recordPath)
+{
+    const QFileInfo info(recordPath);
+    QString stem = RecordName::FinalStem(info.fileName());
+    if (stem.isEmpty()) {
+        stem = RecordName::PartialStem(info.fileName());
+    }
+    return info.dir().filePath(stem + QStringLiteral(".corrections.csv"));
+}
+
+TLoaded Load(const QString &recordPath)
+{
+    TLoaded loaded;
+    const QString path = PathFor(recordPath);
+    QByteArray bytes;
+    if (!Kept(path, bytes, loaded.Fault) || bytes.isEmpty()) {
+        return loaded;
+    }
+    CorrectionsCsv::TRead read = CorrectionsCsv::Read(bytes);
+    if (!read.Faults.empty()) {
+        loaded.Fault = Described(path, read.Faults);
+        return loaded;
+    }
+    loaded.Corrections = std::move(read.Corrections);
+    return loaded;
+}
+
+QString Account()
+{
+    const QString account = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    return account.isEmpty() ? QStringLiteral("unknown") : account;
+}
+
+QString Append(const QString &recordPath, const TExamModel &recorded,
+               const CorrectionsCsv::TCorrection &correction)
+{
+    using namespace CorrectionsCsv;
+    if (const QString invalid = Invalid(correction.Field, correction.New); !invalid.isEmpty()) {
+        return QStringLiteral("Новое значение не подходит: ") + invalid;
+    }
+    if (correction.Reason.trimmed().isEmpty()) {
+        return QStringLiteral("Укажите причину исправления.");
+    }
+    const QString path = PathFor(recordPath);
+    QLockFile lock(path.chopped(4) + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWaitMs)) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            return QStringLiteral("Исправление не записано: в папке %1 нельзя писать.")
+                .arg(Native(QFileInfo(path).absolutePath()));
+        }
+        return QStringLiteral("Исправления этой записи сейчас пишет другая программа: "
+                              "попробуйте ещё раз.");
+    }
+    QByteArray bytes;
+    QString why;
+    if (!Kept(path, bytes, why)) {
+        return QStringLiteral("Файл исправлений не прочитан: ") + why;
+    }
+    const TRead read = CorrectionsCsv::Read(bytes.isEmpty() ? Header() : bytes);
+    if (!read.Faults.empty()) {
+        return QStringLiteral("Файл исправлений повреждён, новое исправление не записано: ") +
+               Described(path, read.Faults);
+    }
+    TExamModel current = recorded;
+    if (const std::vector<TFault> faults = CorrectionsCsv::Apply(read.Corrections, current);
+        !faults.empty()) {
+        return QStringLiteral("Исправления не подходят к записи: ") + Described(path, faults);
+    }
+    if (Value(correction.Field, current) != correction.Old) {
+        return QStringLiteral("Поле «%1» уже изменилось: в записи «%2».")
+            .arg(FieldShown(correction.Field), Value(correction.Field, current));
+    }
+    if (correction.New == correction.Old) {
+        return QStringLiteral("Новое значение совпадает с прежним.");
+    }
+    if (bytes.isEmpty()) {
+        bytes = Header();
+    }
+    bytes += Row(correction);
+    const QString folder = QFileInfo(path).absolutePath();
+    const TAtomicFile::TAccess access = TAtomicFile::SharedWithGroup(folder)
+                                            ? TAtomicFile::TAccess::GroupReadable
+                                            : TAtomicFile::TAccess::OwnerOnly;
+    if (const int error = TAtomicFile::Replace(path, bytes, access)) {
+        return QStringLiteral("Исправление не записано в %1: %2")
+            .arg(Native(path), SystemError::Reason(error));
+    }
+    return {};
+}
+
+} // namespace CorrectionsFile

@@ -1,0 +1,119 @@
+#include "FolderRecord.h"
+
+#include "CorrectionsFile.h"
+#include "Indicators.h"
+#include "Profile.h"
+#include "RecordFolder.h"
+#include "RecordLock.h"
+#include "RecordName.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace FolderRecord {
+
+namespace {
+
+// A subject takes seconds over a statement, a minute or two at the most; a record not written
+// for longer is no longer being written.
+constexpr qint64 LiveSeconds = 10 * 60;
+
+} // namespace
+
+TOpenedExam Open(const QString &path)
+{
+    TOpenedExam exam;
+    exam.Record = RecordFolder::Read(path);
+    if (!exam.Record.Faults.empty()) {
+        return exam;
+    }
+    CorrectionsFile::TLoaded loaded = CorrectionsFile::Load(path);
+    if (!loaded.Fault.isEmpty()) {
+        exam.CorrectionsFault = loaded.Fault;
+        return exam;
+    }
+    TExamModel corrected = exam.Record.Model;
+    const std::vector<Resource::TFault> faults =
+        CorrectionsCsv::Apply(loaded.Corrections, corrected);
+    if (!faults.empty()) {
+        exam.CorrectionsFault = QStringLiteral("%1, строка %2: %3")
+                                    .arg(QDir::toNativeSeparators(CorrectionsFile::PathFor(path)))
+                                    .arg(faults.front().Line)
+                                    .arg(QString::fromStdString(faults.front().Message));
+        return exam;
+    }
+    exam.Record.Model = std::move(corrected);
+    exam.Corrections = std::move(loaded.Corrections);
+    return exam;
+}
+
+TExamRow Row(const QString &path, const TOpenedExam &exam)
+{
+    TExamRow row;
+    row.Path = path;
+    const ResultsCsv::TRecord &record = exam.Record;
+    if (!record.Faults.empty()) {
+        row.Status = TExamRow::TStatus::Damaged;
+        row.Fault = QString::fromStdString(Resource::Described({record.Faults.front()}));
+        row.Code = QFileInfo(path).fileName();
+        return row;
+    }
+    const TExamModel &m = record.Model;
+    row.Code = QString::fromStdString(m.SubjectCode);
+    row.Name = QString::fromStdString(m.SubjectName);
+    row.Sex = m.SubjectSex;
+    row.BirthDate = m.BirthDate;
+    if (m.BirthDate) {
+        row.Age = Scoring::AgeAt(*m.BirthDate, m.StartedAt.Date);
+    }
+    row.Started = ResultsCsv::IsoDateTime(m.StartedAt, false);
+    row.StartedEpoch = Scoring::EpochSeconds(m.StartedAt);
+    row.Answered = m.StatementsLeft();
+    if (row.Answered > 0) {
+        row.DurationSeconds =
+            Scoring::EpochSeconds(m.ShownAt[static_cast<std::size_t>(row.Answered - 1)],
+                                  m.Responses[row.Answered].ResponseTime) -
+            static_cast<double>(row.StartedEpoch);
+    }
+    const bool finished = !RecordName::FinalStem(QFileInfo(path).fileName()).isEmpty() &&
+                          row.Answered == Resource::StatementCount;
+    row.Status = finished ? TExamRow::TStatus::Finished : TExamRow::TStatus::Interrupted;
+    row.ExaminationId = QString::fromStdString(m.ExaminationId);
+    row.StatementsSha256 = record.StatementsSha256;
+    row.Corrected = exam.Corrected();
+    row.CorrectionsFault = exam.CorrectionsFault;
+    return row;
+}
+
+std::optional<TExamRow::TScores> Scores(const TOpenedExam &exam, const Scoring::TScaleKey &key)
+{
+    const ResultsCsv::TRecord &record = exam.Record;
+    if (!record.Faults.empty() || record.Model.StatementsLeft() < Resource::StatementCount ||
+        (!key.StatementsSha256.empty() &&
+         record.StatementsSha256 != QString::fromStdString(key.StatementsSha256))) {
+        return std::nullopt;
+    }
+    const Scoring::TProfile profile = Scoring::Score(record.Model, key);
+    TExamRow::TScores scores;
+    scores.KeySha256 = QString::fromStdString(key.Sha256);
+    for (const Scoring::TScaleScore &scale : profile.Scales) {
+        scores.T.push_back(scale.T);
+    }
+    for (const Scoring::TIndicator &indicator : profile.Indicators) {
+        if (indicator.Flagged) {
+            scores.Flagged << QString::fromStdString(indicator.Name);
+        }
+    }
+    return scores;
+}
+
+bool Live(const QString &path, const QDateTime &modified, const QDateTime &now)
+{
+    const QFileInfo info(path);
+    const QString stem = RecordName::PartialStem(info.fileName());
+    return !stem.isEmpty() && QFileInfo::exists(info.dir().filePath(TRecordLock::FileName(stem))) &&
+           modified.secsTo(now) < LiveSeconds;
+}
+
+} // namespace FolderRecord

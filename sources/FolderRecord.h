@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ExamRow.h"
+#include "ExamSource.h"
+#include "ScaleKey.h"
+
+#include <QString>
+#include <optional>
+
+// One record file of a results folder: read with its corrections, and what the list shows of it.
+namespace FolderRecord {
+
+TOpenedExam Open(const QString &path);
+
+// The row of the examination at path read as exam, its status as the file tells it: unfinished
+// records are interrupted until Live says otherwise.
+TExamRow Row(const QString &path, const TOpenedExam &exam);
+
+// The scores the list shows: of a finished examination whose statements the key was made for.
+std::optional<TExamRow::TScores> Scores(const TOpenedExam &exam, const Scoring::TScaleKey &key);
+
+// An unfinished record is being written by a station now: the station holds its lock file and
+// wrote it within the last minutes. Tells nothing of a finished one.
+bool Live(const QString &path, const QDateTime &modified, const QDateTime &now);
+
+} // namespace FolderRecord
