@@ -199,11 +199,11 @@ void TestProfileReport::tScoresOfAnySize_areDrawnInsideTheChartWithTheirValue()
             qPrintable(QStringLiteral("%1 outside %2..%3").arg(mark.y()).arg(top).arg(bottom)));
     }
     const QString value = t < 0 ? Minus + QString::number(-t) : QString::number(t);
-    const auto label =
-        std::find_if(page.Texts().begin(), page.Texts().end(), [&](const TDrawnPage::TText &text) {
-            return text.Text == value && text.At.x() > 25 && text.At.y() >= top - 3 &&
-                   text.At.y() <= bottom + 1;
-        });
+    const auto label = std::find_if(page.Texts().begin(), page.Texts().end(),
+                                    [&, top = top, bottom = bottom](const TDrawnPage::TText &text) {
+                                        return text.Text == value && text.At.x() > 25 &&
+                                               text.At.y() >= top - 3 && text.At.y() <= bottom + 1;
+                                    });
     QVERIFY2(label != page.Texts().end(), qPrintable(value));
     // And in the table, with a minus sign rather than a hyphen.
     QVERIFY(!page.All().contains(QStringLiteral("-%1").arg(-t)) || t >= 0);
