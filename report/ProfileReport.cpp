@@ -1,5 +1,6 @@
 #include "ProfileReport.h"
 
+#include "GreyPng.h"
 #include "ReportPages.h"
 
 #include <QBuffer>
@@ -58,7 +59,8 @@ QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
     TReportPages pages(profile, model, provenance);
     const int width = static_cast<int>(std::lround(TReportPages::PageWidth * PngDpi / 25.4));
     const int height = static_cast<int>(std::lround(TReportPages::PageHeight * PngDpi / 25.4));
-    QImage image(width, height * pages.Count(), QImage::Format_RGB32);
+    // The page is black, white and grey: drawn straight in one byte a pixel.
+    QImage image(width, height * pages.Count(), QImage::Format_Grayscale8);
     const int dotsPerMeter = static_cast<int>(std::lround(PngDpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
@@ -72,13 +74,9 @@ QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
             painter.restore();
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // The page is black, white and grey: one byte a pixel, a quarter of the bytes to compress.
-    if (!image.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "PNG")) {
+    QByteArray bytes = GreyPng::Encode(image);
+    if (bytes.isEmpty()) {
         error = QStringLiteral("не удалось сохранить PNG");
-        return {};
     }
     return bytes;
 }

@@ -1,11 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages this project needs and nothing else; quick when they are all there.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|package|test
+#   run: build and run the program; package: build its Debian package too; test: the whole suite.
 set -eu
 
 run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev
     fonts-liberation2 libxlsxwriter-dev zlib1g-dev libreadstat-dev libqt6sql6-sqlite"
-test_packages="$run_packages xvfb xdotool libxtst-dev libxdamage-dev x11-apps x11-xkb-utils xkb-data
+# dpkg-shlibdeps finds the package's dependencies, with file telling CPack which files are programs.
+package_packages="$run_packages dpkg-dev file"
+test_packages="$package_packages xvfb xdotool libxtst-dev libxdamage-dev x11-apps x11-xkb-utils xkb-data
     imagemagick clang-tidy g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libbenchmark-dev python3
     dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas
     libreoffice-calc-nogui gnumeric poppler-utils
@@ -18,9 +21,10 @@ bare_packages="wine64 libreoffice-calc-nogui gnumeric pspp r-cran-haven"
 
 case "${1:-}" in
 run) wanted=$run_packages ;;
+package) wanted=$package_packages ;;
 test) wanted=$test_packages ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|package|test" >&2
     exit 64
     ;;
 esac

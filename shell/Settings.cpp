@@ -45,6 +45,19 @@ std::optional<bool> Switch(const QString &value)
     return std::nullopt;
 }
 
+// An administrator's "value # note" would silently become part of a folder's name: the mark that
+// starts it, after a space, or -1. A mark inside a word ("/srv/a#b") is the value's.
+qsizetype InlineComment(const QString &value)
+{
+    for (qsizetype i = 1; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if ((c == QLatin1Char('#') || c == QLatin1Char(';')) && value.at(i - 1).isSpace()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 QString TSettings::SystemPath()
@@ -117,16 +130,17 @@ TSettings TSettings::Parse(const QByteArray &bytes, const QString &path)
         }
         QString value = line.mid(equals + 1).trimmed();
         // Quotes as a Windows path is often given; the path itself is taken as it is.
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
-            value.endsWith(QLatin1Char('"'))) {
+        const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+                            value.endsWith(QLatin1Char('"'));
+        if (quoted) {
             value = value.mid(1, value.size() - 2);
         }
-        settings.Take(line.left(equals).trimmed(), value, number);
+        settings.Take(line.left(equals).trimmed(), value, quoted, number);
     }
     return settings;
 }
 
-void TSettings::Take(const QString &key, const QString &value, int line)
+void TSettings::Take(const QString &key, const QString &value, bool quoted, int line)
 {
     std::optional<TValue> *slot = nullptr;
     if (key == ResultsKey) {
@@ -147,6 +161,12 @@ void TSettings::Take(const QString &key, const QString &value, int line)
     }
     if (value.isEmpty()) {
         Fault(line, QStringLiteral("у ключа «%1» нет значения").arg(key));
+        return;
+    }
+    if (const qsizetype mark = quoted ? -1 : InlineComment(value); mark >= 0) {
+        Fault(line, QStringLiteral("«%1» у ключа «%2»: комментарий пишется отдельной строкой; "
+                                   "если «%3» — часть значения, возьмите значение в кавычки")
+                        .arg(value, key, value.at(mark)));
         return;
     }
     if (slot == &StationMode) {

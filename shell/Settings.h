@@ -7,8 +7,8 @@
 
 // What the administrator sets once for every account of a station, in the system's settings
 // file: INI lines "key = value", the keys those of the options (results-dir, statements, scales,
-// station),
-// under [Tirvane] or no section at all. The command line overrides each of them.
+// station), under [Tirvane] or no section at all; a comment is a line of its own. The command
+// line overrides each of them.
 class TSettings
 {
 public:
@@ -44,7 +44,8 @@ public:
 private:
     // One file a platform, chosen in CMake.
     static QString PlatformPath();
-    void Take(const QString &key, const QString &value, int line);
+    // quoted: the value was in double quotes, which keep a "#" or ";" in it.
+    void Take(const QString &key, const QString &value, bool quoted, int line);
     void Fault(int line, const QString &what);
 
     QString File;

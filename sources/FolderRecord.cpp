@@ -3,7 +3,7 @@
 #include "CorrectionsFile.h"
 #include "Indicators.h"
 #include "Profile.h"
-#include "RecordFolder.h"
+#include "RecordFiles.h"
 #include "RecordLock.h"
 #include "RecordName.h"
 
@@ -24,7 +24,7 @@ constexpr qint64 LiveSeconds = 10 * 60;
 TOpenedExam Open(const QString &path)
 {
     TOpenedExam exam;
-    exam.Record = RecordFolder::Read(path);
+    exam.Record = RecordFiles::Read(path);
     if (!exam.Record.Faults.empty()) {
         return exam;
     }
@@ -55,7 +55,7 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
     const ResultsCsv::TRecord &record = exam.Record;
     if (!record.Faults.empty()) {
         row.Status = TExamRow::TStatus::Damaged;
-        row.Fault = QString::fromStdString(Resource::Described({record.Faults.front()}));
+        row.Fault = Failures::Described({record.Faults.front()});
         row.Code = QFileInfo(path).fileName();
         return row;
     }

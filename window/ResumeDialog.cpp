@@ -32,7 +32,7 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
     auto *item = new QTreeWidgetItem;
     item->setData(0, PathRole, unfinished.Path);
     if (!record.Faults.empty()) {
-        const QString why = QString::fromStdString(Resource::Described(record.Faults));
+        const QString why = Failures::Described(record.Faults);
         item->setText(0, QFileInfo(unfinished.Path).fileName());
         item->setText(3,
                       QStringLiteral("Нельзя продолжить. ") + why.section(QLatin1Char('\n'), 0, 0));

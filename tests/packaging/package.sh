@@ -30,10 +30,15 @@ echo "-- $deb"
 
 echo "-- lintian"
 status=0
-lintian --fail-on error --info "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --fail-on error --display-info --info "$deb" >"$work/lintian.log" 2>&1 || status=$?
 # Lintian warns when run as root, which CI does.
 grep -v 'running with root privileges' "$work/lintian.log" || true
 [ "$status" -eq 0 ] || fail "lintian reports errors"
+# Of its hints, those a hardened build and complete session entries never give.
+for tag in hardening-no-bindnow hardening-no-fortify-functions hardening-no-relro hardening-no-pie \
+    desktop-entry-lacks-icon-entry desktop-entry-lacks-keywords-entry; do
+    ! grep -q "^[EWI]: tirvane: $tag " "$work/lintian.log" || fail "lintian: $tag"
+done
 
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
@@ -70,6 +75,16 @@ grep -qx 'Exec=tirvane-session' "$root/usr/share/xsessions/tirvane.desktop" ||
     fail "the session entry does not start tirvane-session"
 grep -qx 'Exec=tirvane-cage-session' "$root/usr/share/wayland-sessions/tirvane-cage.desktop" ||
     fail "the Wayland session entry does not start tirvane-cage-session"
+
+echo "-- the manual page: an entry for each option --help names, and one only"
+help_options=$(env -u DISPLAY -u WAYLAND_DISPLAY TIRVANE_SETTINGS=/nonexistent "$root/usr/bin/tirvane" --help |
+    grep -oE '^ {2,6}(-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort)
+[ -n "$help_options" ] || fail "--help names no options"
+# The line after each .TP is an entry's heading.
+man_entries=$(zcat "$root/usr/share/man/man1/tirvane.1.gz" | sed 's/\\-/-/g' |
+    awk 'heading {print} {heading = ($0 == ".TP")}' | grep -oE -- '--[a-z-]+' | sort)
+[ "$man_entries" = "$help_options" ] ||
+    fail "the manual's entries differ from --help's options: $(diff <(echo "$help_options") <(echo "$man_entries"))"
 
 echo "-- stripped binary, version, dependencies from the shared libraries"
 for binary in usr/bin/tirvane usr/lib/tirvane/modules/tirvane-sound.so; do

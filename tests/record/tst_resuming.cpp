@@ -225,8 +225,8 @@ void TestResuming::noRegularFile_refusedWithoutWaitingInResumeAndTheList()
     QCOMPARE(listed.size(), std::size_t(1));
     QCOMPARE(listed[0].Path, path);
     QCOMPARE(listed[0].Record.Faults.size(), std::size_t(1));
-    QVERIFY2(QString::fromStdString(listed[0].Record.Faults[0].Message).contains(reason),
-             listed[0].Record.Faults[0].Message.c_str());
+    QVERIFY2(listed[0].Record.Faults[0].Message.contains(reason),
+             qPrintable(listed[0].Record.Faults[0].Message));
 }
 
 void TestResuming::heldRecord_refusedToASecondProgramAndNotOffered()

@@ -71,6 +71,9 @@ void TestSettings::parse_data()
     QTest::newRow("a path with = and # in it")
         << QByteArray("results-dir = /srv/a=b#c\n") << "/srv/a=b#c@1"
         << "" << false << none;
+    QTest::newRow("a # or ; after a space, in quotes: the path's")
+        << QByteArray("results-dir = \"/srv/Tests #2; old\"\n") << "/srv/Tests #2; old@1"
+        << "" << false << none;
     QTest::newRow("station off") << QByteArray("station = False\n") << ""
                                  << "" << false << none;
     QTest::newRow("Cyrillic path") << QByteArray("results-dir = /srv/записи\n") << "/srv/записи@1"
@@ -97,6 +100,19 @@ void TestSettings::parse_data()
         << QByteArray("station = maybe\n") << ""
         << "" << false
         << QStringList{File + u", строка 1: «maybe» у ключа «station»: нужно true или false"_s};
+    // Taken as a comment it would cut a folder named "Tests #2" short without a word.
+    QTest::newRow("a comment after a path, refused with its line")
+        << QByteArray("# the lab's\nresults-dir = /srv/r   # the lab's share\n") << ""
+        << "" << false
+        << QStringList{File + u", строка 2: «/srv/r   # the lab's share» у ключа «results-dir»: "
+                              "комментарий пишется отдельной строкой; если «#» — часть "
+                              "значения, возьмите значение в кавычки"_s};
+    QTest::newRow("a comment after a switch, with ;")
+        << QByteArray("station = true\t; always\n") << ""
+        << "" << false
+        << QStringList{File + u", строка 1: «true\t; always» у ключа «station»: комментарий "
+                              "пишется отдельной строкой; если «;» — часть значения, возьмите "
+                              "значение в кавычки"_s};
     QTest::newRow("another section: its keys are not ours")
         << QByteArray("[Other]\nresults-dir = /x\n[Tirvane]\nstation = 1\n") << u""_s << u""_s
         << true
