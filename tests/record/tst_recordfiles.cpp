@@ -10,7 +10,6 @@
 using namespace Qt::StringLiterals;
 
 using RecordFiles::TKind;
-using RecordFiles::TListing;
 
 Q_DECLARE_METATYPE(TKind)
 
