@@ -29,6 +29,21 @@ ResultsCsv::TRecord ReadUnfinished(const QString &path)
                                                 "кто обследуемый: начните обследование заново"),
                                  2});
     }
+    // What registration never lets through: going on would grow the record past what it can be,
+    // and it could be read back no more.
+    if (left > 0 && record.Faults.empty()) {
+        const auto tooLong = [&](const std::string &field, int cap, const char *what) {
+            if (QString::fromStdString(field).size() > cap) {
+                record.Faults.push_back(
+                    {QStringLiteral("%1 длиннее %2 знаков: столько при регистрации не ввести")
+                         .arg(QString::fromUtf8(what))
+                         .arg(cap),
+                     2});
+            }
+        };
+        tooLong(record.Model.SubjectCode, MaxSubjectCodeLength, "код обследуемого");
+        tooLong(record.Model.SubjectName, MaxSubjectNameLength, "имя обследуемого");
+    }
     if (left == Resource::StatementCount) {
         record.Faults.push_back(
             {QStringLiteral("обследование уже закончено: ответы даны на все ") +

@@ -16,11 +16,19 @@ constexpr double RowHeight = 4.8;
 constexpr double RowPadding = 1.4;
 constexpr double IndicatorRow = 7; // two lines
 constexpr double SubjectHeight = 25;
+constexpr double CorrectionLine = 4;
+
+// The block that lists count corrections under the subject.
+double CorrectionsHeight(std::size_t count)
+{
+    return count == 0 ? 0 : 6 + CorrectionLine * static_cast<double>(count) + 3;
+}
 constexpr double TableHeadHeight = 7 + RowHeight + 4;
 constexpr double ProvenanceLine = 4;
 const QColor Rule(0x99, 0x99, 0x99);
 
-// The scale table's columns: identifier, name, raw score, statements, T, norm.
+// The scale table's columns: identifier, name, raw score, its maximum (the scale's statements),
+// T, norm.
 constexpr double Columns[] = {Margin,      Margin + 20,  Margin + 64,
                               Margin + 84, Margin + 104, Margin + 122};
 constexpr double ColumnWidths[] = {19, 43, 18, 18, 12, Margin + Width - Columns[5]};
@@ -128,7 +136,7 @@ public:
             p.drawRect(Sheet.R(Margin, y, Width, 8));
             Sheet.SetFont(9, true);
             Sheet.Text(QRectF(Margin + 3, y, Width - 6, 8),
-                       QStringLiteral("ДЕМОНСТРАЦИЯ: шкалы, ключ и нормы выдуманы и не имеют "
+                       QStringLiteral("ДЕМОНСТРАЦИЯ: шкалы, ключ и нормы вымышлены и не имеют "
                                       "психологического смысла."));
             y += 10;
         }
@@ -169,16 +177,41 @@ public:
         return y + SubjectHeight;
     }
 
+    // The registration as corrected after the examination, and by whom: the scores above are
+    // of the corrected subject.
+    double CorrectionsBlock(double y, const std::vector<CorrectionsCsv::TCorrection> &corrections)
+    {
+        if (corrections.empty()) {
+            return y;
+        }
+        Sheet.SetFont(9, true);
+        Sheet.Text(Full(y, 5), QStringLiteral("Данные исправлены"));
+        y += 6;
+        Sheet.SetFont(7.5, false);
+        const auto shown = [](const QString &value) {
+            return value.isEmpty() ? QStringLiteral("не указано")
+                                   : QStringLiteral("«%1»").arg(value);
+        };
+        for (const CorrectionsCsv::TCorrection &c : corrections) {
+            Sheet.Text(Full(y, CorrectionLine),
+                       QStringLiteral("%1: %2 → %3; причина: %4 (%5, %6)")
+                           .arg(CorrectionsCsv::FieldShown(c.Field), shown(c.Old), shown(c.New),
+                                c.Reason.simplified(), c.Account, c.At));
+            y += CorrectionLine;
+        }
+        Sheet.Line(Margin, y + 1.5, Margin + Width, y + 1.5, Rule, 0.2);
+        return y + 3;
+    }
+
     double Table(double y, int from, int to)
     {
         Sheet.SetFont(10, true);
         Sheet.Text(Full(y, 6),
                    from == 0 ? QStringLiteral("Шкалы") : QStringLiteral("Шкалы (продолжение)"));
         y += 7;
-        const QString heads[] = {
-            QStringLiteral("Обозн."),     QStringLiteral("Шкала"),
-            QStringLiteral("Сырой балл"), QStringLiteral("Утверждений"),
-            QStringLiteral("T"),          QStringLiteral("Норма или почему её нет")};
+        const QString heads[] = {QStringLiteral("Код"),        QStringLiteral("Шкала"),
+                                 QStringLiteral("Сырой балл"), QStringLiteral("Максимум"),
+                                 QStringLiteral("Т-балл"),     QStringLiteral("Норма")};
         Sheet.SetFont(7.5, true);
         for (int c = 0; c < 6; ++c) {
             Sheet.Text(QRectF(Columns[c], y, ColumnWidths[c], RowHeight), heads[c],
@@ -288,8 +321,9 @@ private:
 } // namespace
 
 TReportPages::TReportPages(const Scoring::TProfile &profile, const TExamModel &model,
-                           const TProvenance &provenance)
-    : Profile(profile), Model(model), Provenance(provenance)
+                           const TProvenance &provenance,
+                           std::vector<CorrectionsCsv::TCorrection> corrections)
+    : Profile(profile), Model(model), Provenance(provenance), Corrections(std::move(corrections))
 {
     for (const Scoring::TScaleScore &scale : Profile.Scales) {
         RowHeights.push_back(ScaleRowHeight(scale));
@@ -321,7 +355,8 @@ TReportPages::TReportPages(const Scoring::TProfile &profile, const TExamModel &m
 
 double TReportPages::HeaderHeight() const
 {
-    return 15 + (Profile.Demonstration ? 10 : 0) + SubjectHeight;
+    return 15 + (Profile.Demonstration ? 10 : 0) + SubjectHeight +
+           CorrectionsHeight(Corrections.size());
 }
 
 double TReportPages::IndicatorsHeight() const
@@ -340,6 +375,7 @@ void TReportPages::Draw(QPainter &painter, int page, double dpi) const
     if (page == 0) {
         y = drawing.Title(y);
         y = drawing.Subject(y);
+        y = drawing.CorrectionsBlock(y, Corrections);
         TSheet sheet(painter, dpi);
         ReportChart::Draw(sheet, Profile, Margin, Width, y);
         y += ReportChart::Height;

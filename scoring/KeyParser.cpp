@@ -318,7 +318,7 @@ void TKeyParser::Band(int line, const QStringList &f)
     const std::optional<int> high = Whole(f[2]);
     if (!low || !high || *low >= *high || *high > MaxT) {
         Fault(line, "полоса " + Quoted(f[1]) + "–" + Quoted(f[2]) +
-                        ": нужны два целых T-балла от 0 до " + Text(MaxT) +
+                        ": нужны два целых Т-балла от 0 до " + Text(MaxT) +
                         ", первый меньше второго.");
         return;
     }
@@ -379,8 +379,8 @@ void TKeyParser::NormRange(const TScale &scale)
             const long long t = TScore(raw, norm);
             if (t < -MostT || t > MostT) {
                 Fault(norm.Line, "норма шкалы " + Quoted(QString::fromStdString(scale.Id)) +
-                                     " даёт T-балл " + Text(t) + " при сыром балле " + Text(raw) +
-                                     ": T-балл любого сырого балла от 0 до " + Text(keyed) +
+                                     " даёт Т-балл " + Text(t) + " при сыром балле " + Text(raw) +
+                                     ": Т-балл любого сырого балла от 0 до " + Text(keyed) +
                                      " должен быть в пределах от −" + Text(MostT) + " до " +
                                      Text(MostT) + "; проверьте среднее и стандартное отклонение.");
                 break;

@@ -34,13 +34,12 @@ TOpenedExam Open(const QString &path)
         return exam;
     }
     TExamModel corrected = exam.Record.Model;
-    const std::vector<Resource::TFault> faults =
-        CorrectionsCsv::Apply(loaded.Corrections, corrected);
+    const TFailures faults = CorrectionsCsv::Apply(loaded.Corrections, corrected);
     if (!faults.empty()) {
         exam.CorrectionsFault = QStringLiteral("%1, строка %2: %3")
                                     .arg(QDir::toNativeSeparators(CorrectionsFile::PathFor(path)))
                                     .arg(faults.front().Line)
-                                    .arg(QString::fromStdString(faults.front().Message));
+                                    .arg(faults.front().Message);
         return exam;
     }
     exam.Record.Model = std::move(corrected);

@@ -141,7 +141,8 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QCOMPARE(hand.Rows,
              QStringList({u"B-2|И.А.Б.|22.12.2026 09:05:07|3 из 434"_s,
                           u"20261221-100000_C-3.csv.partial|||Нельзя продолжить. Строка 1: строка "
-                          "заголовка не та, что пишет программа: это не запись обследования"_s,
+                          "заголовка отличается от заголовка записи обследования: этот файл не "
+                          "запись обследования"_s,
                           u"A-17|И.А.Б.|22.12.2026 09:05:07|200 из 434"_s}));
     QCOMPARE(hand.Enabled, QList<bool>({true, false, true}));
     QVERIFY(QTest::qWaitForWindowActive(&rig.Form));

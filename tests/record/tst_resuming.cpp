@@ -131,6 +131,19 @@ void TestResuming::continue_refused_data()
         << ResultsCsv::Text(RecordAfter(5), other) << QString()
         << QStringLiteral("нужны утверждения из файла «licensed-2024.txt»: запустите программу с "
                           "--statements");
+    QTest::newRow("a code longer than registration takes")
+        << QStringLiteral("20261222-090507_A-17.csv.partial")
+        << ResultsCsv::Text(RecordAfter(5, std::string(MaxSubjectCodeLength + 1, '7')),
+                            TestProvenance())
+        << QString()
+        << QStringLiteral("Строка 2: код обследуемого длиннее 64 знаков: столько при регистрации "
+                          "не ввести");
+    TExamModel longName = RecordAfter(5);
+    longName.SubjectName = QStringLiteral("Щ").repeated(32000).toStdString();
+    QTest::newRow("a name longer than registration takes")
+        << QStringLiteral("20261222-090507_A-17.csv.partial")
+        << ResultsCsv::Text(longName, TestProvenance()) << QString()
+        << QStringLiteral("Строка 2: имя обследуемого длиннее 128 знаков");
     QTest::newRow("missing") << QStringLiteral("x.csv.partial") << QByteArray() << QString()
                              << QStringLiteral("x.csv.partial\nфайл не найден");
 }
@@ -411,8 +424,9 @@ void TestResuming::nextStart_writesMissingCopiesAndRemovesStaleTemporaries()
 
     TResultsFile next(dir.path(), TestProvenance(), QString());
     QCOMPARE(next.FinishInterrupted(),
-             QStringLiteral("Прерванная работа завершена: дописаны копии 1 записи; 1 временный "
-                            "файл прерванной записи удалён."));
+             QStringLiteral(
+                 "Прерванная работа завершена: созданы недостающие копии 1 записи; 1 временный "
+                 "файл прерванной записи удалён."));
     QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
     QVERIFY(!QFileInfo::exists(stale));
     QVERIFY(QFileInfo::exists(held));

@@ -113,11 +113,11 @@ void TestScaleKey::everyFault_isToldWithItsLine_data()
     // Scale A counts three statements: raw scores 0 to 3.
     QTest::newRow("a tiny SD puts T beyond 1000")
         << Head + "norm;A;male;;1;0,02\n"
-        << faults({"5: норма шкалы «A» даёт T-балл 1050 при сыром балле 3: T-балл любого сырого "
+        << faults({"5: норма шкалы «A» даёт Т-балл 1050 при сыром балле 3: Т-балл любого сырого "
                    "балла от 0 до 3 должен быть в пределах от −1000 до 1000"});
     QTest::newRow("a far mean puts T below -1000")
         << Head + "norm;A;female;;999999;0,000001\n"
-        << faults({"5: норма шкалы «A» даёт T-балл -9999989999950 при сыром балле 0"});
+        << faults({"5: норма шкалы «A» даёт Т-балл -9999989999950 при сыром балле 0"});
     QTest::newRow("T of 1000 at the ends is kept") << Head + "norm;A;male;;0;0,031579\n"
                                                    << QStringList();
     QTest::newRow("sex") << Head + "norm;A;unknown;;3;1\n" << faults({"5: пол «unknown»"});

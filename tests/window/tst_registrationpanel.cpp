@@ -72,8 +72,8 @@ void TestRegistrationPanel::dateField_invalidTextKeepsTheFocusValidTextIsReforma
     Rig->Key(Qt::Key_Tab);
     QCOMPARE(Rig->Focus(), u"ceDateBurn"_s);
     QTRY_COMPARE(errors.Texts.size(), 1);
-    QCOMPARE(errors.Texts.first(), u"«31.02.1951» — неправильная дата. Введите дату в виде "
-                                   "ДД.ММ.ГГГГ, например 31.12.1951."_s);
+    QCOMPARE(errors.Texts.first(), u"Дата рождения «31.02.1951» введена неверно. Введите её в "
+                                   "виде ДД.ММ.ГГГГ, например 31.12.1951."_s);
     QCOMPARE(errors.Titles.first(), u"Tirvane"_s);
     QTRY_COMPARE(Rig->Focus(), u"ceDateBurn"_s);
 
