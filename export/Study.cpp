@@ -43,6 +43,7 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
         const auto i = static_cast<std::size_t>(n - 1);
         row.Answers[i] = m.Responses[n].Answer ? 1 : 0;
         row.Times[i] = m.Responses[n].ResponseTime;
+        row.Resumed[i] = m.ResumedAt[i] ? 1 : 0;
         // Each resumption marks the rows from where it took the examination up.
         if (m.ResumedAt[i] && (n == 1 || !SameReading(m.ResumedAt[i - 1], m.ResumedAt[i]))) {
             ++row.Resumptions;
@@ -89,9 +90,14 @@ TStudy TStudy::Read(const QStringList &files, const TReader &read, const TOption
         if (!bytes) {
             outcome.Why = bytes.Failure().Message;
         } else {
-            const ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
+            ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
+            const QString uncorrected = record.Faults.empty() && options.Correct
+                                            ? options.Correct(path, record.Model)
+                                            : QString();
             if (!record.Faults.empty()) {
                 outcome.Why = Failures::OnOneLine(record.Faults);
+            } else if (!uncorrected.isEmpty()) {
+                outcome.Why = QStringLiteral("исправления повреждены: ") + uncorrected;
             } else if (record.Model.StatementsLeft() == 0) {
                 outcome.Why = QStringLiteral("в записи нет ни одного ответа");
             } else {
@@ -147,7 +153,7 @@ TStudy TStudy::Read(const QStringList &files, const TReader &read, const TOption
                                  .arg(Count(row.Resumptions, "раз", "раза", "раз"));
                 }
                 if (!unscoredWhy[i].isEmpty()) {
-                    notes << QStringLiteral("без баллов: ") + unscoredWhy[i];
+                    notes << QStringLiteral("без баллов по шкалам: ") + unscoredWhy[i];
                 }
                 outcome.Why = notes.join(QStringLiteral("; "));
             }

@@ -3,7 +3,7 @@
 #include "ExportScores.h"
 #include "Headless.h"
 #include "OptionValue.h"
-#include "Resource.h"
+#include "StatementFile.h"
 #include "StudyExport.h"
 
 #include <QDir>
@@ -58,6 +58,10 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
             request.IncludePartial = true;
         } else if (argument == u"--allow-mixed") {
             request.AllowMixed = true;
+        } else if (argument == u"--without-names") {
+            request.Shape.WithoutNames = true;
+        } else if (argument == u"--long") {
+            request.Shape.Long = true;
         } else if (const auto given = OptionValue(Option, arguments, i, missing)) {
             if (given->isEmpty()) {
                 return Misused(error,
@@ -88,6 +92,11 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
                                              "папка с записями")
                                   .arg(Option));
     }
+    if (request.Shape.Long && !scales.isEmpty()) {
+        return Misused(error, QStringLiteral("%1 не сочетается с --long: баллы идут по строке на "
+                                             "обследование, а не на утверждение")
+                                  .arg(ScalesOption));
+    }
     request.Out = *target;
 
     request.KnownStatements.push_back(Resource::Statements());
@@ -96,7 +105,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         if (!file.Faults.empty()) {
             error << "tirvane: файл утверждений не принят: "
                   << QDir::toNativeSeparators(statements).toStdString() << "\n"
-                  << Resource::Described(file.Faults) << std::endl;
+                  << Failures::Described(file.Faults).toStdString() << std::endl;
             return StudyExport::Refused;
         }
         request.KnownStatements.push_back(std::move(file.Statements));
@@ -106,7 +115,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         if (!key.Faults.empty()) {
             error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales).toStdString()
                   << "\n"
-                  << Resource::Described(key.Faults) << std::endl;
+                  << Failures::Described(key.Faults).toStdString() << std::endl;
             return StudyExport::Refused;
         }
         request.ScoreColumns = ExportScores::Columns(key.Key);

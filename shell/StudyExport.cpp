@@ -1,6 +1,7 @@
 #include "StudyExport.h"
 
 #include "AtomicFile.h"
+#include "FolderRecord.h"
 #include "Provenance.h"
 #include "RecordFiles.h"
 #include "StudyCsv.h"
@@ -161,7 +162,12 @@ TResult Run(const TRequest &request)
     }
 
     const TStudy study =
-        TStudy::Read(files, &RecordFiles::Bytes, {request.IncludePartial}, request.Scorer);
+        TStudy::Read(files, &RecordFiles::Bytes,
+                     {request.IncludePartial,
+                      [](const QString &path, TExamModel &model) {
+                          return FolderRecord::Correct(path, model);
+                      }},
+                     request.Scorer);
     for (const TStudy::TOutcome &outcome : study.Outcomes) {
         result.Lines << Line(outcome);
     }
@@ -173,7 +179,19 @@ TResult Run(const TRequest &request)
         return result;
     }
 
-    const TStudyTable table(study.Rows, LabelTexts(study, request), request.ScoreColumns);
+    if (study.Rows.empty()) {
+        // An empty table in place of a good one would lose the good one for nothing.
+        result.Lines << Summary(study, request.Out, false);
+        result.Status = NotWritten;
+        result.Refusal = QStringLiteral("ни одна запись не взята: таблица %1 не записана%2")
+                             .arg(QDir::toNativeSeparators(request.Out),
+                                  QFileInfo::exists(request.Out)
+                                      ? QStringLiteral(", прежний файл оставлен как был")
+                                      : QString());
+        return result;
+    }
+    const TStudyTable table(study.Rows, LabelTexts(study, request), request.ScoreColumns,
+                            request.Shape);
     QString error;
     QByteArray bytes;
     switch (*format) {
