@@ -7,7 +7,6 @@
 #include "Figures.h"
 #include "FolderSource.h"
 #include "Later.h"
-#include "ScoreRecord.h"
 #include "SelectionTasks.h"
 
 #include <QCheckBox>
@@ -247,17 +246,7 @@ void TDeskWindow::ScoreSelection()
         return;
     }
     Later(
-        this,
-        [paths, key = ScaleKey] {
-            QStringList lines;
-            bool all = true;
-            for (const QString &path : paths) {
-                QString told;
-                all = ScoreRecord::Score(path, *key, told) && all;
-                lines << QDir::toNativeSeparators(path) + QStringLiteral(": ") + told;
-            }
-            return std::pair(lines, all);
-        },
+        this, [paths, key = ScaleKey] { return SelectionTasks::ScoreFiles(paths, *key); },
         [this](const std::pair<QStringList, bool> &outcome) {
             const auto &[lines, all] = outcome;
             if (Source) {

@@ -57,6 +57,8 @@ TExamWindow::TExamWindow(std::shared_ptr<TExamSource> source, const QString &pat
     PdfButton->setObjectName(QStringLiteral("savePdf"));
     CorrectButton = new QPushButton(QStringLiteral("Исправить данные…"));
     CorrectButton->setObjectName(QStringLiteral("correct"));
+    PrintButton->setShortcut(QKeySequence::Print);
+    PdfButton->setShortcut(QKeySequence::Save);
     connect(PrintButton, &QPushButton::clicked, this, &TExamWindow::Print);
     connect(PdfButton, &QPushButton::clicked, this, &TExamWindow::SavePdf);
     connect(CorrectButton, &QPushButton::clicked, this, &TExamWindow::Correct);
