@@ -102,6 +102,9 @@ void TDeskWindow::MakeExaminationsMenu()
     QAction *score =
         menu->addAction(QStringLiteral("&Оценить выбранные"), this, &TDeskWindow::ScoreSelection);
     score->setObjectName(QStringLiteral("score"));
+    score->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    // From an examination's window too, which has no menu of its own.
+    score->setShortcutContext(Qt::ApplicationShortcut);
     QAction *retests = menu->addAction(QStringLiteral("&Сравнить повторные обследования"), this,
                                        &TDeskWindow::CompareRetests);
     retests->setObjectName(QStringLiteral("compareRetests"));

@@ -175,7 +175,7 @@ void TExamWindow::Print()
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setFullPage(true);
     printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setDocName(QStringLiteral("Профиль: %1")
+    printer->setDocName(QStringLiteral("Профиль %1")
                             .arg(QString::fromStdString(Current.Exam.Record.Model.SubjectCode)));
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("printDialog"));
