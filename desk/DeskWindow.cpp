@@ -361,7 +361,7 @@ void TDeskWindow::OpenFolders(const QStringList &folders)
             View->resizeColumnsToContents();
             // A long fault or name is read in its tooltip, not by scrolling.
             for (int column = 0; column < Model->columnCount(); ++column) {
-                View->setColumnWidth(column, std::min(View->columnWidth(column), 260));
+                View->setColumnWidth(column, std::min(View->columnWidth(column), 220));
             }
         }
         Count->setText(
