@@ -57,6 +57,8 @@ TExamWindow::TExamWindow(std::shared_ptr<TExamSource> source, const QString &pat
     PdfButton->setObjectName(QStringLiteral("savePdf"));
     CorrectButton = new QPushButton(QStringLiteral("Исправить данные…"));
     CorrectButton->setObjectName(QStringLiteral("correct"));
+    PrintButton->setShortcut(QKeySequence::Print);
+    PdfButton->setShortcut(QKeySequence::Save);
     connect(PrintButton, &QPushButton::clicked, this, &TExamWindow::Print);
     connect(PdfButton, &QPushButton::clicked, this, &TExamWindow::SavePdf);
     connect(CorrectButton, &QPushButton::clicked, this, &TExamWindow::Correct);
@@ -173,7 +175,7 @@ void TExamWindow::Print()
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setFullPage(true);
     printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setDocName(QStringLiteral("Профиль: %1")
+    printer->setDocName(QStringLiteral("Профиль %1")
                             .arg(QString::fromStdString(Current.Exam.Record.Model.SubjectCode)));
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("printDialog"));
