@@ -233,7 +233,7 @@ TStoreResult TResultsFile::Write(const TRecordWriter::TJob &job)
         if (!continues) {
             // Made here and not when the test starts: making a folder waits for the disk, and
             // the subject is not to wait for it. No answer is told on disk before this is done.
-            const TStoreResult begun = Store.Begin(job.Base, job.Bytes);
+            TStoreResult begun = Store.Begin(job.Base, job.Bytes);
             if (begun.Failure) {
                 NotBegun = true;
                 return begun;
