@@ -1,58 +1,17 @@
 #include "Study.h"
 
-#include "RecordName.h"
-#include "RegularFile.h"
 #include "ResultsCsv.h"
-#include "SystemError.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QSet>
-#include <QTimeZone>
 #include <algorithm>
 #include <map>
 
 namespace {
 
-// A record is a few hundred kilobytes; a file far larger is not one, and is not read whole.
-constexpr qint64 MaxRecordBytes = 64 * 1024 * 1024;
-
-const QStringList RecordPatterns = {QStringLiteral("*.csv"), QStringLiteral("*.csv.partial")};
-
 QString Count(int count, const char *one, const char *few, const char *many)
 {
     return QString::fromStdString(Resource::Counted(count, one, few, many));
-}
-
-QString OnOneLine(const std::vector<Resource::TFault> &faults)
-{
-    const Resource::TFault &first = faults.front();
-    QString why = QString::fromStdString(first.Message);
-    if (first.Line > 0) {
-        why = QStringLiteral("строка %1: %2").arg(first.Line).arg(why);
-    }
-    if (faults.size() > 1) {
-        why += QStringLiteral(" (и ещё %1)")
-                   .arg(Count(static_cast<int>(faults.size() - 1), "ошибка", "ошибки", "ошибок"));
-    }
-    return why;
-}
-
-// The local reading seconds after at, on at's clock, to the second.
-TLocalDateTime After(const TLocalDateTime &at, double seconds)
-{
-    const qint64 ms = TStudyRow::Instant(at) * 1000 + at.Time.Millisecond +
-                      static_cast<qint64>(std::llround(seconds * 1000.0));
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(at.UtcOffsetMinutes * 60));
-    const QDate date = local.date();
-    const QTime time = local.time();
-    return {{date.year(), date.month(), date.day()},
-            {static_cast<std::uint16_t>(time.hour()), static_cast<std::uint16_t>(time.minute()),
-             static_cast<std::uint16_t>(time.second()), 0},
-            at.UtcOffsetMinutes};
 }
 
 bool SameReading(const std::optional<TLocalDateTime> &a, const std::optional<TLocalDateTime> &b)
@@ -90,31 +49,11 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
         }
     }
     if (row.Finished()) {
-        const auto last = static_cast<std::size_t>(Resource::StatementCount - 1);
-        row.FinishedAt = After(m.ShownAt[last], row.Times[last]);
+        // To the second, as the start is.
+        row.FinishedAt = ResultsCsv::FinishedAt(m);
+        row.FinishedAt->Time.Millisecond = 0;
     }
     return row;
-}
-
-// The file's bytes, or the reason it cannot be read. Only a regular file is opened, so that a
-// pipe or a device named like a record is never waited on.
-std::optional<QByteArray> Contents(const QString &path, QString &why)
-{
-    RegularFile::TContents contents = RegularFile::Read(path, MaxRecordBytes);
-    if (!contents.Unopened.empty()) {
-        why = QString::fromStdString(contents.Unopened);
-        return std::nullopt;
-    }
-    if (contents.OverSize > 0) {
-        why = QStringLiteral("файл больше %1 МБ — это не запись обследования")
-                  .arg(MaxRecordBytes / 1024 / 1024);
-        return std::nullopt;
-    }
-    if (contents.Error != QFileDevice::NoError) {
-        why = QStringLiteral("не удалось прочитать: %1").arg(SystemError::Reason(contents.Error));
-        return std::nullopt;
-    }
-    return std::move(contents.Bytes);
 }
 
 // Of two files of one examination, the one to take: finished before unfinished, more statements
@@ -134,50 +73,8 @@ QString TStudy::Word(const TOutcome &outcome)
     return outcome.Taken ? QStringLiteral("взята") : QStringLiteral("пропущена");
 }
 
-QStringList TStudy::Files(const QStringList &paths, bool recursive, QString &error)
-{
-    QStringList files;
-    // By the path with every link resolved: a hard link is two files here, and its examination
-    // is then taken once as any copy's is.
-    QSet<QString> seen;
-    const auto add = [&files, &seen](const QString &file) {
-        const QString canonical = QFileInfo(file).canonicalFilePath();
-        if (!seen.contains(canonical)) {
-            seen.insert(canonical);
-            files << file;
-        }
-    };
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.exists()) {
-            error = QStringLiteral("нет такого файла или папки: %1")
-                        .arg(QDir::toNativeSeparators(path));
-            return {};
-        }
-        if (!info.isDir()) {
-            add(path);
-            continue;
-        }
-        QStringList found;
-        QDirIterator entries(path, RecordPatterns, QDir::Files | QDir::Hidden | QDir::System,
-                             recursive ? QDirIterator::Subdirectories
-                                       : QDirIterator::NoIteratorFlags);
-        while (entries.hasNext()) {
-            entries.next();
-            // The scores beside a record (<stem>.scores.csv) are no record.
-            if (RecordName::IsRecord(entries.fileName())) {
-                found << entries.filePath();
-            }
-        }
-        found.sort();
-        for (const QString &file : found) {
-            add(file);
-        }
-    }
-    return files;
-}
-
-TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TScorer &scorer)
+TStudy TStudy::Read(const QStringList &files, const TReader &read, const TOptions &options,
+                    const TScorer &scorer)
 {
     TStudy study;
     std::vector<std::optional<TStudyRow>> rows;
@@ -188,10 +85,13 @@ TStudy TStudy::Read(const QStringList &files, const TOptions &options, const TSc
         outcome.Path = QDir::toNativeSeparators(path);
         QString unscored;
         std::optional<TStudyRow> row;
-        if (const std::optional<QByteArray> bytes = Contents(path, outcome.Why)) {
+        const ::TOutcome<QByteArray> bytes = read(path);
+        if (!bytes) {
+            outcome.Why = bytes.Failure().Message;
+        } else {
             const ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
             if (!record.Faults.empty()) {
-                outcome.Why = OnOneLine(record.Faults);
+                outcome.Why = Failures::OnOneLine(record.Faults);
             } else if (record.Model.StatementsLeft() == 0) {
                 outcome.Why = QStringLiteral("в записи нет ни одного ответа");
             } else {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ExamModel.h"
+#include "Failure.h"
 #include "StudyRow.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -52,13 +54,12 @@ struct TStudy
     // Of the taken; more than one means the statements differ.
     std::vector<TStatementsGroup> Groups;
 
-    // The record files that paths name: a file as it is, a folder's *.csv and *.csv.partial (and
-    // its subfolders' too when recursive), each once, in the order of the paths and then by name.
-    // Empty, with the reason in error, when a path names nothing.
-    static QStringList Files(const QStringList &paths, bool recursive, QString &error);
-    // Reads every file; a file that cannot be read or is no record is skipped with its reason
-    // (the line of its fault) and never stops the rest. Of files that hold the same examination,
-    // the finished one is taken once.
-    static TStudy Read(const QStringList &files, const TOptions &options,
+    // The bytes of a record file, or why it cannot be read.
+    using TReader = std::function<::TOutcome<QByteArray>(const QString &path)>;
+
+    // Reads every file through read; a file that cannot be read or is no record is skipped with
+    // its reason (the line of its fault) and never stops the rest. Of files that hold the same
+    // examination, the finished one is taken once.
+    static TStudy Read(const QStringList &files, const TReader &read, const TOptions &options,
                        const TScorer &scorer = {});
 };

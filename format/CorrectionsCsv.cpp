@@ -111,9 +111,9 @@ std::vector<TRow> Rows(const QString &text)
     return rows;
 }
 
-TFault Fault(int line, const QString &message)
+TFailure Fault(int line, const QString &message)
 {
-    return {line, message.toStdString()};
+    return {message, line};
 }
 
 } // namespace
@@ -270,7 +270,7 @@ TRead Read(const QByteArray &bytes)
     return read;
 }
 
-std::vector<TFault> Apply(const std::vector<TCorrection> &corrections, TExamModel &model)
+TFailures Apply(const std::vector<TCorrection> &corrections, TExamModel &model)
 {
     TExamModel corrected = model;
     for (const TCorrection &c : corrections) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ExamModel.h"
-#include "Resource.h"
+#include "Failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,8 +12,6 @@
 // <stem>.corrections.csv beside the record, which itself is never changed. UTF-8, RFC 4180, CRLF,
 // the record's guard against formulas; the header names the columns.
 namespace CorrectionsCsv {
-
-using Resource::TFault;
 
 enum class TField
 {
@@ -51,13 +49,13 @@ QByteArray Row(const TCorrection &correction);
 struct TRead
 {
     std::vector<TCorrection> Corrections;
-    std::vector<TFault> Faults; // each with its line; the corrections are not to be used then
+    TFailures Faults; // each with its line; the corrections are not to be used then
 };
 TRead Read(const QByteArray &bytes);
 
 // Applies the corrections to model in their order. A correction whose old value is not what the
 // field holds by then does not belong to this record: a fault at its line, and model is left as
 // it was.
-std::vector<TFault> Apply(const std::vector<TCorrection> &corrections, TExamModel &model);
+TFailures Apply(const std::vector<TCorrection> &corrections, TExamModel &model);
 
 } // namespace CorrectionsCsv

@@ -1,8 +1,11 @@
 #include "ResultsCsv.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimeZone>
+#include <cmath>
 
 namespace ResultsCsv {
 
@@ -153,6 +156,23 @@ void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &
     }
     text += added.toUtf8();
     rows = left;
+}
+
+TLocalDateTime FinishedAt(const TExamModel &model)
+{
+    const TLocalDateTime &shown = model.ShownAt[Resource::StatementCount - 1];
+    const QDateTime onset(
+        QDate(shown.Date.Year, shown.Date.Month, shown.Date.Day),
+        QTime(shown.Time.Hour, shown.Time.Minute, shown.Time.Second, shown.Time.Millisecond),
+        QTimeZone(shown.UtcOffsetMinutes * 60));
+    const QDateTime left = onset.addMSecs(
+        std::llround(model.Responses[Resource::StatementCount].ResponseTime * 1000.0));
+    const QDate date = left.date();
+    const QTime time = left.time();
+    return {{date.year(), date.month(), date.day()},
+            {static_cast<std::uint16_t>(time.hour()), static_cast<std::uint16_t>(time.minute()),
+             static_cast<std::uint16_t>(time.second()), static_cast<std::uint16_t>(time.msec())},
+            shown.UtcOffsetMinutes};
 }
 
 QByteArray Text(const TExamModel &model, const TProvenance &provenance)
@@ -356,35 +376,36 @@ QString Quoted(const QString &text)
 TRecord Read(const QByteArray &bytes)
 {
     TRecord record;
-    std::vector<TFault> &faults = record.Faults;
+    TFailures &faults = record.Faults;
     // Left out, not refused: it holds nothing, and an editor may have added it.
     const QByteArray mark("\xEF\xBB\xBF");
     const QByteArray unmarked = bytes.startsWith(mark) ? bytes.mid(mark.size()) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(unmarked);
     if (utf8.hasError()) {
-        faults.push_back({0, "файл повреждён: часть текста не читается"});
+        faults.push_back({QStringLiteral("файл повреждён: часть текста не читается")});
         return record;
     }
     const std::vector<TRow> rows = Rows(text);
     if (rows.empty()) {
-        faults.push_back({1, "файл пуст: в нём нет даже строки заголовка"});
+        faults.push_back({QStringLiteral("файл пуст: в нём нет даже строки заголовка"), 1});
         return record;
     }
     if (!rows.front().Fault.isEmpty()) {
-        faults.push_back({1, rows.front().Fault.toStdString()});
+        faults.push_back({rows.front().Fault, 1});
         return record;
     }
     const QString header = Columns().join(QLatin1Char(','));
     if (rows.front().Fields.join(QLatin1Char(',')) != header || !rows.front().Ended) {
-        faults.push_back({1, "строка заголовка не та, что пишет программа: это не запись "
-                             "обследования"});
+        faults.push_back({QStringLiteral("строка заголовка не та, что пишет программа: это не "
+                                         "запись обследования"),
+                          1});
         return record;
     }
 
     TExamModel &m = record.Model;
     const auto fault = [&faults](const TRow &row, const QString &message) {
-        faults.push_back({row.Line, message.toStdString()});
+        faults.push_back({message, row.Line});
     };
     const TRow *first = nullptr;
     const TRow *previous = nullptr;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ExamModel.h"
+#include "Failure.h"
 #include "Provenance.h"
 #include "Resource.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 // The examination record as CSV: UTF-8, RFC 4180, a header row and one row per statement left.
 namespace ResultsCsv {
@@ -32,8 +32,9 @@ QString UtcOffset(int minutes);
 QString Sex(std::int8_t sex);
 // A response time as recorded: seconds to the microsecond.
 QString Seconds(double seconds);
-
-using Resource::TFault;
+// When the last statement was left, as a record of all the statements has it: the onset of the
+// last and its response time, to the nearest millisecond, on the onset's clock.
+TLocalDateTime FinishedAt(const TExamModel &model);
 
 // A record of all the statements is some hundred kilobytes, a megabyte and a half at most with the
 // longest code and name registration takes; one far larger is not a record.
@@ -54,7 +55,7 @@ struct TRecord
     // The text as read, so that its rows go on unchanged; empty when there are faults.
     QByteArray Text;
     // Every fault found, each with its line; empty when the text is a record as Text writes it.
-    std::vector<TFault> Faults;
+    TFailures Faults;
     // The line the last statement's row starts on; 1, the header's, when there is none.
     int LastRowLine = 1;
 };

@@ -42,6 +42,11 @@ int TAtomicFile::Replace(const QString &path, const QByteArray &bytes, TAccess a
     return error;
 }
 
+TAtomicFile::TAccess TAtomicFile::AccessIn(const QString &folder)
+{
+    return SharedWithGroup(folder) ? TAccess::GroupReadable : TAccess::OwnerOnly;
+}
+
 bool TAtomicFile::NameTaken(int error)
 {
     return error != 0 && SystemError::Cause(error) == SystemError::TCause::Exists;

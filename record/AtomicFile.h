@@ -33,6 +33,9 @@ public:
     static int MakeFolder(const QString &path);
     // A folder that exists and carries the set-group-id bit: its files are meant for its group.
     static bool SharedWithGroup(const QString &folder);
+    // What a file written in folder may be: its group's to read too when the folder is shared with
+    // the group (only one that exists already is), its owner's alone otherwise.
+    static TAccess AccessIn(const QString &folder);
 
     static bool NameTaken(int error);
     // The code NameTaken() is true for.

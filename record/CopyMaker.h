@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "ExamModel.h"
 #include "Provenance.h"
 
@@ -21,6 +22,20 @@ struct TCopyMaker
         Make;
 };
 using TCopyMakers = std::vector<TCopyMaker>;
+
+// What became of one copy of the finished record.
+struct TCopyOutcome
+{
+    QString What; // as its maker names it
+    QString Path;
+    QString Failure; // why it is not written, for the operator; empty when it is
+};
+
+// Makes maker's copy of the finished examination and writes it whole at path, with access; one
+// with nothing to make for this examination writes nothing.
+TCopyOutcome WriteCopy(const TCopyMaker &maker, const TExamModel &model,
+                       const TProvenance &provenance, const QString &path,
+                       TAtomicFile::TAccess access);
 
 // The copies every build makes: the spreadsheet copy, where the build has its writer.
 TCopyMakers StandardCopies();

@@ -1,60 +1,17 @@
 #include "RecordFolder.h"
 
 #include "AtomicFile.h"
+#include "RecordFiles.h"
 #include "RecordLock.h"
 #include "RecordName.h"
 #include "RecordStore.h"
-#include "RegularFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTimeZone>
 
 namespace RecordFolder {
-
-namespace {
-
-ResultsCsv::TRecord Refused(const std::string &why)
-{
-    ResultsCsv::TRecord record;
-    record.Faults.push_back({0, why});
-    return record;
-}
-
-} // namespace
-
-QStringList Names(const QString &folder, TKind kind, QDir::Filters filters)
-{
-    QStringList globs;
-    if (kind != TKind::Finished) {
-        globs << RecordName::Partial(QStringLiteral("*"));
-    }
-    if (kind != TKind::Unfinished) {
-        globs << RecordName::Final(QStringLiteral("*"));
-    }
-    QStringList names = QDir(folder).entryList(globs, filters, QDir::Name);
-    names.removeIf([](const QString &name) { return !RecordName::IsRecord(name); });
-    return names;
-}
-
-ResultsCsv::TRecord Read(const QString &path)
-{
-    const RegularFile::TContents contents = RegularFile::Read(path, ResultsCsv::MaxRecordBytes);
-    if (!contents.Unopened.empty()) {
-        return Refused(contents.Unopened);
-    }
-    if (contents.Error != QFileDevice::NoError) {
-        return Refused("не удалось прочитать файл: " +
-                       SystemError::Reason(contents.Error).toStdString());
-    }
-    if (contents.OverSize > 0) {
-        return Refused("файл слишком велик для записи обследования");
-    }
-    return ResultsCsv::Read(contents.Bytes);
-}
 
 bool SameFile(const QString &a, const QString &b)
 {
@@ -68,23 +25,6 @@ std::string Examination(const ResultsCsv::TRecord &record)
            ResultsCsv::IsoDateTime(m.StartedAt, false).toStdString();
 }
 
-namespace {
-
-// The header and the first row of the record at path, which say whose examination it is: a
-// finished record is not read whole only to be found.
-ResultsCsv::TRecord ReadHead(const QString &path)
-{
-    QFile file;
-    if (const std::string why = RegularFile::Open(path, file); !why.empty()) {
-        return Refused(why);
-    }
-    QByteArray head = file.readLine(ResultsCsv::MaxRecordBytes);
-    head += file.readLine(ResultsCsv::MaxRecordBytes - head.size());
-    return ResultsCsv::Read(head);
-}
-
-} // namespace
-
 std::map<std::string, TExaminationFiles> ByExamination(const QString &folder)
 {
     std::map<std::string, TExaminationFiles> records;
@@ -92,10 +32,11 @@ std::map<std::string, TExaminationFiles> ByExamination(const QString &folder)
         return records;
     }
     const QDir dir(folder);
-    for (const QString &name : Names(folder, TKind::Any)) {
+    for (const QString &name : RecordFiles::Names(folder)) {
         const QString path = dir.filePath(name);
         const bool finished = !RecordName::FinalStem(name).isEmpty();
-        const ResultsCsv::TRecord record = finished ? ReadHead(path) : Read(path);
+        const ResultsCsv::TRecord record =
+            finished ? RecordFiles::ReadHead(path) : RecordFiles::Read(path);
         if (!record.Faults.empty() || record.Model.ExaminationId.empty()) {
             continue;
         }
@@ -133,24 +74,6 @@ TGoneOn GoneOn(const QString &path, const ResultsCsv::TRecord &record,
 }
 
 namespace {
-
-// When the last statement was left, as the record has it: its onset and its response time.
-TLocalDateTime FinishedAt(const TExamModel &m)
-{
-    const TLocalDateTime &shown = m.ShownAt[Resource::StatementCount - 1];
-    const QDateTime onset(
-        QDate(shown.Date.Year, shown.Date.Month, shown.Date.Day),
-        QTime(shown.Time.Hour, shown.Time.Minute, shown.Time.Second, shown.Time.Millisecond),
-        QTimeZone(shown.UtcOffsetMinutes * 60));
-    const QDateTime left = onset.addMSecs(
-        static_cast<qint64>(m.Responses[Resource::StatementCount].ResponseTime * 1000.0));
-    const QDate date = left.date();
-    const QTime time = left.time();
-    return {{date.year(), date.month(), date.day()},
-            {static_cast<std::uint16_t>(time.hour()), static_cast<std::uint16_t>(time.minute()),
-             static_cast<std::uint16_t>(time.second()), static_cast<std::uint16_t>(time.msec())},
-            shown.UtcOffsetMinutes};
-}
 
 // The stem of the record a temporary file of the atomic route was for; empty when it is none.
 QString TemporaryStem(const QString &name, const TCopyMakers &copies)
@@ -203,7 +126,7 @@ int RemoveAll(const QDir &dir, const std::multimap<QString, QString> &temporarie
 bool WriteMissingCopies(const QDir &dir, const QString &stem, const TCopyMakers &copies,
                         QString &failure)
 {
-    const ResultsCsv::TRecord record = Read(dir.filePath(RecordName::Final(stem)));
+    const ResultsCsv::TRecord record = RecordFiles::Read(dir.filePath(RecordName::Final(stem)));
     if (!record.Faults.empty() || record.Model.StatementsLeft() != Resource::StatementCount) {
         failure = QStringLiteral("запись %1 не удаётся прочитать")
                       .arg(QDir::toNativeSeparators(dir.filePath(RecordName::Final(stem))));
@@ -211,29 +134,19 @@ bool WriteMissingCopies(const QDir &dir, const QString &stem, const TCopyMakers 
     }
     TExamModel model = record.Model;
     model.Stage = stFinished;
-    model.FinishedAt = FinishedAt(model);
+    model.FinishedAt = ResultsCsv::FinishedAt(model);
     // What the record says of the run that made it; the station is not in it.
     const TProvenance provenance{record.ProgramVersion, record.StatementsSource,
                                  record.StatementsSha256, record.TimeZone, QString()};
-    const TAtomicFile::TAccess access = TAtomicFile::SharedWithGroup(dir.path())
-                                            ? TAtomicFile::TAccess::GroupReadable
-                                            : TAtomicFile::TAccess::OwnerOnly;
-    for (const TCopyMaker &copy : copies) {
-        const QString path = dir.filePath(stem + copy.Suffix);
+    const TAtomicFile::TAccess access = TAtomicFile::AccessIn(dir.path());
+    for (const TCopyMaker &maker : copies) {
+        const QString path = dir.filePath(stem + maker.Suffix);
         if (QFileInfo::exists(path)) {
             continue;
         }
-        QString error;
-        const QByteArray bytes = copy.Make(model, provenance, error);
-        if (bytes.isEmpty() && !error.isEmpty()) {
-            failure = error;
-            return false;
-        }
-        if (bytes.isEmpty()) {
-            continue;
-        }
-        if (const int written = TAtomicFile::Replace(path, bytes, access)) {
-            failure = SystemError::Reason(written);
+        if (const TCopyOutcome copy = WriteCopy(maker, model, provenance, path, access);
+            !copy.Failure.isEmpty()) {
+            failure = copy.Failure;
             return false;
         }
     }
@@ -278,13 +191,14 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
     }
 
     const std::map<std::string, TExaminationFiles> elsewhere = ByExamination(fallback);
-    for (const QString &name : Names(folder, TKind::Unfinished)) {
+    for (const QString &name :
+         RecordFiles::Names(folder, {.Kind = RecordFiles::TKind::Unfinished})) {
         const QString path = dir.filePath(name);
         const TRecordLock lock = TRecordLock::Take(folder, RecordName::PartialStem(name));
         if (!lock.Held()) {
             continue;
         }
-        const ResultsCsv::TRecord record = Read(path);
+        const ResultsCsv::TRecord record = RecordFiles::Read(path);
         const TGoneOn there =
             record.Faults.empty() ? GoneOn(path, record, {}, elsewhere) : TGoneOn();
         if (!there.Path.isEmpty() && TRecordStore::Retire(path, there.Path)) {
@@ -299,7 +213,7 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
             continue;
         }
         const QString moved = dir.filePath(name);
-        const ResultsCsv::TRecord record = Read(moved);
+        const ResultsCsv::TRecord record = RecordFiles::Read(moved);
         const TGoneOn there =
             record.Faults.empty() ? GoneOn(moved, record, {}, elsewhere) : TGoneOn();
         if (!there.Path.isEmpty() && TRecordStore::NoteMoved(moved, there.Path)) {
@@ -307,7 +221,7 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
         }
     }
 
-    for (const QString &name : Names(folder, TKind::Finished)) {
+    for (const QString &name : RecordFiles::Names(folder, {.Kind = RecordFiles::TKind::Finished})) {
         const QString stem = RecordName::FinalStem(name);
         const bool missing = std::any_of(copies.begin(), copies.end(), [&](const TCopyMaker &copy) {
             return !QFileInfo::exists(dir.filePath(stem + copy.Suffix));

@@ -3,7 +3,6 @@
 #include "CopyMaker.h"
 #include "ResultsCsv.h"
 
-#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -13,18 +12,6 @@
 // program left half-done there finished.
 namespace RecordFolder {
 
-enum class TKind
-{
-    Unfinished, // <stem>.csv.partial
-    Finished,   // <stem>.csv
-    Any,
-};
-// The names of the records of kind in folder, in name order: never a copy beside one
-// (<stem>.scores.csv, a moved record, a note), whatever its name ends with.
-QStringList Names(const QString &folder, TKind kind, QDir::Filters filters = QDir::Files);
-
-// The record at path, read only when it is a regular file no larger than a record can be.
-ResultsCsv::TRecord Read(const QString &path);
 // One examination, however many files hold it: its id, with the subject and the start.
 std::string Examination(const ResultsCsv::TRecord &record);
 // The records of one examination in a folder.

@@ -1,5 +1,7 @@
 #include "RecordLock.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <utility>
 
@@ -47,12 +49,13 @@ TRecordLock TRecordLock::Take(const QString &folder, const QString &stem)
     TRecordLock lock;
     lock.Folder = folder;
     lock.Path = QDir(folder).filePath(FileName(stem));
+    const bool shared = TAtomicFile::SharedWithGroup(folder);
     int error = 0;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         // Made as the folder's other contents are, for the other stations' programs too; never
         // the results folder itself.
-        QDir(folder).mkdir(LockFolder);
-        lock.Handle = Lock(lock.Path, error, lock.Busy);
+        MakeFolder(QDir(folder).filePath(LockFolder), shared);
+        lock.Handle = Lock(lock.Path, shared, error, lock.Busy);
         if (SystemError::Cause(error) != SystemError::TCause::Missing) {
             break;
         }

@@ -10,7 +10,10 @@
 // the system frees
 // when the holder ends, however it ends. On a network share it holds as far as the share passes
 // locks on: SMB does; NFS does with its lock service running (NFSv4, or lockd for v3); a share
-// mounted with locks kept local (nolock, or CIFS's nobrl) keeps them per machine.
+// mounted with locks kept local (nolock, or CIFS's nobrl) keeps them per machine. In a folder meant
+// for its group (AtomicFile's SharedWithGroup) the lock folder and files are the group's to
+// write and read, whatever the umask of the account that made them: every account of the group
+// locks there, and sees the others' locks.
 class TRecordLock
 {
 public:
@@ -35,8 +38,11 @@ public:
 
 private:
     static constexpr std::intptr_t NoHandle = -1;
-    // The platform's part: the handle of the lock file, locked; NoHandle and the code on failure.
-    static std::intptr_t Lock(const QString &path, int &error, bool &busy);
+    // The platform's part: the lock folder made (for every account of the group when shared),
+    // and the handle of the lock file, locked (its file open to the group when shared); NoHandle
+    // and the code on failure.
+    static void MakeFolder(const QString &path, bool shared);
+    static std::intptr_t Lock(const QString &path, bool shared, int &error, bool &busy);
     static void Unlock(std::intptr_t handle, const QString &path);
 
     std::intptr_t Handle = NoHandle;

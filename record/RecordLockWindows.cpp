@@ -19,7 +19,13 @@ bool DeletePending(HANDLE file)
 
 } // namespace
 
-std::intptr_t TRecordLock::Lock(const QString &path, int &error, bool &busy)
+void TRecordLock::MakeFolder(const QString &path, bool /*shared*/)
+{
+    // Who may use it follows the results folder's access list, as every file there does.
+    CreateDirectoryW(QDir::toNativeSeparators(path).toStdWString().c_str(), nullptr);
+}
+
+std::intptr_t TRecordLock::Lock(const QString &path, bool /*shared*/, int &error, bool &busy)
 {
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
     busy = false;

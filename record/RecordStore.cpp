@@ -99,9 +99,7 @@ void TRecordStore::UseFolder(const QString &folder)
 {
     Folder = folder;
     Taken = false;
-    // Only a folder that exists already and is meant for its group shares the records with it.
-    Access = TAtomicFile::SharedWithGroup(folder) ? TAtomicFile::TAccess::GroupReadable
-                                                  : TAtomicFile::TAccess::OwnerOnly;
+    Access = TAtomicFile::AccessIn(folder);
 }
 
 TStoreResult TRecordStore::Begin(const QString &base, const QByteArray &bytes)
@@ -207,12 +205,6 @@ int TRecordStore::TakeName(const QByteArray &bytes)
         return 0;
     }
     return TAtomicFile::NameTakenError();
-}
-
-TIoError TRecordStore::WriteCopy(const QString &suffix, const QByteArray &bytes)
-{
-    const QString path = CopyPath(suffix);
-    return {TAtomicFile::Replace(path, bytes, Access), path};
 }
 
 QString TRecordStore::CopyPath(const QString &suffix) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AtomicFile.h"
+#include "CopyMaker.h"
 #include "RecordLock.h"
 #include "SystemError.h"
 
@@ -8,14 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <vector>
-
-// What became of one copy of the finished record.
-struct TCopyOutcome
-{
-    QString What; // as its maker names it
-    QString Path;
-    QString Failure; // why it is not written, for the operator; empty when it is
-};
 
 // What became of one write of the record.
 struct TStoreResult
@@ -47,9 +40,9 @@ public:
     // Replaces the unfinished record by bytes, or writes the finished one and removes the
     // unfinished one.
     TStoreResult Write(const QByteArray &bytes, bool final);
-    // Replaces the copy <stem><suffix> beside the record by bytes.
-    TIoError WriteCopy(const QString &suffix, const QByteArray &bytes);
+    // The copy <stem><suffix> beside the record, and what its files may be.
     QString CopyPath(const QString &suffix) const;
+    TAtomicFile::TAccess FileAccess() const { return Access; }
 
     // The results folder: where a record is begun, and where unfinished records are looked for.
     const QString &ChosenFolder() const { return Chosen; }

@@ -241,9 +241,9 @@ QString ListedFinishedAlready(const QString &finished)
     return QStringLiteral("уже закончено: %1").arg(Native(finished));
 }
 
-QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults)
+QString Faulty(const QString &path, const TFailures &faults)
 {
-    return Refused(path) + QString::fromStdString(Resource::Described(faults));
+    return Refused(path) + Failures::Described(faults);
 }
 
 QString OtherStatements(const QString &path, const QString &loadedSource,

@@ -53,7 +53,7 @@ QString FinishedAlready(const QString &path, const QString &finished);
 QString ListedHeldElsewhere();
 QString ListedElsewhereAlready(const QString &other);
 QString ListedFinishedAlready(const QString &finished);
-QString Faulty(const QString &path, const std::vector<Resource::TFault> &faults);
+QString Faulty(const QString &path, const TFailures &faults);
 QString OtherStatements(const QString &path, const QString &loadedSource,
                         const QString &neededSource);
 

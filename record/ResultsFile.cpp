@@ -1,5 +1,6 @@
 #include "ResultsFile.h"
 
+#include "RecordFiles.h"
 #include "RecordFolder.h"
 #include "RecordName.h"
 #include "ResultsCsv.h"
@@ -21,17 +22,34 @@ constexpr std::chrono::milliseconds LockPause(20);
 // rules of going on with one.
 ResultsCsv::TRecord ReadUnfinished(const QString &path)
 {
-    ResultsCsv::TRecord record = RecordFolder::Read(path);
+    ResultsCsv::TRecord record = RecordFiles::Read(path);
     const int left = record.Model.StatementsLeft();
     if (left == 0 && record.Faults.empty()) {
-        record.Faults.push_back({2, "ответов в записи ещё нет, и по ней не узнать, кто "
-                                    "обследуемый: начните обследование заново"});
+        record.Faults.push_back({QStringLiteral("ответов в записи ещё нет, и по ней не узнать, "
+                                                "кто обследуемый: начните обследование заново"),
+                                 2});
+    }
+    // What registration never lets through: going on would grow the record past what it can be,
+    // and it could be read back no more.
+    if (left > 0 && record.Faults.empty()) {
+        const auto tooLong = [&](const std::string &field, int cap, const char *what) {
+            if (QString::fromStdString(field).size() > cap) {
+                record.Faults.push_back(
+                    {QStringLiteral("%1 длиннее %2 знаков: столько при регистрации не ввести")
+                         .arg(QString::fromUtf8(what))
+                         .arg(cap),
+                     2});
+            }
+        };
+        tooLong(record.Model.SubjectCode, MaxSubjectCodeLength, "код обследуемого");
+        tooLong(record.Model.SubjectName, MaxSubjectNameLength, "имя обследуемого");
     }
     if (left == Resource::StatementCount) {
         record.Faults.push_back(
-            {record.LastRowLine, "обследование уже закончено: ответы даны на все " +
-                                     Resource::Counted(Resource::StatementCount, "утверждение",
-                                                       "утверждения", "утверждений")});
+            {QStringLiteral("обследование уже закончено: ответы даны на все ") +
+                 QString::fromStdString(Resource::Counted(Resource::StatementCount, "утверждение",
+                                                          "утверждения", "утверждений")),
+             record.LastRowLine});
     }
     if (!record.Faults.empty()) {
         record.Text.clear();
@@ -78,7 +96,7 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     // The name starts with the time of the start. Pipes and devices of that name are listed too,
     // with why they are not read.
     for (const QString &name :
-         RecordFolder::Names(folder, RecordFolder::TKind::Unfinished, QDir::Files | QDir::System)) {
+         RecordFiles::Names(folder, {.Kind = RecordFiles::TKind::Unfinished, .Special = true})) {
         const QString path = dir.filePath(name);
         TUnfinished unfinished{path, ReadUnfinished(path), QString()};
         if (unfinished.Record.Faults.empty() &&
@@ -260,14 +278,8 @@ void TResultsFile::WriteCopies(const TExamModel &model, std::vector<TCopyOutcome
             continue;
         }
         const TCopyMaker &maker = Copies[i];
-        copy = {maker.What, Store.CopyPath(maker.Suffix), QString()};
-        const QByteArray bytes = maker.Make(model, Provenance, copy.Failure);
-        if (bytes.isEmpty()) {
-            continue;
-        }
-        if (const TIoError written = Store.WriteCopy(maker.Suffix, bytes); written.Failed()) {
-            copy.Failure = SystemError::Reason(written.Code);
-        }
+        copy =
+            WriteCopy(maker, model, Provenance, Store.CopyPath(maker.Suffix), Store.FileAccess());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ProfileReport.h"
 
+#include "GreyPng.h"
 #include "ReportPages.h"
 
 #include <QBuffer>
@@ -18,8 +19,25 @@ constexpr int PngDpi = 150;
 
 } // namespace
 
+bool Paint(QPagedPaintDevice &device, const Scoring::TProfile &profile, const TExamModel &model,
+           const TProvenance &provenance, const TCorrections &corrections)
+{
+    const TReportPages pages(profile, model, provenance, corrections);
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    for (int page = 0; page < pages.Count(); ++page) {
+        if (page > 0 && !device.newPage()) {
+            return false;
+        }
+        pages.Draw(painter, page, device.logicalDpiX());
+    }
+    return painter.end();
+}
+
 QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error)
+               const TProvenance &provenance, QString &error, const TCorrections &corrections)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -32,19 +50,10 @@ QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
         writer.setTitle(
             QStringLiteral("Профиль по шкалам: %1").arg(QString::fromStdString(model.SubjectCode)));
         writer.setCreator(QStringLiteral("Tirvane %1").arg(provenance.ProgramVersion));
-        TReportPages pages(profile, model, provenance);
-        QPainter painter;
-        if (!painter.begin(&writer)) {
+        if (!Paint(writer, profile, model, provenance, corrections)) {
             error = QStringLiteral("не удалось начать PDF");
             return {};
         }
-        for (int page = 0; page < pages.Count(); ++page) {
-            if (page > 0) {
-                writer.newPage();
-            }
-            pages.Draw(painter, page, PdfDpi);
-        }
-        painter.end();
     }
     if (bytes.isEmpty()) {
         error = QStringLiteral("не удалось составить PDF");
@@ -53,12 +62,13 @@ QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
 }
 
 QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error)
+               const TProvenance &provenance, QString &error, const TCorrections &corrections)
 {
-    TReportPages pages(profile, model, provenance);
+    const TReportPages pages(profile, model, provenance, corrections);
     const int width = static_cast<int>(std::lround(TReportPages::PageWidth * PngDpi / 25.4));
     const int height = static_cast<int>(std::lround(TReportPages::PageHeight * PngDpi / 25.4));
-    QImage image(width, height * pages.Count(), QImage::Format_RGB32);
+    // The page is black, white and grey: drawn straight in one byte a pixel.
+    QImage image(width, height * pages.Count(), QImage::Format_Grayscale8);
     const int dotsPerMeter = static_cast<int>(std::lround(PngDpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
@@ -72,13 +82,9 @@ QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
             painter.restore();
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // The page is black, white and grey: one byte a pixel, a quarter of the bytes to compress.
-    if (!image.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "PNG")) {
+    QByteArray bytes = GreyPng::Encode(image);
+    if (bytes.isEmpty()) {
         error = QStringLiteral("не удалось сохранить PNG");
-        return {};
     }
     return bytes;
 }

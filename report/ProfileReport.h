@@ -1,20 +1,32 @@
 #pragma once
 
+#include "CorrectionsCsv.h"
 #include "ExamModel.h"
 #include "Profile.h"
 #include "Provenance.h"
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
+
+class QPagedPaintDevice;
 
 // The report's pages (TReportPages) as the files beside a scored record.
 namespace ProfileReport {
 
+// What the subject's registration was corrected by, listed under the subject; none for a record
+// as registered.
+using TCorrections = std::vector<CorrectionsCsv::TCorrection>;
+
 // The report as PDF; empty, with the reason in error, when it could not be made.
 QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error);
+               const TProvenance &provenance, QString &error, const TCorrections &corrections = {});
 // The same pages as one PNG picture, one page under the other.
 QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error);
+               const TProvenance &provenance, QString &error, const TCorrections &corrections = {});
+// The same pages on any paged device (a printer, a PDF writer), a page of the device each, at
+// the device's own resolution; false when they could not be drawn on it.
+bool Paint(QPagedPaintDevice &device, const Scoring::TProfile &profile, const TExamModel &model,
+           const TProvenance &provenance, const TCorrections &corrections = {});
 
 } // namespace ProfileReport

@@ -16,6 +16,13 @@ constexpr double RowHeight = 4.8;
 constexpr double RowPadding = 1.4;
 constexpr double IndicatorRow = 7; // two lines
 constexpr double SubjectHeight = 25;
+constexpr double CorrectionLine = 4;
+
+// The block that lists count corrections under the subject.
+double CorrectionsHeight(std::size_t count)
+{
+    return count == 0 ? 0 : 6 + CorrectionLine * static_cast<double>(count) + 3;
+}
 constexpr double TableHeadHeight = 7 + RowHeight + 4;
 constexpr double ProvenanceLine = 4;
 const QColor Rule(0x99, 0x99, 0x99);
@@ -169,6 +176,32 @@ public:
         return y + SubjectHeight;
     }
 
+    // The registration as corrected after the examination, and by whom: the scores above are
+    // of the corrected subject.
+    double CorrectionsBlock(double y, const std::vector<CorrectionsCsv::TCorrection> &corrections)
+    {
+        if (corrections.empty()) {
+            return y;
+        }
+        Sheet.SetFont(9, true);
+        Sheet.Text(Full(y, 5), QStringLiteral("Данные исправлены"));
+        y += 6;
+        Sheet.SetFont(7.5, false);
+        const auto shown = [](const QString &value) {
+            return value.isEmpty() ? QStringLiteral("не указано")
+                                   : QStringLiteral("«%1»").arg(value);
+        };
+        for (const CorrectionsCsv::TCorrection &c : corrections) {
+            Sheet.Text(Full(y, CorrectionLine),
+                       QStringLiteral("%1: %2 → %3; причина: %4 (%5, %6)")
+                           .arg(CorrectionsCsv::FieldShown(c.Field), shown(c.Old), shown(c.New),
+                                c.Reason.simplified(), c.Account, c.At));
+            y += CorrectionLine;
+        }
+        Sheet.Line(Margin, y + 1.5, Margin + Width, y + 1.5, Rule, 0.2);
+        return y + 3;
+    }
+
     double Table(double y, int from, int to)
     {
         Sheet.SetFont(10, true);
@@ -288,8 +321,9 @@ private:
 } // namespace
 
 TReportPages::TReportPages(const Scoring::TProfile &profile, const TExamModel &model,
-                           const TProvenance &provenance)
-    : Profile(profile), Model(model), Provenance(provenance)
+                           const TProvenance &provenance,
+                           std::vector<CorrectionsCsv::TCorrection> corrections)
+    : Profile(profile), Model(model), Provenance(provenance), Corrections(std::move(corrections))
 {
     for (const Scoring::TScaleScore &scale : Profile.Scales) {
         RowHeights.push_back(ScaleRowHeight(scale));
@@ -321,7 +355,8 @@ TReportPages::TReportPages(const Scoring::TProfile &profile, const TExamModel &m
 
 double TReportPages::HeaderHeight() const
 {
-    return 15 + (Profile.Demonstration ? 10 : 0) + SubjectHeight;
+    return 15 + (Profile.Demonstration ? 10 : 0) + SubjectHeight +
+           CorrectionsHeight(Corrections.size());
 }
 
 double TReportPages::IndicatorsHeight() const
@@ -340,6 +375,7 @@ void TReportPages::Draw(QPainter &painter, int page, double dpi) const
     if (page == 0) {
         y = drawing.Title(y);
         y = drawing.Subject(y);
+        y = drawing.CorrectionsBlock(y, Corrections);
         TSheet sheet(painter, dpi);
         ReportChart::Draw(sheet, Profile, Margin, Width, y);
         y += ReportChart::Height;

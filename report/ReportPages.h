@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorrectionsCsv.h"
 #include "ExamModel.h"
 #include "Profile.h"
 #include "Provenance.h"
@@ -17,8 +18,10 @@ public:
     static constexpr double PageWidth = 210;  // mm
     static constexpr double PageHeight = 297; // mm
 
+    // corrections: what the registration was corrected by since, listed under the subject.
     TReportPages(const Scoring::TProfile &profile, const TExamModel &model,
-                 const TProvenance &provenance);
+                 const TProvenance &provenance,
+                 std::vector<CorrectionsCsv::TCorrection> corrections = {});
 
     int Count() const { return static_cast<int>(Pieces.size()); }
     // Draws page (from 0) on painter, whose device has dpi dots per inch.
@@ -39,6 +42,7 @@ private:
     const Scoring::TProfile &Profile;
     const TExamModel &Model;
     const TProvenance &Provenance;
+    const std::vector<CorrectionsCsv::TCorrection> Corrections;
     // The height of each scale's row: a long name or reason takes more lines.
     std::vector<double> RowHeights;
     std::vector<TPiece> Pieces;

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "OptionValue.h"
 #include "Provenance.h"
 #include "Resource.h"
 
@@ -12,25 +13,6 @@ const QString StatementsOption = QStringLiteral("--statements");
 const QString ResultsOption = QStringLiteral("--results-dir");
 const QString ResumeOption = QStringLiteral("--resume");
 const QString ScalesOption = QStringLiteral("--scales");
-
-// The value of an option that takes one, as "--name VALUE" or "--name=VALUE", taking the
-// separate value from the arguments. Empty when the argument is not that option.
-std::optional<QString> OptionValue(const QString &name, const QStringList &arguments,
-                                   qsizetype &index, QString &missing)
-{
-    const QString &argument = arguments.at(index);
-    if (argument.startsWith(name + QLatin1Char('='))) {
-        return argument.mid(name.size() + 1);
-    }
-    if (argument != name) {
-        return std::nullopt;
-    }
-    if (index + 1 >= arguments.size()) {
-        missing = name;
-        return QString();
-    }
-    return arguments.at(++index);
-}
 
 // A file as a refusal names it: with the line of the settings that gave it, if they did.
 QString Named(const QString &path, const QString &setIn)

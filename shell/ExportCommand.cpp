@@ -2,6 +2,7 @@
 
 #include "ExportScores.h"
 #include "Headless.h"
+#include "OptionValue.h"
 #include "Resource.h"
 #include "StudyExport.h"
 
@@ -44,26 +45,9 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     QString statements;
     QString scales;
     bool optionsEnd = false;
-    // The value of an option that takes one, as "--name VALUE" or "--name=VALUE".
-    const auto value = [&arguments](qsizetype &i, const QString &name,
-                                    QString &into) -> std::optional<bool> {
-        const QString &argument = arguments[i];
-        if (argument.startsWith(name + QLatin1Char('='))) {
-            into = argument.mid(name.size() + 1);
-            return true;
-        }
-        if (argument != name) {
-            return std::nullopt;
-        }
-        if (i + 1 >= arguments.size()) {
-            return false;
-        }
-        into = arguments[++i];
-        return true;
-    };
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        QString given;
+        QString missing;
         if (optionsEnd || !argument.startsWith(QLatin1Char('-')) || argument == u"-") {
             request.Inputs << argument;
         } else if (argument == u"--") {
@@ -74,8 +58,8 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
             request.IncludePartial = true;
         } else if (argument == u"--allow-mixed") {
             request.AllowMixed = true;
-        } else if (const auto option = value(i, Option, given)) {
-            if (!*option || given.isEmpty()) {
+        } else if (const auto given = OptionValue(Option, arguments, i, missing)) {
+            if (given->isEmpty()) {
                 return Misused(error,
                                QStringLiteral("после %1 нужно имя файла таблицы").arg(Option));
             }
@@ -83,17 +67,17 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
                 return Misused(error, QStringLiteral("%1 дан дважды").arg(Option));
             }
             target = given;
-        } else if (const auto option = value(i, StatementsOption, given)) {
-            if (!*option || given.isEmpty()) {
+        } else if (const auto given = OptionValue(StatementsOption, arguments, i, missing)) {
+            if (given->isEmpty()) {
                 return Misused(error,
                                QStringLiteral("после %1 нужно значение").arg(StatementsOption));
             }
-            statements = given;
-        } else if (const auto option = value(i, ScalesOption, given)) {
-            if (!*option || given.isEmpty()) {
+            statements = *given;
+        } else if (const auto given = OptionValue(ScalesOption, arguments, i, missing)) {
+            if (given->isEmpty()) {
                 return Misused(error, QStringLiteral("после %1 нужно значение").arg(ScalesOption));
             }
-            scales = given;
+            scales = *given;
         } else {
             return Misused(
                 error, QStringLiteral("неизвестный параметр «%1» для %2").arg(argument, Option));

@@ -3,12 +3,12 @@
 #include "AtomicFile.h"
 #include "Headless.h"
 #include "Provenance.h"
+#include "RecordFiles.h"
 #include "RecordName.h"
 #include "ResultsCsv.h"
 #include "ScaleKey.h"
 #include "ScoredFiles.h"
 #include "SystemError.h"
-#include "TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,24 +21,6 @@ namespace {
 
 constexpr int ExitNotAll = 1;
 constexpr int ExitRefused = 2;
-QStringList Records(const QStringList &operands)
-{
-    QStringList records;
-    for (const QString &operand : operands) {
-        if (!QFileInfo(operand).isDir()) {
-            records << operand;
-            continue;
-        }
-        const QDir folder(operand);
-        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
-            if (RecordName::IsRecord(name)) {
-                records << folder.filePath(name);
-            }
-        }
-    }
-    return records;
-}
-
 QString Native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -85,25 +67,16 @@ QString RemoveStale(const QString &path, const Scoring::TScaleKey &key)
 // Scores the record at path and writes its files; what became of it, for its line.
 bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
 {
-    const TextFile::TRead read =
-        TextFile::ReadRegular(path.toStdString(), ResultsCsv::MaxRecordBytes, "файл записи");
-    if (!read.Faults.empty()) {
-        told = QStringLiteral("запись не прочитана: ") +
-               QString::fromStdString(read.Faults.front().Message);
+    const TOutcome<QByteArray> bytes = RecordFiles::Bytes(path);
+    if (!bytes) {
+        told = QStringLiteral("запись не прочитана: ") + bytes.Failure().Message;
         return false;
     }
-    const ResultsCsv::TRecord record = ResultsCsv::Read(QByteArray::fromStdString(read.Bytes));
+    const ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
     const TExamModel &model = record.Model;
     if (!record.Faults.empty()) {
         told = QStringLiteral("запись повреждена, не оценена: ") +
-               QString::fromStdString(Resource::Described({record.Faults.front()}));
-        if (record.Faults.size() > 1) {
-            told +=
-                QStringLiteral(" (и ещё %1)")
-                    .arg(QString::fromStdString(Resource::Counted(
-                        static_cast<int>(record.Faults.size() - 1), "ошибка", "ошибки", "ошибок")));
-        }
-        told += RemoveStale(path, key);
+               Failures::OnOneLine(record.Faults) + RemoveStale(path, key);
         return false;
     }
     if (model.StatementsLeft() < Resource::StatementCount) {
@@ -127,25 +100,16 @@ bool ScoreOne(const QString &path, const Scoring::TScaleKey &key, QString &told)
 
     const QFileInfo info(path);
     const QString stem = info.dir().filePath(RecordName::FinalStem(info.fileName()));
-    const TAtomicFile::TAccess access = TAtomicFile::SharedWithGroup(info.absolutePath())
-                                            ? TAtomicFile::TAccess::GroupReadable
-                                            : TAtomicFile::TAccess::OwnerOnly;
+    const TAtomicFile::TAccess access = TAtomicFile::AccessIn(info.absolutePath());
     QStringList written;
     for (const TCopyMaker &maker : ScoredFiles::Makers(key)) {
-        const QString target = stem + maker.Suffix;
-        QString failure;
-        const QByteArray bytes = maker.Make(model, provenance, failure);
-        if (!bytes.isEmpty()) {
-            if (const int error = TAtomicFile::Replace(target, bytes, access)) {
-                failure = SystemError::Reason(error);
-            }
-        }
-        if (!failure.isEmpty()) {
+        const TCopyOutcome copy = WriteCopy(maker, model, provenance, stem + maker.Suffix, access);
+        if (!copy.Failure.isEmpty()) {
             told = QStringLiteral("не удалось записать %1 %2: %3")
-                       .arg(maker.What, Native(target), failure);
+                       .arg(copy.What, Native(copy.Path), copy.Failure);
             return false;
         }
-        written << QFileInfo(target).fileName();
+        written << QFileInfo(copy.Path).fileName();
     }
     told = QStringLiteral("готово: ") + written.join(QStringLiteral(", "));
     if (key.StatementsSha256.empty()) {
@@ -177,7 +141,12 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
               << Resource::Described(key.Faults) << std::endl;
         return ExitRefused;
     }
-    const QStringList records = Records(operands.mid(1));
+    const TOutcome<QStringList> named = RecordFiles::Named(operands.mid(1), {});
+    if (!named) {
+        error << "tirvane: " << named.Failure().Message.toStdString() << std::endl;
+        return ExitRefused;
+    }
+    const QStringList &records = *named;
     if (records.isEmpty()) {
         error << "Записей обследований не найдено." << std::endl;
         return ExitNotAll;

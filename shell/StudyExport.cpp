@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Provenance.h"
+#include "RecordFiles.h"
 #include "StudyCsv.h"
 #include "StudySav.h"
 #include "StudyXlsx.h"
@@ -137,13 +138,14 @@ TResult Run(const TRequest &request)
                              .arg(QDir::toNativeSeparators(request.Out));
         return result;
     }
-    QString error;
-    const QStringList files = TStudy::Files(request.Inputs, request.Recursive, error);
-    if (!error.isEmpty()) {
+    const TOutcome<QStringList> named = RecordFiles::Named(
+        request.Inputs, {.Recursive = request.Recursive, .Hidden = true, .Special = true});
+    if (!named) {
         result.Status = Refused;
-        result.Refusal = error;
+        result.Refusal = named.Failure().Message;
         return result;
     }
+    const QStringList &files = *named;
     if (IsInput(request.Out, files) || QFileInfo(request.Out).isDir()) {
         result.Status = Refused;
         result.Refusal = QStringLiteral("таблица %1 заняла бы место одной из читаемых записей или "
@@ -158,7 +160,8 @@ TResult Run(const TRequest &request)
         return result;
     }
 
-    const TStudy study = TStudy::Read(files, {request.IncludePartial}, request.Scorer);
+    const TStudy study =
+        TStudy::Read(files, &RecordFiles::Bytes, {request.IncludePartial}, request.Scorer);
     for (const TStudy::TOutcome &outcome : study.Outcomes) {
         result.Lines << Line(outcome);
     }
@@ -171,6 +174,7 @@ TResult Run(const TRequest &request)
     }
 
     const TStudyTable table(study.Rows, LabelTexts(study, request), request.ScoreColumns);
+    QString error;
     QByteArray bytes;
     switch (*format) {
     case TFormat::Csv:
@@ -184,11 +188,8 @@ TResult Run(const TRequest &request)
         break;
     }
     if (error.isEmpty()) {
-        const QString folder = QFileInfo(request.Out).absolutePath();
-        const int failed = TAtomicFile::Replace(request.Out, bytes,
-                                                TAtomicFile::SharedWithGroup(folder)
-                                                    ? TAtomicFile::TAccess::GroupReadable
-                                                    : TAtomicFile::TAccess::OwnerOnly);
+        const int failed = TAtomicFile::Replace(
+            request.Out, bytes, TAtomicFile::AccessIn(QFileInfo(request.Out).absolutePath()));
         if (failed != 0) {
             error = SystemError::Reason(failed);
         }

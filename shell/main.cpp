@@ -125,8 +125,9 @@ int main(int argc, char *argv[])
         std::cout << "tirvane " TIRVANE_VERSION << std::endl;
         return 0;
     case TCommandLine::TAction::Misuse:
-        if (Platform::HasNoConsole()) {
-            // A shortcut's mistyped option or setting.
+        // A shortcut's mistyped option or setting; at a station, whose session nobody watches on
+        // a terminal, a faulty line of the settings file is shown on its screen.
+        if (Platform::HasNoConsole() || commandLine.Station()) {
             return Refuse(argc, argv, Misused(commandLine.Refusal()));
         }
         Console::UseTheParents();

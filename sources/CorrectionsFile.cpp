@@ -22,15 +22,14 @@ QString Native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString Described(const QString &path, const std::vector<Resource::TFault> &faults)
+QString Described(const QString &path, const TFailures &faults)
 {
-    const Resource::TFault &first = faults.front();
-    return first.Line > 0
-               ? QStringLiteral("%1, строка %2: %3")
-                     .arg(Native(path))
-                     .arg(first.Line)
-                     .arg(QString::fromStdString(first.Message))
-               : QStringLiteral("%1: %2").arg(Native(path), QString::fromStdString(first.Message));
+    const TFailure &first = faults.front();
+    return first.Line > 0 ? QStringLiteral("%1, строка %2: %3")
+                                .arg(Native(path))
+                                .arg(first.Line)
+                                .arg(first.Message)
+                          : QStringLiteral("%1: %2").arg(Native(path), first.Message);
 }
 
 // The bytes kept so far, empty when there is no file; false, with why, when it cannot be read.
@@ -117,7 +116,7 @@ QString Append(const QString &recordPath, const TExamModel &recorded,
                Described(path, read.Faults);
     }
     TExamModel current = recorded;
-    if (const std::vector<TFault> faults = CorrectionsCsv::Apply(read.Corrections, current);
+    if (const TFailures faults = CorrectionsCsv::Apply(read.Corrections, current);
         !faults.empty()) {
         return QStringLiteral("Исправления не подходят к записи: ") + Described(path, faults);
     }

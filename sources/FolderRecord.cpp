@@ -3,7 +3,7 @@
 #include "CorrectionsFile.h"
 #include "Indicators.h"
 #include "Profile.h"
-#include "RecordFolder.h"
+#include "RecordFiles.h"
 #include "RecordLock.h"
 #include "RecordName.h"
 
@@ -24,7 +24,7 @@ constexpr qint64 LiveSeconds = 10 * 60;
 TOpenedExam Open(const QString &path)
 {
     TOpenedExam exam;
-    exam.Record = RecordFolder::Read(path);
+    exam.Record = RecordFiles::Read(path);
     if (!exam.Record.Faults.empty()) {
         return exam;
     }
@@ -34,13 +34,12 @@ TOpenedExam Open(const QString &path)
         return exam;
     }
     TExamModel corrected = exam.Record.Model;
-    const std::vector<Resource::TFault> faults =
-        CorrectionsCsv::Apply(loaded.Corrections, corrected);
+    const TFailures faults = CorrectionsCsv::Apply(loaded.Corrections, corrected);
     if (!faults.empty()) {
         exam.CorrectionsFault = QStringLiteral("%1, строка %2: %3")
                                     .arg(QDir::toNativeSeparators(CorrectionsFile::PathFor(path)))
                                     .arg(faults.front().Line)
-                                    .arg(QString::fromStdString(faults.front().Message));
+                                    .arg(faults.front().Message);
         return exam;
     }
     exam.Record.Model = std::move(corrected);
@@ -55,7 +54,7 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
     const ResultsCsv::TRecord &record = exam.Record;
     if (!record.Faults.empty()) {
         row.Status = TExamRow::TStatus::Damaged;
-        row.Fault = QString::fromStdString(Resource::Described({record.Faults.front()}));
+        row.Fault = Failures::Described({record.Faults.front()});
         row.Code = QFileInfo(path).fileName();
         return row;
     }

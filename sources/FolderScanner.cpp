@@ -2,7 +2,7 @@
 
 #include "CorrectionsFile.h"
 #include "FolderRecord.h"
-#include "RecordFolder.h"
+#include "RecordFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -56,7 +56,7 @@ std::vector<TFolderScanner::TFile> TFolderScanner::Files(QStringList &troubles,
         }
         for (const QString &each : found) {
             const QDir dir(each);
-            for (const QString &name : RecordFolder::Names(each, RecordFolder::TKind::Any)) {
+            for (const QString &name : RecordFiles::Names(each)) {
                 const QFileInfo info(dir.filePath(name));
                 const QFileInfo corrections(CorrectionsFile::PathFor(info.filePath()));
                 const QDateTime modified = info.lastModified();

@@ -3,7 +3,7 @@
 #include "CorrectionsFile.h"
 #include "FolderRecord.h"
 #include "FolderScanner.h"
-#include "RecordFolder.h"
+#include "RecordFiles.h"
 
 namespace {
 
@@ -80,10 +80,10 @@ TOpenedExam TFolderSource::Open(const QString &path) const
 
 QString TFolderSource::Correct(const QString &path, const CorrectionsCsv::TCorrection &correction)
 {
-    const ResultsCsv::TRecord record = RecordFolder::Read(path);
+    const ResultsCsv::TRecord record = RecordFiles::Read(path);
     if (!record.Faults.empty()) {
         return QStringLiteral("Запись не прочитана: ") +
-               QString::fromStdString(Resource::Described({record.Faults.front()}));
+               Failures::Described({record.Faults.front()});
     }
     const QString why = CorrectionsFile::Append(path, record.Model, correction);
     Recheck();

@@ -8,12 +8,21 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
 constexpr int DialogWidth = 760;
 constexpr int DialogHeight = 380;
+// The code's and the initials' columns at most, so that the answers counted stay in view however
+// long they are; the rest is elided.
+constexpr int MaxTextColumnWidth = 180;
+enum TColumn
+{
+    CodeColumn,
+    InitialsColumn,
+};
 
 QString Started(const TLocalDateTime &at)
 {
@@ -32,7 +41,7 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
     auto *item = new QTreeWidgetItem;
     item->setData(0, PathRole, unfinished.Path);
     if (!record.Faults.empty()) {
-        const QString why = QString::fromStdString(Resource::Described(record.Faults));
+        const QString why = Failures::Described(record.Faults);
         item->setText(0, QFileInfo(unfinished.Path).fileName());
         item->setText(3,
                       QStringLiteral("Нельзя продолжить. ") + why.section(QLatin1Char('\n'), 0, 0));
@@ -72,6 +81,8 @@ TResumeDialog::TResumeDialog(const QString &folder, QWidget *parent)
     Records->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Инициалы"),
                               QStringLiteral("Начало"), QStringLiteral("Отвечено")});
     Records->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Records->header()->setSectionResizeMode(CodeColumn, QHeaderView::Interactive);
+    Records->header()->setSectionResizeMode(InitialsColumn, QHeaderView::Interactive);
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("Buttons"));
@@ -104,6 +115,10 @@ void TResumeDialog::Show(const std::vector<TUnfinished> &records)
             .arg(Folder));
     for (const TUnfinished &record : records) {
         Records->addTopLevelItem(Item(record));
+    }
+    for (const int column : {CodeColumn, InitialsColumn}) {
+        Records->resizeColumnToContents(column);
+        Records->setColumnWidth(column, std::min(Records->columnWidth(column), MaxTextColumnWidth));
     }
     setProperty("read", true);
     // The latest interruption is the likeliest to be taken up.

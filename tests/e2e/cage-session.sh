@@ -47,7 +47,7 @@ cp -a "$INSTALLED" "$reach/installed"
 INSTALLED=$reach/installed
 home=$reach/home
 results=$reach/results
-rm -rf "$WORK/home" "$WORK/results"
+rm -rf "${WORK:?}/home" "$WORK/results"
 mkdir -p "$home/runtime" "$results"
 ln -s "$results" "$WORK/results"
 chown -R "$user:" "$home" "$results"

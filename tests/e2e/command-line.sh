@@ -66,6 +66,11 @@ grep -qF "Настройки для всех пользователей комп
 misused --results-dir "$WORK/results"
 expect_stderr "tirvane: $settings, строка 2: «relative» у ключа «results-dir»: нужен полный путь"
 expect_stderr "tirvane: $settings, строка 3: неизвестный ключ «colour»"
+step "at a station, a faulty line of the settings file is shown on its screen with the file and line"
+printf '%s\n' "[Tirvane]" "station = maybe" >"$settings"
+start_program --station
+refused 1-station-settings
+expect_stderr "tirvane: $settings, строка 2:"
 printf '%s\n' "[Tirvane]" "results-dir = $WORK/set-results" >"$settings"
 "$TIRVANE" >"$WORK/stdout" 2>"$WORK/stderr" &
 PROGRAM_PID=$!

@@ -1,3 +1,4 @@
+#include "RecordFiles.h"
 #include "Study.h"
 #include "StudyFixture.h"
 
@@ -39,8 +40,6 @@ private slots:
     void read_takesOrSkipsEachFile_data();
     void read_takesOrSkipsEachFile();
     void read_skipsWhatIsNoRegularFile();
-    void files_listsEachRecordOnce_data();
-    void files_listsEachRecordOnce();
 };
 
 void TestStudy::read_takesOrSkipsEachFile_data()
@@ -112,7 +111,7 @@ void TestStudy::read_takesOrSkipsEachFile()
         paths << folder.filePath(name);
         QVERIFY(StudyFixture::Write(paths.last(), bytes));
     }
-    const TStudy study = TStudy::Read(paths, {includePartial});
+    const TStudy study = TStudy::Read(paths, &RecordFiles::Bytes, {includePartial});
     QCOMPARE(study.Outcomes.size(), static_cast<std::size_t>(expected.size()));
     int taken = 0;
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -134,7 +133,7 @@ void TestStudy::read_skipsWhatIsNoRegularFile()
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString gone = folder.filePath(QStringLiteral("gone.csv"));
     // Read at once: a pipe would block a reader that opened it.
-    const TStudy study = TStudy::Read({fifo, gone}, {});
+    const TStudy study = TStudy::Read({fifo, gone}, &RecordFiles::Bytes, {});
     QCOMPARE(study.Outcomes.size(), std::size_t{2});
     QCOMPARE(study.Outcomes[0].Taken, false);
     QVERIFY2(study.Outcomes[0].Why.contains(QStringLiteral("не обычный файл")),
@@ -142,49 +141,6 @@ void TestStudy::read_skipsWhatIsNoRegularFile()
     QCOMPARE(study.Outcomes[1].Taken, false);
     QVERIFY2(study.Outcomes[1].Why.contains(QStringLiteral("не найден")),
              qPrintable(study.Outcomes[1].Why));
-}
-
-void TestStudy::files_listsEachRecordOnce_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("recursive");
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("error");
-
-    // A record's stem holds no dot: its scores beside it, and any dotted name, are no records.
-    QTest::newRow("a folder: its records, by name")
-        << QStringList{"r"} << false << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv"}
-        << QString();
-    QTest::newRow("recursive: the subfolders' too")
-        << QStringList{"r"} << true
-        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/sub/d.csv"} << QString();
-    QTest::newRow("a file as given, whatever its name, and once")
-        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r", "r/a.csv"} << false
-        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r/a.csv", "r/b.csv.partial", "r/c.csv"}
-        << QString();
-    QTest::newRow("a path that names nothing")
-        << QStringList{"r", "missing"} << false << QStringList{}
-        << QStringLiteral("нет такого файла или папки: missing");
-}
-
-void TestStudy::files_listsEachRecordOnce()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, recursive);
-    QFETCH(QStringList, files);
-    QFETCH(QString, error);
-
-    const QTemporaryDir folder;
-    QVERIFY(QDir::setCurrent(folder.path()));
-    QVERIFY(QDir().mkpath(QStringLiteral("r/sub")));
-    for (const char *name :
-         {"r/c.csv", "r/a.csv", "r/b.csv.partial", "r/copy.xlsx", "r/a.csv.x1.tmp", "r/sub/d.csv",
-          "r/a.scores.csv", "r/b.scores.csv", "r/e.v2.csv"}) {
-        QVERIFY(StudyFixture::Write(QString::fromLatin1(name), "x"));
-    }
-    QString why;
-    QCOMPARE(TStudy::Files(arguments, recursive, why), files);
-    QCOMPARE(why, error);
 }
 
 QTEST_GUILESS_MAIN(TestStudy)

@@ -1,3 +1,4 @@
+#include "RecordFiles.h"
 #include "Study.h"
 #include "StudyCsv.h"
 #include "StudyFixture.h"
@@ -21,7 +22,7 @@ TStudy StudyOf(const QTemporaryDir &folder, const std::vector<TExamination> &exa
             return {};
         }
     }
-    return TStudy::Read(paths, {includePartial});
+    return TStudy::Read(paths, &RecordFiles::Bytes, {includePartial});
 }
 
 QString CsvCell(const TStudyTable &table, const TStudyRow &row, const QString &name)

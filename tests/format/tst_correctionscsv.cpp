@@ -48,7 +48,8 @@ private slots:
     {
         QFETCH(TCorrection, correction);
         const TRead read = Read(File(Row(correction) + Row(correction)));
-        QVERIFY2(read.Faults.empty(), read.Faults.empty() ? "" : read.Faults[0].Message.c_str());
+        QVERIFY2(read.Faults.empty(),
+                 read.Faults.empty() ? "" : qPrintable(read.Faults[0].Message));
         QCOMPARE(read.Corrections.size(), 2u);
         const TCorrection &back = read.Corrections[1];
         QCOMPARE(back.Account, correction.Account);
@@ -97,8 +98,8 @@ private slots:
         QVERIFY(read.Corrections.empty());
         QVERIFY(!read.Faults.empty());
         QCOMPARE(read.Faults.front().Line, line);
-        QVERIFY2(QString::fromStdString(read.Faults.front().Message).contains(says),
-                 read.Faults.front().Message.c_str());
+        QVERIFY2(read.Faults.front().Message.contains(says),
+                 qPrintable(read.Faults.front().Message));
     }
 
     // Each correction starts from what the one before left; one made for another value belongs
@@ -139,7 +140,7 @@ private slots:
         const TRead read = Read(File(rows));
         QVERIFY(read.Faults.empty());
         TExamModel model = RecordAfter(Resource::StatementCount);
-        const std::vector<TFault> faults = Apply(read.Corrections, model);
+        const TFailures faults = Apply(read.Corrections, model);
         QCOMPARE(faults.empty() ? 0 : faults.front().Line, faultLine);
         QCOMPARE(int(model.SubjectSex), sex);
         QCOMPARE(QString::fromStdString(model.SubjectCode), code);

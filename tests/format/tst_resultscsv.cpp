@@ -21,6 +21,8 @@ QString Read(const QString &field)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TLocalDateTime)
+
 class TestResultsCsv : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ private slots:
     void read_byteOrderMarkIsLeftOutAndNeverKept();
     void read_needlessGuardsStillOneSubject();
     void largestRecordOfRegistration_isWithinTheReadersLimit();
+    void finishedAt_isTheLastOnsetAndItsTime_data();
+    void finishedAt_isTheLastOnsetAndItsTime();
 };
 
 void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
@@ -233,7 +237,7 @@ void TestResultsCsv::read_givesBackWhatWasWritten()
     const QByteArray text = ResultsCsv::Text(written, provenance);
 
     const ResultsCsv::TRecord record = ResultsCsv::Read(text);
-    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Text, text);
     const TExamModel &m = record.Model;
     QCOMPARE(m.CurrentStatement, left + 1);
@@ -355,10 +359,10 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine()
     QFETCH(int, line);
     QFETCH(QString, message);
     const ResultsCsv::TRecord record = ResultsCsv::Read(text);
-    QVERIFY2(record.Faults.size() == 1, Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.size() == 1, qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Faults.front().Line, line);
-    QVERIFY2(QString::fromStdString(record.Faults.front().Message).contains(message),
-             record.Faults.front().Message.c_str());
+    QVERIFY2(record.Faults.front().Message.contains(message),
+             qPrintable(record.Faults.front().Message));
     QVERIFY(record.Text.isEmpty());
 }
 
@@ -366,7 +370,7 @@ void TestResultsCsv::read_byteOrderMarkIsLeftOutAndNeverKept()
 {
     const QByteArray text = ResultsCsv::Text(RecordAfter(5), TestProvenance());
     const ResultsCsv::TRecord record = ResultsCsv::Read("\xEF\xBB\xBF" + text);
-    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     // What goes on being written starts with the header, as the writer makes it.
     QCOMPARE(record.Text, text);
     QCOMPARE(record.Model.StatementsLeft(), 5);
@@ -381,7 +385,7 @@ void TestResultsCsv::read_needlessGuardsStillOneSubject()
         guarded[line - 1].prepend('\'');
     }
     const ResultsCsv::TRecord record = ResultsCsv::Read(Joined(guarded));
-    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Model.SubjectCode, std::string("A-17"));
     QCOMPARE(record.Model.StatementsLeft(), 5);
 }
@@ -398,8 +402,37 @@ void TestResultsCsv::largestRecordOfRegistration_isWithinTheReadersLimit()
     const QByteArray text = ResultsCsv::Text(m, provenance);
     QVERIFY2(text.size() < ResultsCsv::MaxRecordBytes, QByteArray::number(text.size()));
     const ResultsCsv::TRecord record = ResultsCsv::Read(text);
-    QVERIFY2(record.Faults.empty(), Resource::Described(record.Faults).c_str());
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Text, text);
+}
+
+void TestResultsCsv::finishedAt_isTheLastOnsetAndItsTime_data()
+{
+    QTest::addColumn<TLocalDateTime>("shown");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("finished");
+
+    const TLocalDateTime shown{{2026, 12, 22}, {10, 44, 59, 500}, 180};
+    QTest::newRow("to the millisecond") << shown << 2.98 << QStringLiteral("10:45:02.480");
+    // Rounded, not cut: a time written as 0.499600 s is 500 ms, and the second moves on.
+    QTest::newRow("rounded to the nearest millisecond")
+        << shown << 0.4996 << QStringLiteral("10:45:00.000");
+    QTest::newRow("past midnight, on the onset's clock")
+        << TLocalDateTime{{2026, 12, 31}, {23, 59, 59, 900}, -300} << 0.25
+        << QStringLiteral("2027-01-01T00:00:00.150-05:00");
+}
+
+void TestResultsCsv::finishedAt_isTheLastOnsetAndItsTime()
+{
+    QFETCH(TLocalDateTime, shown);
+    QFETCH(double, seconds);
+    QFETCH(QString, finished);
+
+    TExamModel m = RecordAfter(Resource::StatementCount);
+    m.ShownAt[Resource::StatementCount - 1] = shown;
+    m.Responses[Resource::StatementCount].ResponseTime = seconds;
+    const QString at = ResultsCsv::IsoDateTime(ResultsCsv::FinishedAt(m), true);
+    QVERIFY2(at.contains(finished), qPrintable(at));
 }
 
 QTEST_GUILESS_MAIN(TestResultsCsv)

@@ -129,6 +129,19 @@ void TestResuming::continue_refused_data()
         << ResultsCsv::Text(RecordAfter(5), other) << QString()
         << QStringLiteral("нужны утверждения из файла «licensed-2024.txt»: запустите программу с "
                           "--statements");
+    QTest::newRow("a code longer than registration takes")
+        << QStringLiteral("20261222-090507_A-17.csv.partial")
+        << ResultsCsv::Text(RecordAfter(5, std::string(MaxSubjectCodeLength + 1, '7')),
+                            TestProvenance())
+        << QString()
+        << QStringLiteral("Строка 2: код обследуемого длиннее 64 знаков: столько при регистрации "
+                          "не ввести");
+    TExamModel longName = RecordAfter(5);
+    longName.SubjectName = QStringLiteral("Щ").repeated(32000).toStdString();
+    QTest::newRow("a name longer than registration takes")
+        << QStringLiteral("20261222-090507_A-17.csv.partial")
+        << ResultsCsv::Text(longName, TestProvenance()) << QString()
+        << QStringLiteral("Строка 2: имя обследуемого длиннее 128 знаков");
     QTest::newRow("missing") << QStringLiteral("x.csv.partial") << QByteArray() << QString()
                              << QStringLiteral("x.csv.partial\nфайл не найден");
 }
@@ -223,8 +236,8 @@ void TestResuming::noRegularFile_refusedWithoutWaitingInResumeAndTheList()
     QCOMPARE(listed.size(), std::size_t(1));
     QCOMPARE(listed[0].Path, path);
     QCOMPARE(listed[0].Record.Faults.size(), std::size_t(1));
-    QVERIFY2(QString::fromStdString(listed[0].Record.Faults[0].Message).contains(reason),
-             listed[0].Record.Faults[0].Message.c_str());
+    QVERIFY2(listed[0].Record.Faults[0].Message.contains(reason),
+             qPrintable(listed[0].Record.Faults[0].Message));
 }
 
 void TestResuming::heldRecord_refusedToASecondProgramAndNotOffered()

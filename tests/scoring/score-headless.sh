@@ -30,9 +30,9 @@ for n in 1 2 3; do
 done
 grep -qF "S00004.csv.partial: не закончена, не оценена: отвечено 217 из 434" "$WORK/stdout" ||
     fail "the partial record is not told"
-grep -qF "CUT.csv: запись повреждена, не оценена: Строка " "$WORK/stdout" ||
+grep -qF "CUT.csv: запись повреждена, не оценена: строка " "$WORK/stdout" ||
     fail "the cut record is not told with its line"
-grep -qF "BAD.csv: запись повреждена, не оценена: Строка 300: непонятный ответ «7»" "$WORK/stdout" ||
+grep -qF "BAD.csv: запись повреждена, не оценена: строка 300: непонятный ответ «7»" "$WORK/stdout" ||
     fail "the bad answer is not told with its line"
 ls "$WORK/records" | grep -q 'S00004.*scores' && fail "the partial record was scored"
 ls "$WORK/records" | grep -q 'CUT.*scores' && fail "the cut record was scored"
@@ -111,4 +111,13 @@ mkfifo "$WORK/fifo"
 status=0
 timeout 10 "$TIRVANE" --score "$WORK/fifo" "$WORK/records" 2>"$WORK/stderr" || status=$?
 [ "$status" -eq 2 ] || fail "a FIFO for a key gave status $status"
+
+# A record or folder that is not there: refused before anything is scored.
+status=0
+"$TIRVANE" --score "$DEMO_KEY" "$WORK/records/S00001.csv" "$WORK/nothing" >"$WORK/stdout" \
+    2>"$WORK/stderr" || status=$?
+[ "$status" -eq 2 ] || fail "a missing record gave status $status"
+grep -qF "нет такого файла или папки: $WORK/nothing" "$WORK/stderr" ||
+    fail "the missing record is not named: $(cat "$WORK/stderr")"
+[ ! -s "$WORK/stdout" ] || fail "records were scored beside a missing one"
 echo "PASS"

@@ -1,6 +1,8 @@
 #include "ResumeDialog.h"
 
+#include <QHeaderView>
 #include <QTest>
+#include <QTreeWidget>
 
 class TestResumeDialog : public QObject
 {
@@ -9,6 +11,8 @@ class TestResumeDialog : public QObject
 private slots:
     void initials_data();
     void initials();
+    void longestCodeAndName_answersCountedStayInView_data();
+    void longestCodeAndName_answersCountedStayInView();
 };
 
 void TestResumeDialog::initials_data()
@@ -42,5 +46,41 @@ void TestResumeDialog::initials()
     QCOMPARE(TResumeDialog::Initials(name), initials);
 }
 
-QTEST_GUILESS_MAIN(TestResumeDialog)
+void TestResumeDialog::longestCodeAndName_answersCountedStayInView_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the widest code") << QString(MaxSubjectCodeLength, QChar(0x0428)) << "Ли Ю.";
+    QTest::newRow("a name of one-letter words")
+        << "A-17" << QStringLiteral("Ш ").repeated(MaxSubjectNameLength / 2);
+}
+
+void TestResumeDialog::longestCodeAndName_answersCountedStayInView()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    TUnfinished unfinished;
+    unfinished.Path = QStringLiteral("/results/20261222-090507_A-17.csv.partial");
+    unfinished.Record.Model.SubjectCode = code.toStdString();
+    unfinished.Record.Model.SubjectName = name.toStdString();
+    unfinished.Record.Model.CurrentStatement = 201;
+    for (int n = 1; n <= 200; ++n) {
+        unfinished.Record.Model.Responses[n] = {true, 1.0};
+    }
+    TResumeDialog dialog(QStringLiteral("/results"), nullptr);
+    dialog.Show({unfinished});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const auto *records = dialog.findChild<QTreeWidget *>(QStringLiteral("Records"));
+    QVERIFY(records);
+    QCOMPARE(records->topLevelItem(0)->text(3), QStringLiteral("200 из 434"));
+    const int countRight = records->header()->sectionViewportPosition(3) +
+                           records->fontMetrics().horizontalAdvance(QStringLiteral("200 из 434"));
+    QVERIFY2(
+        countRight <= records->viewport()->width(),
+        qPrintable(QStringLiteral("%1 > %2").arg(countRight).arg(records->viewport()->width())));
+}
+
+QTEST_MAIN(TestResumeDialog)
 #include "tst_resumedialog.moc"

@@ -1,0 +1,123 @@
+#include "RecordFiles.h"
+
+#include "RecordName.h"
+#include "RegularFile.h"
+#include "SystemError.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+namespace RecordFiles {
+
+QStringList Names(const QString &folder, const TListing &listing)
+{
+    QStringList globs;
+    if (listing.Kind != TKind::Finished) {
+        globs << RecordName::Partial(QStringLiteral("*"));
+    }
+    if (listing.Kind != TKind::Unfinished) {
+        globs << RecordName::Final(QStringLiteral("*"));
+    }
+    QDir::Filters filters = QDir::Files;
+    filters.setFlag(QDir::Hidden, listing.Hidden);
+    filters.setFlag(QDir::System, listing.Special);
+    QStringList names;
+    if (folder.isEmpty()) {
+        return names;
+    }
+    const QDir dir(folder);
+    QDirIterator entries(folder, globs, filters,
+                         listing.Recursive ? QDirIterator::Subdirectories
+                                           : QDirIterator::NoIteratorFlags);
+    while (entries.hasNext()) {
+        entries.next();
+        if (RecordName::IsRecord(entries.fileName())) {
+            names << dir.relativeFilePath(entries.fileInfo().absoluteFilePath());
+        }
+    }
+    names.sort();
+    return names;
+}
+
+TOutcome<QStringList> Named(const QStringList &paths, const TListing &listing)
+{
+    QStringList files;
+    // By the path with every link resolved: a hard link is two files here, and its examination
+    // is then taken once as any copy's is.
+    QSet<QString> seen;
+    const auto add = [&files, &seen](const QString &file) {
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (!seen.contains(canonical)) {
+            seen.insert(canonical);
+            files << file;
+        }
+    };
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            return TFailure{QStringLiteral("нет такого файла или папки: %1")
+                                .arg(QDir::toNativeSeparators(path)),
+                            0, 0, path};
+        }
+        if (!info.isDir()) {
+            add(path);
+            continue;
+        }
+        const QDir folder(path);
+        for (const QString &name : Names(path, listing)) {
+            add(folder.filePath(name));
+        }
+    }
+    return files;
+}
+
+TOutcome<QByteArray> Bytes(const QString &path)
+{
+    RegularFile::TContents contents = RegularFile::Read(path, ResultsCsv::MaxRecordBytes);
+    if (!contents.Unopened.empty()) {
+        return TFailure{QString::fromStdString(contents.Unopened), 0, 0, path};
+    }
+    if (contents.OverSize > 0) {
+        return TFailure{QStringLiteral("файл больше %1 МБ — это не запись обследования")
+                            .arg(ResultsCsv::MaxRecordBytes >> 20),
+                        0, 0, path};
+    }
+    if (contents.Error != QFileDevice::NoError) {
+        return TFailure{QStringLiteral("не удалось прочитать файл: %1")
+                            .arg(SystemError::Reason(contents.Error)),
+                        0, 0, path};
+    }
+    return std::move(contents.Bytes);
+}
+
+namespace {
+
+ResultsCsv::TRecord Refused(const TFailures &failures)
+{
+    ResultsCsv::TRecord record;
+    record.Faults = failures;
+    return record;
+}
+
+} // namespace
+
+ResultsCsv::TRecord Read(const QString &path)
+{
+    const TOutcome<QByteArray> bytes = Bytes(path);
+    return bytes ? ResultsCsv::Read(*bytes) : Refused(bytes.Failures());
+}
+
+ResultsCsv::TRecord ReadHead(const QString &path)
+{
+    QFile file;
+    if (const std::string why = RegularFile::Open(path, file); !why.empty()) {
+        return Refused({{QString::fromStdString(why), 0, 0, path}});
+    }
+    QByteArray head = file.readLine(ResultsCsv::MaxRecordBytes);
+    head += file.readLine(ResultsCsv::MaxRecordBytes - head.size());
+    return ResultsCsv::Read(head);
+}
+
+} // namespace RecordFiles

@@ -1,0 +1,161 @@
+#include "RecordFiles.h"
+#include "RecordFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+using RecordFiles::TKind;
+using RecordFiles::TListing;
+
+Q_DECLARE_METATYPE(TKind)
+
+class TestRecordFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void named_listsEachRecordOnce_data();
+    void named_listsEachRecordOnce();
+    void names_ofAFolderThatIsNotThere_areNone();
+    void read_refusesWhatIsNoRecordFileWithTheReason_data();
+    void read_refusesWhatIsNoRecordFileWithTheReason();
+};
+
+void TestRecordFiles::named_listsEachRecordOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<TKind>("kind");
+    QTest::addColumn<bool>("recursive");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("special");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("error");
+
+    const QStringList r{"r"};
+    // A record's stem holds no dot: its scores beside it, and any dotted name, are no records.
+    QTest::newRow("a folder: its records, by name")
+        << r << TKind::Any << false << false << false
+        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv"} << QString();
+    QTest::newRow("finished only") << r << TKind::Finished << false << false << false
+                                   << QStringList{"r/a.csv", "r/c.csv"} << QString();
+    QTest::newRow("unfinished only") << r << TKind::Unfinished << false << false << false
+                                     << QStringList{"r/b.csv.partial"} << QString();
+    QTest::newRow("recursive: the subfolders' too")
+        << r << TKind::Any << true << false << false
+        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/sub/d.csv"} << QString();
+    QTest::newRow("recursive with hidden: a hidden folder's too")
+        << r << TKind::Any << true << true << false
+        << QStringList{"r/.old/f.csv", "r/a.csv", "r/b.csv.partial", "r/c.csv", "r/sub/d.csv"}
+        << QString();
+    QTest::newRow("special: a pipe of a record's name, for its reader to refuse")
+        << r << TKind::Any << false << false << true
+        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/pipe.csv"} << QString();
+    QTest::newRow("a file as given, whatever its name, and once")
+        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r", "r/a.csv"} << TKind::Any << false
+        << false << false
+        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r/a.csv", "r/b.csv.partial", "r/c.csv"}
+        << QString();
+    QTest::newRow("a path that names nothing")
+        << QStringList{"r", "missing"} << TKind::Any << false << false << false << QStringList{}
+        << QStringLiteral("нет такого файла или папки: missing");
+}
+
+void TestRecordFiles::named_listsEachRecordOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(TKind, kind);
+    QFETCH(bool, recursive);
+    QFETCH(bool, hidden);
+    QFETCH(bool, special);
+    QFETCH(QStringList, files);
+    QFETCH(QString, error);
+
+    const QTemporaryDir folder;
+    QVERIFY(QDir::setCurrent(folder.path()));
+    QVERIFY(QDir().mkpath(QStringLiteral("r/sub")));
+    QVERIFY(QDir().mkpath(QStringLiteral("r/.old")));
+    for (const char *name :
+         {"r/c.csv", "r/a.csv", "r/b.csv.partial", "r/copy.xlsx", "r/a.csv.x1.tmp", "r/sub/d.csv",
+          "r/a.scores.csv", "r/b.scores.csv", "r/e.v2.csv", "r/a.csv.moved", "r/.old/f.csv"}) {
+        QFile file(QString::fromLatin1(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(mkfifo("r/pipe.csv", 0600), 0);
+
+    const TOutcome<QStringList> named = RecordFiles::Named(
+        arguments, {.Kind = kind, .Recursive = recursive, .Hidden = hidden, .Special = special});
+    QCOMPARE(named.Ok(), error.isEmpty());
+    if (named) {
+        QCOMPARE(*named, files);
+    } else {
+        QCOMPARE(named.Failure().Message, error);
+        QCOMPARE(named.Failure().Path, QStringLiteral("missing"));
+    }
+}
+
+void TestRecordFiles::names_ofAFolderThatIsNotThere_areNone()
+{
+    const QTemporaryDir folder;
+    QCOMPARE(RecordFiles::Names(folder.filePath(QStringLiteral("gone"))), QStringList());
+    QCOMPARE(RecordFiles::Names(QString()), QStringList());
+}
+
+void TestRecordFiles::read_refusesWhatIsNoRecordFileWithTheReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a pipe, never waited on")
+        << QStringLiteral("pipe.csv") << QStringLiteral("не обычный файл");
+    QTest::newRow("nothing of that name")
+        << QStringLiteral("gone.csv") << QStringLiteral("не найден");
+    QTest::newRow("a folder") << QStringLiteral("folder.csv") << QStringLiteral("папка");
+    QTest::newRow("larger than a record can be")
+        << QStringLiteral("large.csv")
+        << QStringLiteral("файл больше 16 МБ — это не запись обследования");
+    QTest::newRow("a record") << QStringLiteral("record.csv") << QString();
+}
+
+void TestRecordFiles::read_refusesWhatIsNoRecordFileWithTheReason()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    const QTemporaryDir folder;
+    QCOMPARE(
+        mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.csv"))).constData(), 0600),
+        0);
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.csv")));
+    QFile large(folder.filePath(QStringLiteral("large.csv")));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(ResultsCsv::MaxRecordBytes + 1));
+    large.close();
+    const QByteArray text = ResultsCsv::Text(RecordAfter(3), TestProvenance());
+    QFile record(folder.filePath(QStringLiteral("record.csv")));
+    QVERIFY(record.open(QIODevice::WriteOnly) && record.write(text) == text.size());
+    record.close();
+
+    const QString path = folder.filePath(name);
+    const TOutcome<QByteArray> bytes = RecordFiles::Bytes(path);
+    const ResultsCsv::TRecord read = RecordFiles::Read(path);
+    if (reason.isEmpty()) {
+        QVERIFY(bytes.Ok());
+        QCOMPARE(*bytes, text);
+        QVERIFY2(read.Faults.empty(), qPrintable(Failures::Described(read.Faults)));
+        QCOMPARE(read.Model.StatementsLeft(), 3);
+        return;
+    }
+    QVERIFY(!bytes.Ok());
+    QVERIFY2(bytes.Failure().Message.contains(reason), qPrintable(bytes.Failure().Message));
+    QCOMPARE(bytes.Failure().Path, path);
+    // The record read holds that one failure, for the file as a whole, and nothing of a record.
+    QCOMPARE(read.Faults.size(), std::size_t{1});
+    QCOMPARE(read.Faults[0].Message, bytes.Failure().Message);
+    QCOMPARE(read.Faults[0].Line, 0);
+    QCOMPARE(read.Model.StatementsLeft(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestRecordFiles)
+#include "tst_recordfiles.moc"
