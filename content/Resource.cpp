@@ -1,5 +1,6 @@
 #include "Resource.h"
 
+#include "StatementFile.h"
 #include "TextFile.h"
 
 #include <QFile>
@@ -114,22 +115,14 @@ std::string Counted(int count, const char *one, const char *few, const char *man
     return Text(count) + " " + noun;
 }
 
-std::string Described(const std::vector<TFault> &faults)
+namespace {
+
+void Fault(TStatementFile &file, int line, const std::string &message)
 {
-    std::string text;
-    for (const TFault &fault : faults) {
-        if (!text.empty()) {
-            text += '\n';
-        }
-        if (fault.Line > 0) {
-            text += "Строка ";
-            text += Text(fault.Line);
-            text += ": ";
-        }
-        text += fault.Message;
-    }
-    return text;
+    file.Faults.push_back({QString::fromStdString(message), line});
 }
+
+} // namespace
 
 TStatementFile ParseStatements(const std::string &bytes)
 {
@@ -143,39 +136,43 @@ TStatementFile ParseStatements(const std::string &bytes)
     for (int n = 1; n <= count; ++n) {
         const std::string &line = file.Statements[static_cast<std::size_t>(n - 1)];
         if (line.empty()) {
-            file.Faults.push_back({n, "пустая строка."});
+            Fault(file, n, "пустая строка.");
             continue;
         }
         if (!TextFile::DecodeUtf8(line, decoded)) {
-            file.Faults.push_back({n, "текст не в кодировке UTF-8."});
+            Fault(file, n, "текст не в кодировке UTF-8.");
             continue;
         }
         if (std::any_of(decoded.begin(), decoded.end(), IsControl)) {
-            file.Faults.push_back({n, "в тексте есть служебный символ, который не виден на экране "
-                                      "(табуляция, разрыв строки или подобный); уберите его."});
+            Fault(file, n,
+                  "в тексте есть служебный символ, который не виден на экране "
+                  "(табуляция, разрыв строки или подобный); уберите его.");
         }
         const QString visible = Visible(decoded);
         if (!HasLetter(visible)) {
-            file.Faults.push_back({n, "нет ни одной буквы, только пробелы или невидимые знаки."});
+            Fault(file, n, "нет ни одной буквы, только пробелы или невидимые знаки.");
             continue;
         }
         const int length = static_cast<int>(visible.toUcs4().size());
         if (length < MinStatementLength) {
-            file.Faults.push_back({n, "слишком короткое утверждение: " + Characters(length) +
-                                          ", а нужно не меньше " + Text(MinStatementLength) + "."});
+            Fault(file, n,
+                  "слишком короткое утверждение: " + Characters(length) + ", а нужно не меньше " +
+                      Text(MinStatementLength) + ".");
         } else if (length > MaxStatementLength) {
-            file.Faults.push_back({n, "слишком длинное утверждение: " + Characters(length) +
-                                          ", а нужно не больше " + Text(MaxStatementLength) + "."});
+            Fault(file, n,
+                  "слишком длинное утверждение: " + Characters(length) + ", а нужно не больше " +
+                      Text(MaxStatementLength) + ".");
         }
         const auto [it, fresh] = firstLine.emplace(visible, n);
         if (!fresh) {
-            file.Faults.push_back({n, "повторяет строку " + Text(it->second) + "."});
+            Fault(file, n, "повторяет строку " + Text(it->second) + ".");
         }
     }
 
     if (count != StatementCount) {
-        file.Faults.push_back({0, "В файле " + Counted(count, "строка", "строки", "строк") +
-                                      ", а должно быть " + Text(StatementCount) + "."});
+        Fault(file, 0,
+              "В файле " + Counted(count, "строка", "строки", "строк") + ", а должно быть " +
+                  Text(StatementCount) + ".");
     }
     if (!file.Faults.empty()) {
         file.Statements.clear();

@@ -35,20 +35,19 @@ TRead ReadRegular(const std::string &path, long long maxBytes, const char *kind)
     if (!contents.Unopened.empty()) {
         // A sentence of its own, as the file's other faults are.
         const QString sentence = QString::fromStdString(contents.Unopened);
-        return {
-            {},
-            {{0, (sentence.left(1).toUpper() + sentence.mid(1) + QLatin1Char('.')).toStdString()}}};
+        return {{}, {{sentence.left(1).toUpper() + sentence.mid(1) + QLatin1Char('.')}}};
     }
     if (contents.Error != QFileDevice::NoError) {
         return {{},
-                {{0, "Файл не удаётся прочитать: " +
-                         SystemError::Reason(contents.Error).toStdString() + "."}}};
+                {{QStringLiteral("Файл не удаётся прочитать: %1.")
+                      .arg(SystemError::Reason(contents.Error))}}};
     }
     if (contents.OverSize > 0) {
-        return {
-            {},
-            {{0, "Файл слишком большой: " + std::to_string(contents.OverSize >> 10) + " КБ, а " +
-                     kind + " занимает не больше " + std::to_string(maxBytes >> 10) + " КБ."}}};
+        return {{},
+                {{QStringLiteral("Файл слишком большой: %1 КБ, а %2 занимает не больше %3 КБ.")
+                      .arg(contents.OverSize >> 10)
+                      .arg(QString::fromUtf8(kind))
+                      .arg(maxBytes >> 10)}}};
     }
     return {contents.Bytes.toStdString(), {}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "Resource.h"
 
 #include <string>
@@ -13,7 +14,7 @@ namespace TextFile {
 struct TRead
 {
     std::string Bytes;
-    std::vector<Resource::TFault> Faults; // one, at line 0, when the file could not be read
+    TFailures Faults; // one, at line 0, when the file could not be read
 };
 
 // The bytes of the file at path. A FIFO or a device is refused without waiting on it; so is a

@@ -3,13 +3,19 @@
 #include "ExamFilter.h"
 #include "ExamListModel.h"
 #include "ExamWindow.h"
+#include "FigureWindow.h"
+#include "Figures.h"
 #include "FolderSource.h"
+#include "Later.h"
+#include "ScoreRecord.h"
+#include "SelectionTasks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +26,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 TDeskWindow::TDeskWindow(const QString &indexFile, QWidget *parent)
     : QMainWindow(parent), IndexFile(indexFile), Model(new TExamListModel(this)),
@@ -86,6 +93,189 @@ void TDeskWindow::MakeMenus()
     QAction *quit = file->addAction(QStringLiteral("В&ыход"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("quit"));
     quit->setShortcut(QKeySequence::Quit);
+    MakeExaminationsMenu();
+}
+
+void TDeskWindow::MakeExaminationsMenu()
+{
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("&Обследования"));
+    menu->setObjectName(QStringLiteral("examinationsMenu"));
+    QAction *score =
+        menu->addAction(QStringLiteral("&Оценить выбранные"), this, &TDeskWindow::ScoreSelection);
+    score->setObjectName(QStringLiteral("score"));
+    QAction *retests = menu->addAction(QStringLiteral("&Сравнить повторные обследования"), this,
+                                       &TDeskWindow::CompareRetests);
+    retests->setObjectName(QStringLiteral("compareRetests"));
+    QAction *summary = menu->addAction(QStringLiteral("Сводка по &группе"), this,
+                                       &TDeskWindow::SummarizeSelection);
+    summary->setObjectName(QStringLiteral("groupSummary"));
+    menu->addSeparator();
+    QAction *exporting =
+        menu->addAction(QStringLiteral("&Экспорт выбранных…"), this, &TDeskWindow::ChooseExport);
+    exporting->setObjectName(QStringLiteral("exportSelection"));
+}
+
+bool TDeskWindow::Ready(const QString &what)
+{
+    if (ScaleKey && Source && !SelectedPaths().isEmpty()) {
+        return true;
+    }
+    QMessageBox::information(this, what,
+                             ScaleKey ? QStringLiteral("Выберите обследования в списке.")
+                                      : QStringLiteral("Выберите ключ шкал: Файл → Ключ шкал…"));
+    return false;
+}
+
+void TDeskWindow::ShowFigures(const TFigurePage &page)
+{
+    auto *window = new TFigureWindow(page, this);
+    window->show();
+    emit FiguresShown(window);
+}
+
+void TDeskWindow::CompareRetests()
+{
+    if (!Ready(QStringLiteral("Повторные обследования"))) {
+        return;
+    }
+    const QString code = Model->Row(Model->RowOf(SelectedPaths().front())).Code;
+    QStringList paths;
+    for (const int row : Model->Retests(code)) {
+        paths << Model->Row(row).Path;
+    }
+    Later(
+        this,
+        [source = Source, paths, key = ScaleKey] {
+            return SelectionTasks::Score(*source, paths, *key);
+        },
+        [this, code, key = ScaleKey](const SelectionTasks::TScored &scored) {
+            if (scored.Examinations.size() < 2) {
+                QMessageBox::information(
+                    this, QStringLiteral("Повторные обследования"),
+                    QStringLiteral("Для сравнения нужны хотя бы два законченных и оценённых "
+                                   "обследования с кодом «%1».\n%2")
+                        .arg(code, scored.Skipped.join(QLatin1Char('\n'))));
+                return;
+            }
+            ShowFigures(Figures::Retests(code, scored.Examinations, *key));
+        });
+}
+
+void TDeskWindow::SummarizeSelection()
+{
+    if (!Ready(QStringLiteral("Сводка по группе"))) {
+        return;
+    }
+    Later(
+        this,
+        [source = Source, paths = SelectedPaths(), key = ScaleKey] {
+            return SelectionTasks::Score(*source, paths, *key);
+        },
+        [this, key = ScaleKey](const SelectionTasks::TScored &scored) {
+            std::vector<Scoring::TProfile> profiles;
+            for (const Figures::TExamination &examination : scored.Examinations) {
+                profiles.push_back(examination.Profile);
+            }
+            TFigurePage page = Figures::Summary(Scoring::Summarize(profiles), *key);
+            if (!scored.Skipped.isEmpty()) {
+                page.Notes << QStringLiteral("Не вошли: %1 (не закончены или не оценены).")
+                                  .arg(scored.Skipped.size());
+            }
+            ShowFigures(page);
+        });
+}
+
+void TDeskWindow::ChooseExport()
+{
+    if (!Source || SelectedPaths().isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Экспорт"),
+                                 QStringLiteral("Выберите обследования в списке."));
+        return;
+    }
+    const QString out = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Экспорт выбранных"), Open.value(0),
+        QStringLiteral("Таблица CSV (*.csv);;Книга Excel (*.xlsx);;Файл SPSS (*.sav)"));
+    if (!out.isEmpty()) {
+        ExportSelection(out, false);
+    }
+}
+
+void TDeskWindow::ExportSelection(const QString &out, bool includePartial)
+{
+    Later(
+        this,
+        [source = Source, out, paths = SelectedPaths(), key = ScaleKey, includePartial] {
+            return SelectionTasks::Export(*source, out, paths, key, includePartial);
+        },
+        [this, out](const SelectionTasks::TExported &exported) {
+            QStringList lines = exported.Result.Lines;
+            const bool written = exported.Result.Status != StudyExport::Refused &&
+                                 exported.Result.Status != StudyExport::NotWritten;
+            if (!exported.Result.Refusal.isEmpty()) {
+                lines << exported.Result.Refusal;
+            }
+            if (!exported.SummaryFailure.isEmpty()) {
+                lines << QStringLiteral("Сводка не записана в %1: %2")
+                             .arg(QDir::toNativeSeparators(exported.Summary),
+                                  exported.SummaryFailure);
+            }
+            statusBar()->showMessage(
+                written ? QStringLiteral("Таблица записана: %1").arg(QDir::toNativeSeparators(out))
+                        : QStringLiteral("Таблица не записана"),
+                15000);
+            emit Exported(lines, written && exported.SummaryFailure.isEmpty());
+            if (isVisible()) {
+                QMessageBox box(written ? QMessageBox::Information : QMessageBox::Warning,
+                                QStringLiteral("Экспорт"),
+                                written ? QStringLiteral("Таблица записана.")
+                                        : QStringLiteral("Таблица не записана."),
+                                QMessageBox::Ok, this);
+                box.setDetailedText(lines.join(QLatin1Char('\n')));
+                box.exec();
+            }
+        });
+}
+
+void TDeskWindow::ScoreSelection()
+{
+    const QStringList paths = SelectedPaths();
+    if (!ScaleKey || paths.isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Оценка"),
+                                 ScaleKey
+                                     ? QStringLiteral("Выберите обследования в списке.")
+                                     : QStringLiteral("Выберите ключ шкал: Файл → Ключ шкал…"));
+        return;
+    }
+    Later(
+        this,
+        [paths, key = ScaleKey] {
+            QStringList lines;
+            bool all = true;
+            for (const QString &path : paths) {
+                QString told;
+                all = ScoreRecord::Score(path, *key, told) && all;
+                lines << QDir::toNativeSeparators(path) + QStringLiteral(": ") + told;
+            }
+            return std::pair(lines, all);
+        },
+        [this](const std::pair<QStringList, bool> &outcome) {
+            const auto &[lines, all] = outcome;
+            if (Source) {
+                Source->Recheck();
+            }
+            statusBar()->showMessage(
+                all ? QStringLiteral("Оценено: %1").arg(lines.size())
+                    : QStringLiteral("Оценены не все обследования: подробности в окне"),
+                15000);
+            emit Scored(lines, all);
+            if (!all && isVisible()) {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Оценка"),
+                                QStringLiteral("Оценены не все обследования."), QMessageBox::Ok,
+                                this);
+                box.setDetailedText(lines.join(QLatin1Char('\n')));
+                box.exec();
+            }
+        });
 }
 
 QWidget *TDeskWindow::MakeFilterBar()
@@ -163,7 +353,7 @@ void TDeskWindow::OpenFolders(const QStringList &folders)
     }
     setWindowTitle(QStringLiteral("Tirvane: %1")
                        .arg(QDir::toNativeSeparators(folders.join(QStringLiteral(", ")))));
-    auto source = std::make_unique<TFolderSource>(folders, IndexFile);
+    auto source = std::make_shared<TFolderSource>(folders, IndexFile);
     connect(source.get(), &TExamSource::RowsChanged, Model, &TExamListModel::Change);
     connect(source.get(), &TExamSource::RowsGone, Model, &TExamListModel::Remove);
     connect(source.get(), &TExamSource::Trouble, this, &TDeskWindow::Trouble);
@@ -200,8 +390,8 @@ bool TDeskWindow::LoadKey(const QString &path)
             QStringLiteral("Файл ключа не принят: %1").arg(QDir::toNativeSeparators(path)),
             QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("keyRefused"));
-        box.setDetailedText(QString::fromStdString(Resource::Described(key.Faults)));
-        box.setInformativeText(QString::fromStdString(Resource::Described({key.Faults.front()})));
+        box.setDetailedText(Failures::Described(key.Faults));
+        box.setInformativeText(Failures::Described({key.Faults.front()}));
         box.exec();
         return false;
     }
@@ -254,7 +444,7 @@ void TDeskWindow::OpenExamination(const QModelIndex &index)
         return;
     }
     auto *window =
-        new TExamWindow(*Source, index.data(TExamListModel::PathRole).toString(), ScaleKey, this);
+        new TExamWindow(Source, index.data(TExamListModel::PathRole).toString(), ScaleKey, this);
     window->show();
 }
 

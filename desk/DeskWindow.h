@@ -15,6 +15,8 @@ class QTableView;
 class TExamFilter;
 class TExamListModel;
 class TExamSource;
+class TFigureWindow;
+struct TFigurePage;
 
 // The psychologist's desk: every examination of the open results folders in one list, filtered
 // and sorted, each opened in a window of its own.
@@ -38,22 +40,39 @@ public:
     const std::shared_ptr<const Scoring::TScaleKey> &Key() const { return ScaleKey; }
     const QStringList &Folders() const { return Open; }
     // The source listed now; none before a folder is opened.
-    TExamSource *Examinations() const { return Source.get(); }
+    const std::shared_ptr<TExamSource> &Examinations() const { return Source; }
     // The examinations selected, in the order shown.
     QStringList SelectedPaths() const;
+    // Scores the selection with the key and writes the scores and the report beside each
+    // record, off the main thread; Scored tells a line per examination.
+    void ScoreSelection();
+    // The selected examination's retests on one page, and the selection's group summary, each
+    // in a window of its own that FiguresShown tells of.
+    void CompareRetests();
+    void SummarizeSelection();
+    // The selection in one table at out, and its group summary beside it; Exported tells how.
+    void ExportSelection(const QString &out, bool includePartial);
 
 signals:
     // A listing has ended.
     void Listed();
+    void Scored(const QStringList &lines, bool all);
+    void FiguresShown(TFigureWindow *window);
+    void Exported(const QStringList &lines, bool written);
 
 private:
     void MakeMenus();
+    void MakeExaminationsMenu();
     QWidget *MakeFilterBar();
     void ApplyDates();
     void ChooseFolder();
     void ChooseKey();
     void OpenExamination(const QModelIndex &index);
     void Trouble(const QString &why);
+    void ChooseExport();
+    void ShowFigures(const TFigurePage &page);
+    // The key and a selection there are, or false with the user told what is missing.
+    bool Ready(const QString &what);
 
     const QString IndexFile;
     TExamListModel *Model;
@@ -68,7 +87,8 @@ private:
     QDateEdit *To;
     QComboBox *StatusFilter;
     QComboBox *FlagFilter;
-    std::unique_ptr<TExamSource> Source;
+    // Shared with the windows and the work that read from it.
+    std::shared_ptr<TExamSource> Source;
     std::shared_ptr<const Scoring::TScaleKey> ScaleKey;
     QStringList Open;
     bool Sized = false; // the columns fitted to the first rows listed

@@ -28,9 +28,9 @@ constexpr double ScreenDpi = 110;
 
 } // namespace
 
-TExamWindow::TExamWindow(TExamSource &source, const QString &path,
+TExamWindow::TExamWindow(std::shared_ptr<TExamSource> source, const QString &path,
                          std::shared_ptr<const Scoring::TScaleKey> key, QWidget *parent)
-    : QWidget(parent, Qt::Window), Source(source), ExamPath(path), Key(std::move(key)),
+    : QWidget(parent, Qt::Window), Source(std::move(source)), ExamPath(path), Key(std::move(key)),
       Tabs(new QTabWidget), PagesBox(new QWidget), PagesLayout(new QVBoxLayout(PagesBox)),
       Notice(new QLabel), Answers(new TAnswersTable)
 {
@@ -88,7 +88,7 @@ TExamWindow::TExamWindow(TExamSource &source, const QString &path,
                                  QStringLiteral("Отчёт не напечатан: принтер не принял его."));
         }
     });
-    connect(&Source, &TExamSource::RowsChanged, this, [this](const TExamRows &rows) {
+    connect(Source.get(), &TExamSource::RowsChanged, this, [this](const TExamRows &rows) {
         for (const TExamRow &row : rows) {
             if (row.Path == ExamPath) {
                 Load();
@@ -111,7 +111,7 @@ void TExamWindow::Load()
         ReadAgain = true;
         return;
     }
-    Reader.setFuture(QtConcurrent::run([source = &Source, path = ExamPath, key = Key] {
+    Reader.setFuture(QtConcurrent::run([source = Source, path = ExamPath, key = Key] {
         return TExamReading::Of(*source, path, key, ScreenDpi);
     }));
 }
@@ -222,7 +222,7 @@ void TExamWindow::Correct()
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    if (const QString why = Source.Correct(ExamPath, dialog.Correction()); !why.isEmpty()) {
+    if (const QString why = Source->Correct(ExamPath, dialog.Correction()); !why.isEmpty()) {
         QMessageBox::warning(this, QStringLiteral("Исправление не записано"), why);
         return;
     }

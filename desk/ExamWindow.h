@@ -22,7 +22,7 @@ class TExamWindow : public QWidget
     Q_OBJECT
 
 public:
-    TExamWindow(TExamSource &source, const QString &path,
+    TExamWindow(std::shared_ptr<TExamSource> source, const QString &path,
                 std::shared_ptr<const Scoring::TScaleKey> key, QWidget *parent = nullptr);
     ~TExamWindow() override;
 
@@ -46,7 +46,7 @@ private:
     void SavePdf();
     void Correct();
 
-    TExamSource &Source;
+    const std::shared_ptr<TExamSource> Source;
     const QString ExamPath;
     const std::shared_ptr<const Scoring::TScaleKey> Key;
     TExamReading Current;

@@ -89,9 +89,14 @@ TStudy TStudy::Read(const QStringList &files, const TReader &read, const TOption
         if (!bytes) {
             outcome.Why = bytes.Failure().Message;
         } else {
-            const ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
+            ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
+            const QString uncorrected = record.Faults.empty() && options.Correct
+                                            ? options.Correct(path, record.Model)
+                                            : QString();
             if (!record.Faults.empty()) {
                 outcome.Why = Failures::OnOneLine(record.Faults);
+            } else if (!uncorrected.isEmpty()) {
+                outcome.Why = QStringLiteral("исправления повреждены: ") + uncorrected;
             } else if (record.Model.StatementsLeft() == 0) {
                 outcome.Why = QStringLiteral("в записи нет ни одного ответа");
             } else {

@@ -19,6 +19,9 @@ struct TStudy
     {
         // Unfinished records as rows too, their missing statements empty.
         bool IncludePartial = false;
+        // Puts right what was corrected of the registration since the record at path was made;
+        // why it cannot, which skips the file, or empty. None: records as they are.
+        std::function<QString(const QString &path, TExamModel &model)> Correct;
     };
     // The scale scores and indicators of an examination made with the statements of that checksum,
     // in the order of the score columns; none, with why, when it cannot be scored.

@@ -96,7 +96,7 @@ std::vector<TRow> Rows(const QString &text)
                     text[at + 1] == QLatin1Char('\n')) {
                     ++at;
                 } else if (at < text.size()) {
-                    row.Fault = QStringLiteral("конец строки не такой, как пишет программа");
+                    row.Fault = QStringLiteral("строки разделены иначе, чем в файлах программы");
                 }
                 ++at;
                 break;

@@ -312,7 +312,7 @@ std::vector<TRow> Rows(const QString &text)
                 const QChar after = next(at);
                 if (at < size && after != QLatin1Char(',') && after != QLatin1Char('\r') &&
                     row.Fault.isEmpty()) {
-                    row.Fault = QStringLiteral("строка испорчена: после кавычки в столбце %1 "
+                    row.Fault = QStringLiteral("строка повреждена: после кавычки в столбце %1 "
                                                "идёт «%2»")
                                     .arg(ColumnName(row.Fields.size()))
                                     .arg(after);
@@ -321,7 +321,7 @@ std::vector<TRow> Rows(const QString &text)
             while (at < size && text[at] != QLatin1Char(',') && text[at] != QLatin1Char('\r') &&
                    text[at] != QLatin1Char('\n')) {
                 if (text[at] == QLatin1Char('"') && row.Fault.isEmpty()) {
-                    row.Fault = QStringLiteral("строка испорчена: лишняя кавычка в столбце %1")
+                    row.Fault = QStringLiteral("строка повреждена: лишняя кавычка в столбце %1")
                                     .arg(ColumnName(row.Fields.size()));
                 }
                 field += text[at++];
@@ -337,9 +337,9 @@ std::vector<TRow> Rows(const QString &text)
             at += 2;
         } else if (at < size) {
             if (row.Fault.isEmpty()) {
-                row.Fault =
-                    QStringLiteral("конец строки не такой, как пишет программа: файл, похоже, "
-                                   "сохранили в другой программе");
+                row.Fault = QStringLiteral(
+                    "строки разделены иначе, чем в записях программы: файл, по-видимому, "
+                    "пересохранён в другой программе");
             }
             // The rest of the line is not read: the row is refused in any case.
             while (at < size && text[at] != QLatin1Char('\n')) {
@@ -397,9 +397,10 @@ TRecord Read(const QByteArray &bytes)
     }
     const QString header = Columns().join(QLatin1Char(','));
     if (rows.front().Fields.join(QLatin1Char(',')) != header || !rows.front().Ended) {
-        faults.push_back({QStringLiteral("строка заголовка не та, что пишет программа: это не "
-                                         "запись обследования"),
-                          1});
+        faults.push_back(
+            {QStringLiteral("строка заголовка отличается от заголовка записи обследования: "
+                            "этот файл не запись обследования"),
+             1});
         return record;
     }
 
@@ -418,7 +419,8 @@ TRecord Read(const QByteArray &bytes)
             break;
         }
         if (!row->Ended) {
-            fault(*row, QStringLiteral("строка оборвана: у неё нет конца"));
+            fault(*row,
+                  QStringLiteral("файл обрывается посреди этой строки: она записана не целиком"));
             break;
         }
         if (f.size() != ColumnCount) {
@@ -501,8 +503,8 @@ TRecord Read(const QByteArray &bytes)
                             ": в записи ответ бывает только 1 (да) или 0 (нет)");
         }
         if (!seconds.match(f[ResponseTime]).hasMatch()) {
-            fault(*row, "время ответа " + Quoted(f[ResponseTime]) +
-                            " записано не так, как пишет программа");
+            fault(*row,
+                  "время ответа " + Quoted(f[ResponseTime]) + " записано не в формате программы");
         }
         if (!shown) {
             fault(*row, "время показа " + Quoted(f[ShownAt]) + " — не время");

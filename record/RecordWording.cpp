@@ -39,10 +39,11 @@ QString Status(const TRecordState &state)
     }
     const QString saved = Saved(state.SavedRows, state.SavedPath);
     if (state.Final == TFinal::Failed) {
-        return saved + QStringLiteral("\nОстальные ответы пока есть только в памяти программы. Не "
-                                      "закрывайте программу, пока не освободите место на диске "
-                                      "или не исправите папку; затем закройте окно, и программа "
-                                      "запишет файл ещё раз.");
+        return saved + QStringLiteral(
+                           "\nОстальные ответы пока есть только в памяти программы. Не "
+                           "закрывайте программу, пока не освободите место на диске "
+                           "или не восстановите доступ к папке; затем закройте окно, и программа "
+                           "запишет файл ещё раз.");
     }
     return saved + QStringLiteral("\nОтветы на остальные утверждения на диск не попали.");
 }
@@ -139,10 +140,11 @@ QString Report(const TRecordState &state)
     }
     parts << copyFailures << Status(state);
     if (state.Failures > 0) {
-        parts << QStringLiteral(
-                     "Во время обследования результаты не удалось записать %1 (причина: %2).")
+        parts << QStringLiteral("Во время обследования записать результаты не удалось: %1 "
+                                "(причина: %2).")
                      .arg(QString::fromStdString(
-                              Resource::Counted(state.Failures, "раз", "раза", "раз")),
+                              Resource::Counted(state.Failures, "неудачная попытка",
+                                                "неудачные попытки", "неудачных попыток")),
                           SystemError::Reason(state.FailureError));
     }
     return parts.join(QStringLiteral("\n\n"));
@@ -155,7 +157,7 @@ QString Finished(const RecordFolder::TFinished &finished)
     };
     QStringList done;
     if (finished.Copied > 0) {
-        done << QStringLiteral("дописаны копии %1").arg(records(finished.Copied));
+        done << QStringLiteral("созданы недостающие копии %1").arg(records(finished.Copied));
     }
     if (finished.Retired > 0) {
         done << QString::fromStdString(Resource::Counted(
@@ -185,7 +187,7 @@ QString Finished(const RecordFolder::TFinished &finished)
     }
     if (finished.Failed > 0) {
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
-                QStringLiteral("Не удалось дописать копии %1 (%2).")
+                QStringLiteral("Не удалось создать копии %1 (%2).")
                     .arg(records(finished.Failed), finished.Failure);
     }
     return text;

@@ -54,7 +54,7 @@ void Draw(TSheet &sheet, const Scoring::TProfile &profile, double x, double widt
 {
     QPainter &p = sheet.Painter();
     sheet.SetFont(10, true);
-    sheet.Text(QRectF(x, y, width, 6), QStringLiteral("Профиль (T-баллы)"));
+    sheet.Text(QRectF(x, y, width, 6), QStringLiteral("Профиль (Т-баллы)"));
     const TAxis axis = AxisOf(profile);
     const double left = x + 10;
     const double plot = width - 10;
@@ -142,20 +142,21 @@ void Draw(TSheet &sheet, const Scoring::TProfile &profile, double x, double widt
     }
     QStringList bands;
     for (const Scoring::TBand &band : profile.Bands) {
-        bands << QStringLiteral("%1–%2").arg(band.Low).arg(band.High);
+        bands << QStringLiteral("от %1 до %2").arg(band.Low).arg(band.High);
     }
     QString legend =
-        QStringLiteral("Серым — полосы T %1%2; жирная линия — T = 50 (среднее "
-                       "нормативной группы).")
-            .arg(bands.join(QStringLiteral(", ")),
-                 bands.size() > 1 ? QStringLiteral(" (где они перекрываются, темнее)") : QString());
+        (bands.size() > 1
+             ? QStringLiteral("Серые полосы — Т-баллы %1 (где полосы перекрываются, темнее)")
+             : QStringLiteral("Серая полоса — Т-баллы %1"))
+            .arg(bands.join(QStringLiteral(", "))) +
+        QStringLiteral("; жирная линия — Т = 50 (среднее нормативной группы).");
     if (offAxis) {
-        legend += QStringLiteral(" Треугольник на краю — T-балл за пределами оси, число — его "
+        legend += QStringLiteral(" Треугольник на краю — Т-балл за пределами оси, число — его "
                                  "значение.");
     }
     sheet.SetFont(7, false);
     sheet.Text(QRectF(left, top + Box + 4.5 + NameLines * 2.8 + 1, plot, 8),
-               legend + QStringLiteral(" Без нормы T-балл не вычисляется."), Qt::TextWordWrap);
+               legend + QStringLiteral(" Без нормы Т-балл не вычисляется."), Qt::TextWordWrap);
 }
 
 } // namespace ReportChart

@@ -27,7 +27,8 @@ constexpr double TableHeadHeight = 7 + RowHeight + 4;
 constexpr double ProvenanceLine = 4;
 const QColor Rule(0x99, 0x99, 0x99);
 
-// The scale table's columns: identifier, name, raw score, statements, T, norm.
+// The scale table's columns: identifier, name, raw score, its maximum (the scale's statements),
+// T, norm.
 constexpr double Columns[] = {Margin,      Margin + 20,  Margin + 64,
                               Margin + 84, Margin + 104, Margin + 122};
 constexpr double ColumnWidths[] = {19, 43, 18, 18, 12, Margin + Width - Columns[5]};
@@ -135,7 +136,7 @@ public:
             p.drawRect(Sheet.R(Margin, y, Width, 8));
             Sheet.SetFont(9, true);
             Sheet.Text(QRectF(Margin + 3, y, Width - 6, 8),
-                       QStringLiteral("ДЕМОНСТРАЦИЯ: шкалы, ключ и нормы выдуманы и не имеют "
+                       QStringLiteral("ДЕМОНСТРАЦИЯ: шкалы, ключ и нормы вымышлены и не имеют "
                                       "психологического смысла."));
             y += 10;
         }
@@ -208,10 +209,9 @@ public:
         Sheet.Text(Full(y, 6),
                    from == 0 ? QStringLiteral("Шкалы") : QStringLiteral("Шкалы (продолжение)"));
         y += 7;
-        const QString heads[] = {
-            QStringLiteral("Обозн."),     QStringLiteral("Шкала"),
-            QStringLiteral("Сырой балл"), QStringLiteral("Утверждений"),
-            QStringLiteral("T"),          QStringLiteral("Норма или почему её нет")};
+        const QString heads[] = {QStringLiteral("Код"),        QStringLiteral("Шкала"),
+                                 QStringLiteral("Сырой балл"), QStringLiteral("Максимум"),
+                                 QStringLiteral("Т-балл"),     QStringLiteral("Норма")};
         Sheet.SetFont(7.5, true);
         for (int c = 0; c < 6; ++c) {
             Sheet.Text(QRectF(Columns[c], y, ColumnWidths[c], RowHeight), heads[c],

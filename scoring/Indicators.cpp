@@ -141,7 +141,7 @@ void Times(const TExamModel &model, int left, const TThresholds &t, std::vector<
           {"fast_answers_percent", share, std::max(1, shareDigits)}},
          share > t.FastPercent,
          "отмечается, если их больше " + shareLimit,
-         shareShown + " ответов даны быстрее " + fastLimit + " — больше " + shareLimit + "."});
+         shareShown + " ответов дано быстрее " + fastLimit + " — больше " + shareLimit + "."});
 }
 
 // The indicators of the answers themselves.
@@ -163,7 +163,7 @@ void Answers(const TExamModel &model, int left, const TThresholds &t, std::vecto
     const std::string where = "утверждения " + Whole(longestStart) + "–" +
                               Whole(longestStart + longest - 1) + ", " + which;
     out.push_back(
-        {"Самая длинная серия одинаковых ответов подряд",
+        {"Самая длинная серия одинаковых ответов",
          Whole(longest) + " (" + where + ")",
          {{"longest_run", double(longest), 0}, {"longest_run_start", double(longestStart), 0}},
          longest >= t.LongestRun,
@@ -171,7 +171,7 @@ void Answers(const TExamModel &model, int left, const TThresholds &t, std::vecto
          "Серия из " +
              Resource::Counted(longest, "одинакового ответа", "одинаковых ответов",
                                "одинаковых ответов") +
-             " подряд (" + where + ") — не меньше " + Whole(t.LongestRun) + "."});
+             " (" + where + ") — не меньше " + Whole(t.LongestRun) + "."});
     const double share = 100.0 * yes / left;
     const int digits = Deciding(share, 1, {t.YesPercentLow, t.YesPercentHigh});
     const std::string shown = Percent(share, digits);
@@ -192,7 +192,7 @@ void Resumptions(const TExamModel &model, int left, const TThresholds &t,
     const std::string away = Duration(breaks.AwaySeconds);
     out.push_back(
         {"Перерывы в обследовании",
-         breaks.Count == 0 ? std::string("не было") : Whole(breaks.Count) + ", в сумме " + away,
+         breaks.Count == 0 ? std::string("нет") : Whole(breaks.Count) + ", в сумме " + away,
          {{"resumptions", double(breaks.Count), 0}, {"time_away_min", breaks.AwaySeconds / 60, 1}},
          breaks.Count > t.Resumptions,
          t.Resumptions == 0 ? std::string("отмечается, если обследование прерывалось")
@@ -216,13 +216,13 @@ void Pairs(const TExamModel &model, int left, const TThresholds &t, const std::v
             model.Responses[pair.First].Answer == model.Responses[pair.Second].Answer;
         broken += alike == pair.Same ? 0 : 1;
     }
-    out.push_back({"Нарушенные пары согласованности",
+    out.push_back({"Противоречивые ответы в контрольных парах",
                    Whole(broken) + " из " + Whole(asked),
                    {{"broken_pairs", double(broken), 0}, {"consistency_pairs", double(asked), 0}},
                    broken > t.BrokenPairs,
-                   "отмечается, если их больше " + Whole(t.BrokenPairs),
+                   "отмечается, если таких пар больше " + Whole(t.BrokenPairs),
                    "В " + Whole(broken) + " из " + Whole(asked) +
-                       " пар утверждений ответы не согласуются так, как ожидает ключ."});
+                       " контрольных пар ответы противоречат друг другу."});
 }
 
 } // namespace

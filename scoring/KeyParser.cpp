@@ -114,7 +114,8 @@ void TKeyParser::Line(int line, const QStringList &f)
         Key.Demonstration = true;
     } else if (keyword == u"scale") {
         Scale(line, f);
-    } else if (keyword == u"yes" || keyword == u"no" || keyword == u"norm") {
+    } else if (keyword == u"yes" || keyword == u"no" || keyword == u"norm" ||
+               keyword == u"reliability") {
         Later.push_back({line, f});
     } else if (keyword == u"pair") {
         Pair(line, f);
@@ -125,7 +126,7 @@ void TKeyParser::Line(int line, const QStringList &f)
     } else {
         Fault(line, "неизвестное слово " + Quoted(f.first()) +
                         ": строка начинается с key, version, statements_sha256, demonstration, "
-                        "scale, yes, no, norm, pair, band или threshold.");
+                        "scale, yes, no, norm, reliability, pair, band или threshold.");
     }
 }
 
@@ -151,7 +152,7 @@ void TKeyParser::Scale(int line, const QStringList &f)
         Fault(line, "шкала " + Quoted(f[1]) + " уже объявлена в строке " + Text(it->second) + ".");
         return;
     }
-    Key.Scales.push_back({f[1].toStdString(), f[2].toStdString(), {}, {}, {}, line});
+    Key.Scales.push_back({f[1].toStdString(), f[2].toStdString(), {}, {}, {}, line, {}});
 }
 
 TScale *TKeyParser::ScaleFor(int line, const QString &id)
@@ -281,6 +282,31 @@ void TKeyParser::Norm(const TPending &pending)
     scale->Norms.push_back(norm);
 }
 
+void TKeyParser::Reliability(const TPending &pending)
+{
+    const int line = pending.Line;
+    const QStringList &f = pending.Fields;
+    if (!Count(line, f, 3, "reliability;обозначение;R")) {
+        return;
+    }
+    TScale *scale = ScaleFor(line, f[1]);
+    const std::optional<TMicros> r = KeyFields::Decimal(f[2]);
+    if (!r || *r <= 0 || *r >= MicrosPerUnit) {
+        Fault(line, "надёжность " + Quoted(f[2]) + ": нужно число больше 0 и меньше 1.");
+        return;
+    }
+    if (scale == nullptr) {
+        return;
+    }
+    const auto [it, fresh] = ReliabilityLines.emplace(scale->Id, line);
+    if (!fresh) {
+        Fault(line, "надёжность шкалы " + Quoted(f[1]) + " уже указана в строке " +
+                        Text(it->second) + ".");
+        return;
+    }
+    scale->Reliability = *r;
+}
+
 void TKeyParser::Pair(int line, const QStringList &f)
 {
     if (!Count(line, f, 4, "pair;номер;номер;same или opposite")) {
@@ -318,7 +344,7 @@ void TKeyParser::Band(int line, const QStringList &f)
     const std::optional<int> high = Whole(f[2]);
     if (!low || !high || *low >= *high || *high > MaxT) {
         Fault(line, "полоса " + Quoted(f[1]) + "–" + Quoted(f[2]) +
-                        ": нужны два целых T-балла от 0 до " + Text(MaxT) +
+                        ": нужны два целых Т-балла от 0 до " + Text(MaxT) +
                         ", первый меньше второго.");
         return;
     }
@@ -379,8 +405,8 @@ void TKeyParser::NormRange(const TScale &scale)
             const long long t = TScore(raw, norm);
             if (t < -MostT || t > MostT) {
                 Fault(norm.Line, "норма шкалы " + Quoted(QString::fromStdString(scale.Id)) +
-                                     " даёт T-балл " + Text(t) + " при сыром балле " + Text(raw) +
-                                     ": T-балл любого сырого балла от 0 до " + Text(keyed) +
+                                     " даёт Т-балл " + Text(t) + " при сыром балле " + Text(raw) +
+                                     ": Т-балл любого сырого балла от 0 до " + Text(keyed) +
                                      " должен быть в пределах от −" + Text(MostT) + " до " +
                                      Text(MostT) + "; проверьте среднее и стандартное отклонение.");
                 break;
@@ -394,6 +420,8 @@ void TKeyParser::Finish()
     for (const TPending &pending : Later) {
         if (pending.Fields.first().toLower() == u"norm") {
             Norm(pending);
+        } else if (pending.Fields.first().toLower() == u"reliability") {
+            Reliability(pending);
         } else {
             Keyed(pending);
         }

@@ -18,7 +18,7 @@ namespace Scoring {
 class TKeyParser
 {
 public:
-    TKeyParser(TScaleKey &key, std::vector<TFault> &faults) : Key(key), Faults(faults) {}
+    TKeyParser(TScaleKey &key, TFailures &faults) : Key(key), Faults(faults) {}
 
     void Line(int line, const QStringList &f);
     void Finish();
@@ -35,7 +35,10 @@ private:
         QStringList Fields;
     };
 
-    void Fault(int line, const std::string &message) { Faults.push_back({line, message}); }
+    void Fault(int line, const std::string &message)
+    {
+        Faults.push_back({QString::fromStdString(message), line});
+    }
     bool Count(int line, const QStringList &f, qsizetype wanted, const char *form);
     void Single(int line, const QStringList &f, std::string &into, int &seen, const char *what);
     void Scale(int line, const QStringList &f);
@@ -43,6 +46,7 @@ private:
     void Norm(const TPending &pending);
     // Refuses a norm that gives some raw score a T beyond what can be shown.
     void NormRange(const TScale &scale);
+    void Reliability(const TPending &pending);
     void Pair(int line, const QStringList &f);
     void Band(int line, const QStringList &f);
     void Threshold(int line, const QStringList &f);
@@ -50,7 +54,7 @@ private:
     TScale *ScaleFor(int line, const QString &id);
 
     TScaleKey &Key;
-    std::vector<TFault> &Faults;
+    TFailures &Faults;
     int NameLine = 0;
     int VersionLine = 0;
     int HashLine = 0;
@@ -62,6 +66,7 @@ private:
     std::map<std::string, std::map<int, TKeyed>> KeyedAt; // by scale, by statement
     std::set<std::pair<int, int>> PairsSeen;
     bool BandsGiven = false;
+    std::map<std::string, int> ReliabilityLines; // by scale
 };
 
 } // namespace Scoring

@@ -27,7 +27,7 @@ TKeyFile ParseScaleKey(const std::string &bytes)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i + 1);
         if (!TextFile::DecodeUtf8(lines[i], decoded)) {
-            file.Faults.push_back({line, "текст не в кодировке UTF-8."});
+            file.Faults.push_back({QStringLiteral("текст не в кодировке UTF-8."), line});
             continue;
         }
         const QString text = QString::fromStdString(lines[i]).trimmed();
@@ -43,7 +43,7 @@ TKeyFile ParseScaleKey(const std::string &bytes)
     }
     parser.Finish();
     std::stable_sort(file.Faults.begin(), file.Faults.end(),
-                     [](const TFault &a, const TFault &b) { return a.Line < b.Line; });
+                     [](const TFailure &a, const TFailure &b) { return a.Line < b.Line; });
     if (!file.Faults.empty()) {
         file.Key = {};
         return file;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "Resource.h"
 
 #include <cstdint>
@@ -12,8 +13,6 @@
 // are measured against. Written by a person in a text editor or saved from a spreadsheet; the
 // format is in the README.
 namespace Scoring {
-
-using Resource::TFault;
 
 // A number as written in the key, to the millionth: T scores are rounded exactly at .5.
 using TMicros = std::int64_t;
@@ -45,6 +44,8 @@ struct TScale
     std::vector<int> No;
     std::vector<TNorm> Norms;
     int Line = 0;
+    // Its retest reliability, 0 < R < 1, where the key gives one: for the reliable change index.
+    std::optional<TMicros> Reliability;
 };
 
 // Two statements expected to get the same answer, or opposite ones.
@@ -95,7 +96,7 @@ struct TScaleKey
 struct TKeyFile
 {
     TScaleKey Key;
-    std::vector<TFault> Faults; // empty when Key may be used
+    TFailures Faults; // empty when Key may be used
 };
 
 TKeyFile ParseScaleKey(const std::string &bytes);

@@ -111,16 +111,16 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "  --station            так программу запускают сеансы рабочего места\n"
                "                       (tirvane-session, tirvane-cage-session)\n"
                "  --export ТАБЛИЦА ФАЙЛ_ИЛИ_ПАПКА...\n"
-               "                       записать записи обследований одной таблицей (.csv,\n"
+               "                       свести записи обследований в одну таблицу (.csv,\n"
                "                       .xlsx или .sav) без окна и выйти; с ним же\n"
                "                       --recursive, --include-partial, --allow-mixed,\n"
                "                       --statements, --scales; код выхода 0 — взяты все\n"
                "                       записи, 1 — часть пропущена, 2 — ничего не\n"
                "                       записано, 3 — таблицу не удалось записать\n"
                "  --score КЛЮЧ ЗАПИСЬ|ПАПКА...\n"
-               "                       оценить законченные записи по ключу шкал без окна:\n"
-               "                       файлы результатов рядом с каждой записью, по строке\n"
-               "                       о каждой\n"
+               "                       подсчитать баллы законченных записей по ключу шкал\n"
+               "                       без окна: баллы и отчёт ложатся рядом с каждой\n"
+               "                       записью, на экран выводится строка о каждой\n"
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"
@@ -155,7 +155,7 @@ void TCommandLine::LoadStatements(const QString &path, const QString &setIn)
     What = TAction::Refuse;
     Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
                          "программу снова.")
-              .arg(Named(path, setIn), QString::fromStdString(Resource::Described(file.Faults)));
+              .arg(Named(path, setIn), Failures::Described(file.Faults));
 }
 
 void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
@@ -165,10 +165,10 @@ void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
     if (file.Faults.empty() && !file.Key.StatementsSha256.empty() &&
         QString::fromStdString(file.Key.StatementsSha256) != checksum) {
         file.Faults.push_back(
-            {0, "Ключ составлен для других утверждений (контрольная сумма " +
-                    file.Key.StatementsSha256 + "), чем загружены сейчас (контрольная сумма " +
-                    checksum.toStdString() +
-                    "): нужны утверждения, для которых он составлен (--statements)."});
+            {QStringLiteral("Ключ составлен для других утверждений (контрольная сумма %1), чем "
+                            "загружены сейчас (контрольная сумма %2): нужны утверждения, для "
+                            "которых он составлен (--statements).")
+                 .arg(QString::fromStdString(file.Key.StatementsSha256), checksum)});
     }
     if (file.Faults.empty()) {
         Key = std::move(file.Key);
@@ -176,7 +176,7 @@ void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
     }
     What = TAction::Refuse;
     Why = QStringLiteral("Ключ шкал не принят: %1\n%2\nИсправьте файл и запустите программу снова.")
-              .arg(Named(path, setIn), QString::fromStdString(Resource::Described(file.Faults)));
+              .arg(Named(path, setIn), Failures::Described(file.Faults));
 }
 
 QString TCommandLine::StatementsSource() const

@@ -2,6 +2,7 @@
 
 #include "ScaleKey.h"
 #include "Settings.h"
+#include "StatementFile.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "ExportScores.h"
 #include "Headless.h"
 #include "OptionValue.h"
-#include "Resource.h"
+#include "StatementFile.h"
 #include "StudyExport.h"
 
 #include <QDir>
@@ -96,7 +96,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         if (!file.Faults.empty()) {
             error << "tirvane: файл утверждений не принят: "
                   << QDir::toNativeSeparators(statements).toStdString() << "\n"
-                  << Resource::Described(file.Faults) << std::endl;
+                  << Failures::Described(file.Faults).toStdString() << std::endl;
             return StudyExport::Refused;
         }
         request.KnownStatements.push_back(std::move(file.Statements));
@@ -106,7 +106,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         if (!key.Faults.empty()) {
             error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales).toStdString()
                   << "\n"
-                  << Resource::Described(key.Faults) << std::endl;
+                  << Failures::Described(key.Faults).toStdString() << std::endl;
             return StudyExport::Refused;
         }
         request.ScoreColumns = ExportScores::Columns(key.Key);

@@ -47,7 +47,7 @@ std::vector<TStudyTable::TScoreColumn> Columns(const Scoring::TScaleKey &key)
         const QString name = QString::fromStdString(scale.Name);
         add(QStringLiteral("scale_%1_raw").arg(Plain(scale.Id)),
             name + QStringLiteral(": сырой балл"));
-        add(QStringLiteral("scale_%1_t").arg(Plain(scale.Id)), name + QStringLiteral(": T-балл"));
+        add(QStringLiteral("scale_%1_t").arg(Plain(scale.Id)), name + QStringLiteral(": Т-балл"));
     }
     for (const Scoring::TIndicator &indicator : Scoring::Score(Sample(), key).Indicators) {
         for (const Scoring::TIndicatorValue &value : indicator.Values) {

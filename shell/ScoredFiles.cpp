@@ -20,7 +20,7 @@ bool Fits(const Scoring::TScaleKey &key, const TProvenance &provenance)
 
 } // namespace
 
-TCopyMakers Makers(const Scoring::TScaleKey &key)
+TCopyMakers Makers(const Scoring::TScaleKey &key, const ProfileReport::TCorrections &corrections)
 {
     // Each maker scores afresh: a profile takes microseconds, and a maker keeps no state.
     const auto shared = std::make_shared<const Scoring::TScaleKey>(key);
@@ -32,16 +32,20 @@ TCopyMakers Makers(const Scoring::TScaleKey &key)
                         : QByteArray();
          }},
         {QStringLiteral(".report.pdf"), QStringLiteral("отчёт по шкалам (PDF)"),
-         [shared](const TExamModel &model, const TProvenance &provenance, QString &error) {
-             return Fits(*shared, provenance) ? ProfileReport::Pdf(Scoring::Score(model, *shared),
-                                                                   model, provenance, error)
-                                              : QByteArray();
+         [shared, corrections](const TExamModel &model, const TProvenance &provenance,
+                               QString &error) {
+             return Fits(*shared, provenance)
+                        ? ProfileReport::Pdf(Scoring::Score(model, *shared), model, provenance,
+                                             error, corrections)
+                        : QByteArray();
          }},
         {QStringLiteral(".report.png"), QStringLiteral("отчёт по шкалам (PNG)"),
-         [shared](const TExamModel &model, const TProvenance &provenance, QString &error) {
-             return Fits(*shared, provenance) ? ProfileReport::Png(Scoring::Score(model, *shared),
-                                                                   model, provenance, error)
-                                              : QByteArray();
+         [shared, corrections](const TExamModel &model, const TProvenance &provenance,
+                               QString &error) {
+             return Fits(*shared, provenance)
+                        ? ProfileReport::Png(Scoring::Score(model, *shared), model, provenance,
+                                             error, corrections)
+                        : QByteArray();
          }},
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CopyMaker.h"
+#include "ProfileReport.h"
 #include "ScaleKey.h"
 
 // The files a scale key makes of a finished examination, beside its record and by its atomic
@@ -8,6 +9,8 @@
 // (<stem>.report.pdf, <stem>.report.png).
 namespace ScoredFiles {
 
-TCopyMakers Makers(const Scoring::TScaleKey &key);
+// corrections: what the record's registration was corrected by, listed in the report.
+TCopyMakers Makers(const Scoring::TScaleKey &key,
+                   const ProfileReport::TCorrections &corrections = {});
 
 } // namespace ScoredFiles

@@ -1,6 +1,7 @@
 #include "StudyExport.h"
 
 #include "AtomicFile.h"
+#include "FolderRecord.h"
 #include "Provenance.h"
 #include "RecordFiles.h"
 #include "StudyCsv.h"
@@ -161,7 +162,12 @@ TResult Run(const TRequest &request)
     }
 
     const TStudy study =
-        TStudy::Read(files, &RecordFiles::Bytes, {request.IncludePartial}, request.Scorer);
+        TStudy::Read(files, &RecordFiles::Bytes,
+                     {request.IncludePartial,
+                      [](const QString &path, TExamModel &model) {
+                          return FolderRecord::Correct(path, model);
+                      }},
+                     request.Scorer);
     for (const TStudy::TOutcome &outcome : study.Outcomes) {
         result.Lines << Line(outcome);
     }

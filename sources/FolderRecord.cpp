@@ -21,30 +21,40 @@ constexpr qint64 LiveSeconds = 10 * 60;
 
 } // namespace
 
+QString Correct(const QString &path, TExamModel &model,
+                std::vector<CorrectionsCsv::TCorrection> &corrections)
+{
+    CorrectionsFile::TLoaded loaded = CorrectionsFile::Load(path);
+    if (!loaded.Fault.isEmpty()) {
+        return loaded.Fault;
+    }
+    TExamModel corrected = model;
+    const TFailures faults = CorrectionsCsv::Apply(loaded.Corrections, corrected);
+    if (!faults.empty()) {
+        return QStringLiteral("%1, строка %2: %3")
+            .arg(QDir::toNativeSeparators(CorrectionsFile::PathFor(path)))
+            .arg(faults.front().Line)
+            .arg(faults.front().Message);
+    }
+    model = std::move(corrected);
+    corrections = std::move(loaded.Corrections);
+    return {};
+}
+
 TOpenedExam Open(const QString &path)
 {
     TOpenedExam exam;
     exam.Record = RecordFiles::Read(path);
-    if (!exam.Record.Faults.empty()) {
-        return exam;
+    if (exam.Record.Faults.empty()) {
+        exam.CorrectionsFault = Correct(path, exam.Record.Model, exam.Corrections);
     }
-    CorrectionsFile::TLoaded loaded = CorrectionsFile::Load(path);
-    if (!loaded.Fault.isEmpty()) {
-        exam.CorrectionsFault = loaded.Fault;
-        return exam;
-    }
-    TExamModel corrected = exam.Record.Model;
-    const TFailures faults = CorrectionsCsv::Apply(loaded.Corrections, corrected);
-    if (!faults.empty()) {
-        exam.CorrectionsFault = QStringLiteral("%1, строка %2: %3")
-                                    .arg(QDir::toNativeSeparators(CorrectionsFile::PathFor(path)))
-                                    .arg(faults.front().Line)
-                                    .arg(faults.front().Message);
-        return exam;
-    }
-    exam.Record.Model = std::move(corrected);
-    exam.Corrections = std::move(loaded.Corrections);
     return exam;
+}
+
+QString Correct(const QString &path, TExamModel &model)
+{
+    std::vector<CorrectionsCsv::TCorrection> corrections;
+    return Correct(path, model, corrections);
 }
 
 TExamRow Row(const QString &path, const TOpenedExam &exam)

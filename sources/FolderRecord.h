@@ -11,6 +11,12 @@
 namespace FolderRecord {
 
 TOpenedExam Open(const QString &path);
+// Applies to model the corrections kept for the record at path; why they cannot be, with their
+// file and line, or empty (model then corrected, or left as it was when there are none).
+QString Correct(const QString &path, TExamModel &model);
+// The same, telling the corrections applied.
+QString Correct(const QString &path, TExamModel &model,
+                std::vector<CorrectionsCsv::TCorrection> &corrections);
 
 // The row of the examination at path read as exam, its status as the file tells it: unfinished
 // records are interrupted until Live says otherwise.

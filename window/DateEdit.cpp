@@ -136,7 +136,7 @@ void TDateEdit::ReportInvalidDate()
 {
     QMessageBox::critical(
         window(), window()->windowTitle(),
-        QStringLiteral("«%1» — неправильная дата. Введите дату в виде %2, например %3.")
+        QStringLiteral("Дата рождения «%1» введена неверно. Введите её в виде %2, например %3.")
             .arg(text(), FormatInLetters(DisplayFormat),
                  Locale.toString(ExampleDate, DisplayFormat)));
     // The keyboard comes back to the window, and into this field.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Resource.h"
+#include "Failure.h"
 
 #include <QStringList>
 
@@ -8,9 +8,8 @@
 template <class TParsed> QStringList Faults(const TParsed &parsed)
 {
     QStringList faults;
-    for (const Resource::TFault &fault : parsed.Faults) {
-        faults
-            << QStringLiteral("%1: %2").arg(fault.Line).arg(QString::fromStdString(fault.Message));
+    for (const TFailure &fault : parsed.Faults) {
+        faults << QStringLiteral("%1: %2").arg(fault.Line).arg(fault.Message);
     }
     return faults;
 }

@@ -1,5 +1,5 @@
 #include "FaultLines.h"
-#include "Resource.h"
+#include "StatementFile.h"
 #include "StatementText.h"
 
 #include <QFile>

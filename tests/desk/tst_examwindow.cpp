@@ -1,10 +1,10 @@
 #include "AnswersTable.h"
 #include "CorrectionDialog.h"
 #include "CorrectionsFile.h"
+#include "DeskFixture.h"
 #include "DeskWindow.h"
 #include "ExamListModel.h"
 #include "ExamWindow.h"
-#include "SourceFixture.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,21 +17,6 @@
 #include <QTest>
 
 namespace {
-
-// The demonstration key without its statements' checksum: the fixture's records are made with
-// statements of their own.
-QString KeyFor(const QString &folder)
-{
-    QFile demo(QStringLiteral(TIRVANE_DEMO_SCALES));
-    if (!demo.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QByteArray bytes = demo.readAll();
-    const qsizetype at = bytes.indexOf("statements_sha256;");
-    bytes.remove(at, bytes.indexOf('\n', at) - at + 1);
-    const QString path = QDir(folder).filePath(QStringLiteral("key.txt"));
-    return WriteBytes(path, bytes) ? path : QString();
-}
 
 QPushButton *OkOf(const TCorrectionDialog &dialog)
 {
@@ -115,7 +100,7 @@ private slots:
                  QStringLiteral("READ"));
         QCOMPARE(read.data().toInt(), 48);
 
-        auto *window = new TExamWindow(*SourceOf(), Record, Desk->Key(), Desk.get());
+        auto *window = new TExamWindow(Desk->Examinations(), Record, Desk->Key(), Desk.get());
         QSignalSpy loaded(window, &TExamWindow::Loaded);
         window->show();
         QVERIFY(loaded.wait(10000));
@@ -152,7 +137,7 @@ private slots:
     }
 
 private:
-    TExamSource *SourceOf() const { return Desk->Examinations(); }
+    TExamSource *SourceOf() const { return Desk->Examinations().get(); }
 
     std::unique_ptr<QTemporaryDir> Dir;
     QString Results;

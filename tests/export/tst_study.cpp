@@ -111,7 +111,7 @@ void TestStudy::read_takesOrSkipsEachFile()
         paths << folder.filePath(name);
         QVERIFY(StudyFixture::Write(paths.last(), bytes));
     }
-    const TStudy study = TStudy::Read(paths, &RecordFiles::Bytes, {includePartial});
+    const TStudy study = TStudy::Read(paths, &RecordFiles::Bytes, {includePartial, {}});
     QCOMPARE(study.Outcomes.size(), static_cast<std::size_t>(expected.size()));
     int taken = 0;
     for (qsizetype i = 0; i < expected.size(); ++i) {

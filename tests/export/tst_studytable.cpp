@@ -22,7 +22,7 @@ TStudy StudyOf(const QTemporaryDir &folder, const std::vector<TExamination> &exa
             return {};
         }
     }
-    return TStudy::Read(paths, &RecordFiles::Bytes, {includePartial});
+    return TStudy::Read(paths, &RecordFiles::Bytes, {includePartial, {}});
 }
 
 QString CsvCell(const TStudyTable &table, const TStudyRow &row, const QString &name)

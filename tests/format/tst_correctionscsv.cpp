@@ -82,7 +82,7 @@ private slots:
         QTest::newRow("fields") << File(good + "psy,2027-01-02T14:05:09Z,sex,female\r\n") << 3
                                 << QStringLiteral("полей 4");
         QTest::newRow("line end") << File(good + good.chopped(2) + "\n") << 3
-                                  << QStringLiteral("конец строки");
+                                  << QStringLiteral("строки разделены иначе");
         QTest::newRow("open quote")
             << File(good + "psy,2027-01-02T14:05:09Z,sex,female,male,\"x\r\n") << 3
             << QStringLiteral("кавычка");

@@ -1,5 +1,5 @@
 #include "Provenance.h"
-#include "Resource.h"
+#include "StatementFile.h"
 
 #include <QTest>
 

@@ -318,17 +318,19 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
         << WithField(five, 6, 5, "435") << 6 << QStringLiteral("номер утверждения «435»");
     QByteArray cut = Joined(five);
     cut.chop(12);
-    QTest::newRow("cut-off last line") << cut << 6 << QStringLiteral("строка оборвана");
+    QTest::newRow("cut-off last line")
+        << cut << 6 << QStringLiteral("файл обрывается посреди этой строки");
     QByteArray openQuote = Joined(LinesAfter(1));
     openQuote.replace("A-17", "\"A-17");
-    QTest::newRow("quote never closed") << openQuote << 2 << QStringLiteral("строка оборвана");
+    QTest::newRow("quote never closed")
+        << openQuote << 2 << QStringLiteral("файл обрывается посреди этой строки");
     QTest::newRow("quote inside a field")
         << WithField(five, 3, 1, "Ива\"нова") << 3
-        << QStringLiteral("строка испорчена: лишняя кавычка в столбце «фамилия и инициалы»");
+        << QStringLiteral("строка повреждена: лишняя кавычка в столбце «фамилия и инициалы»");
     QTest::newRow("text after a quote")
         << WithField(five, 3, 1, "\"Иванова\"x") << 3
         << QStringLiteral(
-               "строка испорчена: после кавычки в столбце «фамилия и инициалы» идёт «x»");
+               "строка повреждена: после кавычки в столбце «фамилия и инициалы» идёт «x»");
     TLines shortRow = five;
     shortRow[4].truncate(shortRow[4].lastIndexOf(','));
     QTest::newRow("field missing")
@@ -339,14 +341,15 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
                                 << QStringLiteral("1 столбец, а должно быть 15");
     QTest::newRow("line feeds only")
         << Joined(five).replace("\r\n", "\n") << 1
-        << QStringLiteral("конец строки не такой, как пишет программа");
-    QTest::newRow("wrong header") << WithField(five, 1, 14, "resumed") << 1
-                                  << QStringLiteral("строка заголовка не та, что пишет программа");
+        << QStringLiteral("строки разделены иначе, чем в записях программы");
+    QTest::newRow("wrong header")
+        << WithField(five, 1, 14, "resumed") << 1
+        << QStringLiteral("строка заголовка отличается от заголовка записи обследования");
     QTest::newRow("header of another program")
-        << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("это не запись обследования");
+        << QByteArray("a,b\r\n1,2\r\n") << 1 << QStringLiteral("этот файл не запись обследования");
     QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("файл пуст");
     QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + Joined(five) << 1
-                                          << QStringLiteral("строка заголовка не та");
+                                          << QStringLiteral("строка заголовка отличается");
     QTest::newRow("guarded code of another subject")
         << WithField(five, 4, 0, "'B-2") << 4 << QStringLiteral("другой обследуемый");
     QTest::newRow("not UTF-8") << Joined(five).replace("Иванова", "\xC8\xE2\xE0\xED") << 0

@@ -344,8 +344,8 @@ void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
     QVERIFY(Finish(results));
     QCOMPARE(QString::fromStdString(results.Report()),
              QStringLiteral("Все ответы сохранены в файле\n%1\n\nВо время обследования "
-                            "результаты не удалось записать 2 раза (причина: на диске нет "
-                            "свободного места).")
+                            "записать результаты не удалось: 2 неудачные попытки (причина: на "
+                            "диске нет свободного места).")
                  .arg(QDir::toNativeSeparators(results.Path())));
     // Told at the end already: closing has nothing to add.
     QCOMPARE(results.Close(), std::string());

@@ -139,7 +139,8 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QCOMPARE(hand.Rows,
              QStringList({"B-2|И.А.Б.|22.12.2026 09:05:07|3 из 434",
                           "20261221-100000_C-3.csv.partial|||Нельзя продолжить. Строка 1: строка "
-                          "заголовка не та, что пишет программа: это не запись обследования",
+                          "заголовка отличается от заголовка записи обследования: этот файл не "
+                          "запись обследования",
                           "A-17|И.А.Б.|22.12.2026 09:05:07|200 из 434"}));
     QCOMPARE(hand.Enabled, QList<bool>({true, false, true}));
     QVERIFY(QTest::qWaitForWindowActive(&rig.Form));

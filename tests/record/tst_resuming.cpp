@@ -422,8 +422,9 @@ void TestResuming::nextStart_writesMissingCopiesAndRemovesStaleTemporaries()
 
     TResultsFile next(dir.path(), TestProvenance(), QString());
     QCOMPARE(next.FinishInterrupted(),
-             QStringLiteral("Прерванная работа завершена: дописаны копии 1 записи; 1 временный "
-                            "файл прерванной записи удалён."));
+             QStringLiteral(
+                 "Прерванная работа завершена: созданы недостающие копии 1 записи; 1 временный "
+                 "файл прерванной записи удалён."));
     QVERIFY(Contents(copy).startsWith("PK\x03\x04"));
     QVERIFY(!QFileInfo::exists(stale));
     QVERIFY(QFileInfo::exists(held));

@@ -87,7 +87,7 @@ void TestIndicators::runOfIdenticalAnswers_isFoundWhereItIs()
     const Scoring::TIndicator &run = Named(all, "longest_run");
     QVERIFY(run.Flagged);
     QCOMPARE(QString::fromStdString(run.Note),
-             QStringLiteral("Серия из 31 одинакового ответа подряд (утверждения 99–129, «Да») — не "
+             QStringLiteral("Серия из 31 одинакового ответа (утверждения 99–129, «Да») — не "
                             "меньше 25."));
     Scoring::TThresholds longer;
     longer.LongestRun = 32;

@@ -23,7 +23,7 @@ Scoring::TScaleKey Key(const QByteArray &lines)
     const Scoring::TKeyFile file =
         Scoring::ParseScaleKey(("key;K\nversion;1\nscale;A;Шкала\n" + lines).toStdString());
     if (!file.Faults.empty()) {
-        qFatal("key refused: %s", Resource::Described(file.Faults).c_str());
+        qFatal("key refused: %s", qPrintable(Failures::Described(file.Faults)));
     }
     return file.Key;
 }

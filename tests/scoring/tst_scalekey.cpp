@@ -44,7 +44,8 @@ void TestScaleKey::spreadsheetForm_isReadAsWritten()
                             "norm;ЧТ;male;;11;2,5\r\n"
                             "pair;1;434;opposite\r\n"
                             "band;40;60\r\n"
-                            "band;30;70\r\n";
+                            "band;30;70\r\n"
+                            "reliability;ЧТ;0,85;;\r\n";
     const Scoring::TKeyFile file = Scoring::ParseScaleKey(text.toStdString());
     QCOMPARE(Faults(file), QStringList());
     const Scoring::TScaleKey &key = file.Key;
@@ -66,6 +67,7 @@ void TestScaleKey::spreadsheetForm_isReadAsWritten()
     QVERIFY(!key.Pairs[0].Same);
     QCOMPARE(key.Bands.size(), std::size_t(2));
     QCOMPARE(key.Bands[1].High, 70);
+    QCOMPARE(scale.Reliability, std::optional<Scoring::TMicros>(850000));
 }
 
 void TestScaleKey::everyFault_isToldWithItsLine_data()
@@ -113,11 +115,11 @@ void TestScaleKey::everyFault_isToldWithItsLine_data()
     // Scale A counts three statements: raw scores 0 to 3.
     QTest::newRow("a tiny SD puts T beyond 1000")
         << Head + "norm;A;male;;1;0,02\n"
-        << faults({"5: норма шкалы «A» даёт T-балл 1050 при сыром балле 3: T-балл любого сырого "
+        << faults({"5: норма шкалы «A» даёт Т-балл 1050 при сыром балле 3: Т-балл любого сырого "
                    "балла от 0 до 3 должен быть в пределах от −1000 до 1000"});
     QTest::newRow("a far mean puts T below -1000")
         << Head + "norm;A;female;;999999;0,000001\n"
-        << faults({"5: норма шкалы «A» даёт T-балл -9999989999950 при сыром балле 0"});
+        << faults({"5: норма шкалы «A» даёт Т-балл -9999989999950 при сыром балле 0"});
     QTest::newRow("T of 1000 at the ends is kept") << Head + "norm;A;male;;0;0,031579\n"
                                                    << QStringList();
     QTest::newRow("sex") << Head + "norm;A;unknown;;3;1\n" << faults({"5: пол «unknown»"});
@@ -164,6 +166,14 @@ void TestScaleKey::everyFault_isToldWithItsLine_data()
     QTest::newRow("share thresholds crossed")
         << Head + "threshold;yes_percent_low;60\nthreshold;yes_percent_high;40\n"
         << faults({"6: порог yes_percent_low должен быть меньше yes_percent_high"});
+    QTest::newRow("reliability of 1") << Head + "reliability;A;1\n"
+                                      << faults({"5: надёжность «1»: нужно число больше 0"});
+    QTest::newRow("reliability of 0") << Head + "reliability;A;0,0\n"
+                                      << faults({"5: надёжность «0,0»"});
+    QTest::newRow("reliability of an unknown scale")
+        << Head + "reliability;B;0,8\n" << faults({"5: неизвестная шкала «B»"});
+    QTest::newRow("reliability twice") << Head + "reliability;A;0,8\nreliability;A;0,7\n"
+                                       << faults({"6: надёжность шкалы «A» уже указана в строке 5"});
     QTest::newRow("not UTF-8") << Head + "scale;B;\xCF\xF0\xE8\n"
                                << faults({"5: текст не в кодировке UTF-8"});
 }

@@ -14,6 +14,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
@@ -174,6 +175,24 @@ void FormTest::ReachInstruction()
     Rig->Type("Иванова А.Б.");
     Rig->Key(Qt::Key_Return);
     QCOMPARE(Rig->Stage(), stInstruction);
+}
+
+void CheckReadsWhole(QPlainTextEdit *memo)
+{
+    QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+    QTextCursor end(memo->document());
+    end.movePosition(QTextCursor::End);
+    QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
+    // The memo wraps the paragraphs; every line it makes ends between two words.
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        QVERIFY(layout->lineCount() > 0 || block.text().isEmpty());
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString shown = block.text().mid(line.textStart(), line.textLength());
+            QVERIFY2(shown.endsWith(QLatin1Char(' ')), qPrintable(shown));
+        }
+    }
 }
 
 void FormTest::CheckWaiting(int n)

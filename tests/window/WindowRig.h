@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 
+class QPlainTextEdit;
 class QWindow;
 
 // The main window and its About box on a fake desktop with a hand-set clock, and what a user
@@ -79,6 +80,9 @@ extern const QColor Black;
 extern const QString HowToAnswer;
 
 QColor CaptionColour(const QWidget *control);
+
+// The memo shows all its text at once, with no scrolling, and wraps it only between words.
+void CheckReadsWhole(QPlainTextEdit *memo);
 
 // A recorder that notes whether the statement on screen had been painted when it was called,
 // and fails when told to.

@@ -70,8 +70,8 @@ void TestRegistrationPanel::dateField_invalidTextKeepsTheFocusValidTextIsReforma
     Rig->Key(Qt::Key_Tab);
     QCOMPARE(Rig->Focus(), "ceDateBurn");
     QTRY_COMPARE(errors.Texts.size(), 1);
-    QCOMPARE(errors.Texts.first(), "«31.02.1951» — неправильная дата. Введите дату в виде "
-                                   "ДД.ММ.ГГГГ, например 31.12.1951.");
+    QCOMPARE(errors.Texts.first(), "Дата рождения «31.02.1951» введена неверно. Введите её в "
+                                   "виде ДД.ММ.ГГГГ, например 31.12.1951.");
     QCOMPARE(errors.Titles.first(), "Tirvane");
     QTRY_COMPARE(Rig->Focus(), "ceDateBurn");
 

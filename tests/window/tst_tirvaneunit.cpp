@@ -355,21 +355,7 @@ void TestForm1::wholeExamination_byKeysAlone()
 void TestForm1::instruction_readsWholeWithoutScrollingOrBrokenWords()
 {
     CHECKED(ReachInstruction());
-    auto *memo = Rig->Find<QPlainTextEdit>("mInstruction");
-    QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
-    QTextCursor end(memo->document());
-    end.movePosition(QTextCursor::End);
-    QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
-    // The memo wraps the paragraphs; every line it makes ends between two words.
-    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout *layout = block.layout();
-        QVERIFY(layout->lineCount() > 0 || block.text().isEmpty());
-        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const QString shown = block.text().mid(line.textStart(), line.textLength());
-            QVERIFY2(shown.endsWith(QLatin1Char(' ')), qPrintable(shown));
-        }
-    }
+    CheckReadsWhole(Rig->Find<QPlainTextEdit>("mInstruction"));
 }
 
 void TestForm1::answerButtons_followTheGroupRules()

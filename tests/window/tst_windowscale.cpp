@@ -2,12 +2,14 @@
 #include "WindowScale.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 #include <memory>
 
-// Started as the program starts, on a screen of 1920 × 1080: the window is drawn half as large
-// again, with the layout of its design.
+// Started as the program starts, on a screen of 1920 × 1080 or of 3840 × 2160: the window is drawn
+// at the scale the screen calls for (TIRVANE_SCREEN_SCALE, 1.5 unless set), with the layout of its
+// design.
 class TestWindowScale : public QObject
 {
     Q_OBJECT
@@ -16,21 +18,26 @@ private slots:
     void initTestCase();
     void forScreen_data();
     void forScreen();
-    void largeScreen_showsTheDesignOneAndAHalfTimesAsLarge_data();
-    void largeScreen_showsTheDesignOneAndAHalfTimesAsLarge();
+    void largeScreen_showsTheDesignAtTheScale_data();
+    void largeScreen_showsTheDesignAtTheScale();
     void largeScreen_statusBarStaysAlongTheBottom();
+    // Last: it takes the window on to the instruction.
+    void largeScreen_instructionReadsWhole();
 
 private:
     std::unique_ptr<WindowRig> Rig;
+    qreal Scale = 1.5;
 };
 
 void TestWindowScale::initTestCase()
 {
+    if (qEnvironmentVariableIsSet("TIRVANE_SCREEN_SCALE")) {
+        Scale = qEnvironmentVariable("TIRVANE_SCREEN_SCALE").toDouble();
+    }
     Rig = std::make_unique<WindowRig>();
     QVERIFY(Rig->Show());
-    QCOMPARE(Rig->Form.devicePixelRatioF(), 1.5);
-    // 1920 × 1080 at that scale.
-    QCOMPARE(Rig->Form.screen()->size(), QSize(1280, 720));
+    QCOMPARE(Rig->Form.devicePixelRatioF(), Scale);
+    QCOMPARE(WindowScale::ForScreen((QSizeF(Rig->Form.screen()->size()) * Scale).toSize()), Scale);
 }
 
 void TestWindowScale::forScreen_data()
@@ -62,7 +69,7 @@ void TestWindowScale::forScreen()
     QCOMPARE(WindowScale::ForScreen(screen), scale);
 }
 
-void TestWindowScale::largeScreen_showsTheDesignOneAndAHalfTimesAsLarge_data()
+void TestWindowScale::largeScreen_showsTheDesignAtTheScale_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("design");
@@ -78,7 +85,7 @@ void TestWindowScale::largeScreen_showsTheDesignOneAndAHalfTimesAsLarge_data()
     QTest::newRow("sbEnterTask") << "sbEnterTask" << QRect(785, 665, 160, 30);
 }
 
-void TestWindowScale::largeScreen_showsTheDesignOneAndAHalfTimesAsLarge()
+void TestWindowScale::largeScreen_showsTheDesignAtTheScale()
 {
     QFETCH(QString, control);
     QFETCH(QRect, design);
@@ -88,9 +95,9 @@ void TestWindowScale::largeScreen_showsTheDesignOneAndAHalfTimesAsLarge()
     const qreal scale = widget->devicePixelRatioF();
     const QRectF onScreen(QPointF(widget->mapTo(&Rig->Form, QPoint(0, 0))) * scale,
                           QSizeF(widget->size()) * scale);
-    QCOMPARE(onScreen, QRectF(QPointF(design.topLeft()) * 1.5, QSizeF(design.size()) * 1.5));
+    QCOMPARE(onScreen, QRectF(QPointF(design.topLeft()) * Scale, QSizeF(design.size()) * Scale));
     // Text is drawn at the scale too: its fonts keep their design sizes in the window's pixels.
-    QCOMPARE(widget->grab().size(), (QSizeF(widget->size()) * 1.5).toSize());
+    QCOMPARE(widget->grab().size(), (QSizeF(widget->size()) * Scale).toSize());
 }
 
 void TestWindowScale::largeScreen_statusBarStaysAlongTheBottom()
@@ -98,7 +105,20 @@ void TestWindowScale::largeScreen_statusBarStaysAlongTheBottom()
     const QWidget *bar = Rig->Find("StatusBar1");
     QCOMPARE(bar->mapTo(&Rig->Form, QPoint(0, bar->height())).y(), Rig->Form.height());
     QCOMPARE(bar->width(), Rig->Form.width());
-    QCOMPARE(bar->height() * bar->devicePixelRatioF(), 36.0);
+    QCOMPARE(bar->height() * bar->devicePixelRatioF(), 24.0 * Scale);
+}
+
+void TestWindowScale::largeScreen_instructionReadsWhole()
+{
+    // Glyphs drawn larger are measured afresh: the instruction must still fit its memo.
+    Rig->Key(Qt::Key_Return);
+    QVERIFY(Rig->PickSex(1));
+    Rig->Type(QStringLiteral("17"));
+    Rig->Key(Qt::Key_Tab);
+    Rig->Type(QStringLiteral("Иванова А.Б."));
+    Rig->Key(Qt::Key_Return);
+    QCOMPARE(Rig->Stage(), stInstruction);
+    CheckReadsWhole(Rig->Find<QPlainTextEdit>("mInstruction"));
 }
 
 int main(int argc, char *argv[])

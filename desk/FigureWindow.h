@@ -1,0 +1,28 @@
+#pragma once
+
+#include "FigurePage.h"
+
+#include <QFutureWatcher>
+#include <QWidget>
+
+// A page of figures on screen, as it prints: its chart and its table, printed through the
+// system's dialog or saved as PDF.
+class TFigureWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TFigureWindow(TFigurePage page, QWidget *parent = nullptr);
+    ~TFigureWindow() override;
+
+    const TFigurePage &Page() const { return Figures; }
+    // The page as PDF at path, by the atomic route; why not, or empty.
+    QString SavePdf(const QString &path) const;
+
+private:
+    void Print();
+    void ChooseAndSave();
+
+    const TFigurePage Figures;
+    QFutureWatcher<bool> Printing;
+};

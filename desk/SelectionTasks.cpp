@@ -1,0 +1,70 @@
+#include "SelectionTasks.h"
+
+#include "AtomicFile.h"
+#include "ExamReading.h"
+#include "ExportScores.h"
+#include "SystemError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace SelectionTasks {
+
+TScored Score(const TExamSource &source, const QStringList &paths, const Scoring::TScaleKey &key)
+{
+    TScored scored;
+    const auto shared = std::make_shared<const Scoring::TScaleKey>(key);
+    std::vector<std::pair<qint64, Figures::TExamination>> found;
+    for (const QString &path : paths) {
+        const TExamReading reading = TExamReading::Of(source, path, shared, 0);
+        if (!reading.Profile) {
+            scored.Skipped << QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                                  reading.NotScored;
+            continue;
+        }
+        const TExamModel &model = reading.Exam.Record.Model;
+        found.push_back({Scoring::EpochSeconds(model.StartedAt),
+                         {ResultsCsv::IsoDateTime(model.StartedAt, false), *reading.Profile}});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[at, examination] : found) {
+        scored.Examinations.push_back(std::move(examination));
+    }
+    return scored;
+}
+
+TExported Export(const TExamSource &source, const QString &out, const QStringList &paths,
+                 const std::shared_ptr<const Scoring::TScaleKey> &key, bool includePartial)
+{
+    TExported exported;
+    StudyExport::TRequest request;
+    request.Out = out;
+    request.Inputs = paths;
+    request.IncludePartial = includePartial;
+    request.KnownStatements.push_back(Resource::Statements());
+    if (key) {
+        request.ScoreColumns = ExportScores::Columns(*key);
+        request.Scorer = ExportScores::Scorer(*key);
+    }
+    exported.Result = StudyExport::Run(request);
+    if (!key || exported.Result.Status == StudyExport::Refused ||
+        exported.Result.Status == StudyExport::NotWritten) {
+        return exported;
+    }
+    std::vector<Scoring::TProfile> profiles;
+    for (Figures::TExamination &examination : Score(source, paths, *key).Examinations) {
+        profiles.push_back(std::move(examination.Profile));
+    }
+    const QFileInfo table(out);
+    exported.Summary =
+        table.dir().filePath(table.completeBaseName() + QStringLiteral(".summary.csv"));
+    const QByteArray bytes = Figures::Summary(Scoring::Summarize(profiles), *key).Csv();
+    if (const int code = TAtomicFile::Replace(exported.Summary, bytes)) {
+        exported.SummaryFailure = SystemError::Reason(code);
+    }
+    return exported;
+}
+
+} // namespace SelectionTasks
