@@ -74,7 +74,8 @@ timeout 30 "$wine" reg query "$uninstall_key" /v InstallLocation | tr -d '\r' |
 cmp -s "$settings_file" "$WORK/extended.ini" || fail "the update changed the settings file"
 
 step "the installer's pages on an update: the earlier install's folder, then the settings file's results folder, kept as it is"
-rm "$lab/LICENSE.txt"
+# Written again once every file is in place.
+rm "$lab/Uninstall.exe"
 # The text of the page's field, without the trailing backslash the folder page adds.
 page_field() {
     probe fields "Установка Tirvane" | sed 's/\\$//'
@@ -93,8 +94,14 @@ eventually 10 field_is 'C:\Tirvane records' ||
     fail "the results page shows $(page_field)"
 screenshot 13-update-results-page
 xdotool key Return
-eventually 60 test -f "$lab/LICENSE.txt" || fail "nothing installed"
-sleep 2
-xdotool key Return
+eventually 120 test -f "$lab/Uninstall.exe" || fail "nothing installed"
+# Its last page closes with Enter once the install is done; before, Enter does nothing.
+installer_ended() {
+    ! kill -0 "$installer_pid" 2>/dev/null
+}
+for _ in $(seq 30); do
+    xdotool key Return
+    eventually 2 installer_ended && break
+done
 wait "$installer_pid" || fail "the installer's exit status $?"
 cmp -s "$settings_file" "$WORK/extended.ini" || fail "the installer's pages changed the settings file"
