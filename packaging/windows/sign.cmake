@@ -1,6 +1,6 @@
 # Run by CPack for the Windows packages when TIRVANE_SIGN_PKCS12 names a certificate: before a
-# package is made, it signs the program and its console twin staged for it (after stripping, which would break the
-# signature); after, it signs the installer made.
+# package is made, it signs the program and its console twin staged for it (after stripping,
+# which would break the signature); after, it signs the installer made.
 if("$ENV{TIRVANE_SIGN_PKCS12}" STREQUAL "")
     return()
 endif()
