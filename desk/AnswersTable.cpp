@@ -1,6 +1,7 @@
 #include "AnswersTable.h"
 
 #include "ExamModel.h"
+#include "StatementText.h"
 
 #include <QHeaderView>
 
@@ -18,6 +19,8 @@ TAnswersTable::TAnswersTable(QWidget *parent) : QTableWidget(parent)
 void TAnswersTable::Show(const TExamModel &model, bool builtIn)
 {
     const int left = model.StatementsLeft();
+    // Each statement as the subject read it, in the form of the subject's sex.
+    const StatementText::TForm form = StatementText::FormFor(model.SubjectSex);
     setRowCount(left);
     for (int n = 1; n <= left; ++n) {
         const auto cell = [](const QString &text, bool right) {
@@ -29,7 +32,10 @@ void TAnswersTable::Show(const TExamModel &model, bool builtIn)
         };
         setItem(n - 1, 0, cell(QString::number(n), true));
         setItem(n - 1, 1,
-                cell(builtIn ? QString::fromStdString(Resource::Statement(n)) : QString(), false));
+                cell(builtIn ? QString::fromStdString(
+                                   StatementText::Resolved(Resource::Statement(n), form))
+                             : QString(),
+                     false));
         setItem(
             n - 1, 2,
             cell(model.Responses[n].Answer ? QStringLiteral("Да") : QStringLiteral("Нет"), false));

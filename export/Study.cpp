@@ -43,6 +43,7 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
         const auto i = static_cast<std::size_t>(n - 1);
         row.Answers[i] = m.Responses[n].Answer ? 1 : 0;
         row.Times[i] = m.Responses[n].ResponseTime;
+        row.Resumed[i] = m.ResumedAt[i] ? 1 : 0;
         // Each resumption marks the rows from where it took the examination up.
         if (m.ResumedAt[i] && (n == 1 || !SameReading(m.ResumedAt[i - 1], m.ResumedAt[i]))) {
             ++row.Resumptions;
@@ -152,7 +153,7 @@ TStudy TStudy::Read(const QStringList &files, const TReader &read, const TOption
                                  .arg(Count(row.Resumptions, "раз", "раза", "раз"));
                 }
                 if (!unscoredWhy[i].isEmpty()) {
-                    notes << QStringLiteral("без баллов: ") + unscoredWhy[i];
+                    notes << QStringLiteral("без баллов по шкалам: ") + unscoredWhy[i];
                 }
                 outcome.Why = notes.join(QStringLiteral("; "));
             }

@@ -25,7 +25,7 @@ struct TStudy
     };
     // The scale scores and indicators of an examination made with the statements of that checksum,
     // in the order of the score columns; none, with why, when it cannot be scored.
-    using TScorer = std::function<std::vector<std::optional<double>>(
+    using TScorer = std::function<std::vector<TStudyRow::TScore>(
         const TExamModel &, const QString &statementsSha256, QString &why)>;
 
     // What became of one input file.

@@ -35,13 +35,13 @@ QByteArray Bytes(const TStudyTable &table)
     const std::vector<TStudyTable::TColumn> &columns = table.Columns();
     QByteArray bytes = table.Names().join(QLatin1Char(',')).toUtf8() + lineEnd;
     QString line;
-    for (const TStudyRow &row : table.Rows()) {
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
         line.clear();
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0) {
                 line += QLatin1Char(',');
             }
-            line += Field(table.Cell(row, c), columns[c].Kind);
+            line += Field(table.Cell(r, c), columns[c].Kind);
         }
         bytes += line.toUtf8();
         bytes += lineEnd;

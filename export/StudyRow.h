@@ -34,9 +34,17 @@ struct TStudyRow
     int Answered = 0;
     std::array<std::int8_t, Resource::StatementCount> Answers{};
     std::array<double, Resource::StatementCount> Times{};
+    // Resumed[n - 1] is 1 where statement n was answered after a break.
+    std::array<std::int8_t, Resource::StatementCount> Resumed{};
+    // One cell of the scores: a number, a text (a norm group, the key's name), or neither.
+    struct TScore
+    {
+        std::optional<double> Number;
+        QString Text;
+    };
     // The scale scores and indicators, in the order of the study's score columns; none where one
     // cannot be had.
-    std::vector<std::optional<double>> Scores;
+    std::vector<TScore> Scores;
 
     // SHA-256 of the file's bytes: two files with the same id and the same bytes are one copy.
     QByteArray Digest;

@@ -39,12 +39,13 @@ std::vector<std::size_t> TextWidths(const TStudyTable &table)
 {
     const std::vector<TStudyTable::TColumn> &columns = table.Columns();
     std::vector<std::size_t> widths(columns.size(), 1);
-    for (const TStudyRow &row : table.Rows()) {
-        for (std::size_t c = 0; c < TStudyTable::FirstAnswer; ++c) {
-            if (columns[c].Kind == TStudyTable::TKind::Text) {
-                widths[c] = std::max<std::size_t>(
-                    widths[c], static_cast<std::size_t>(table.Cell(row, c).Text.toUtf8().size()));
-            }
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c].Kind != TStudyTable::TKind::Text) {
+            continue;
+        }
+        for (std::size_t r = 0; r < table.RowCount(); ++r) {
+            widths[c] = std::max<std::size_t>(
+                widths[c], static_cast<std::size_t>(table.Cell(r, c).Text.toUtf8().size()));
         }
     }
     return widths;
@@ -107,6 +108,8 @@ QByteArray Bytes(const TStudyTable &table, QString &error)
             measure = READSTAT_MEASURE_NOMINAL;
             if (column.Name == QLatin1String("sex")) {
                 readstat_variable_set_label_set(variable, sexes);
+                // Not given is no third sex: a missing value, not a category.
+                readstat_variable_add_missing_string_value(variable, "");
             }
             break;
         case K::Answer:
@@ -126,17 +129,19 @@ QByteArray Bytes(const TStudyTable &table, QString &error)
         case K::DateTime:
             readstat_variable_set_format(variable, "DATETIME20");
             break;
-        case K::Score:
-            readstat_variable_set_format(variable, "F10.2");
+        case K::Score: {
+            const QByteArray format = "F12." + QByteArray::number(column.Decimals);
+            readstat_variable_set_format(variable, format.constData());
             break;
+        }
         }
         readstat_variable_set_measure(variable, measure);
         variables.push_back(variable);
     }
 
     readstat_error_t status =
-        readstat_begin_writing_sav(w, &bytes, static_cast<long>(table.Rows().size()));
-    for (const TStudyRow &row : table.Rows()) {
+        readstat_begin_writing_sav(w, &bytes, static_cast<long>(table.RowCount()));
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
         if (status == READSTAT_OK) {
             status = readstat_begin_row(w);
         }

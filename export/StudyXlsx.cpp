@@ -9,16 +9,23 @@ namespace {
 void WriteStudy(TXlsxSheet &sheet, const TStudyTable &table, const TXlsxBook::TFormats &formats)
 {
     using K = TStudyTable::TKind;
-    sheet.Header(table.Names());
-    sheet.Width(0, 0, 38);
-    sheet.Width(1, 2, 20);
-    sheet.Width(6, 8, 20);
-    sheet.Width(13, 13, 20);
-    sheet.Width(15, 15, 40);
+    const QStringList names = table.Names();
+    sheet.Header(names);
+    // The wide columns, wherever the table's shape puts them.
+    const std::pair<const char *, double> widths[] = {
+        {"examination_id", 38},    {"subject_code", 20},   {"subject_name", 20},
+        {"started_at", 20},        {"started_at_utc", 20}, {"finished_at", 20},
+        {"statements_sha256", 20}, {"source_file", 40},
+    };
+    for (const auto &[name, width] : widths) {
+        const qsizetype at = names.indexOf(QLatin1String(name));
+        if (at >= 0) {
+            sheet.Width(static_cast<lxw_col_t>(at), static_cast<lxw_col_t>(at), width);
+        }
+    }
     const std::vector<TStudyTable::TColumn> &columns = table.Columns();
-    lxw_row_t r = 0;
-    for (const TStudyRow &row : table.Rows()) {
-        ++r;
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        const auto r = static_cast<lxw_row_t>(row + 1);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const TStudyTable::TCell cell = table.Cell(row, c);
             if (cell.Empty) {

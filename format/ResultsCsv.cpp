@@ -379,7 +379,12 @@ TRecord Read(const QByteArray &bytes)
     TFailures &faults = record.Faults;
     // Left out, not refused: it holds nothing, and an editor may have added it.
     const QByteArray mark("\xEF\xBB\xBF");
-    const QByteArray unmarked = bytes.startsWith(mark) ? bytes.mid(mark.size()) : bytes;
+    QByteArray unmarked = bytes.startsWith(mark) ? bytes.mid(mark.size()) : bytes;
+    // Line ends that dos2unix or git made LF throughout are the record's CRLF again: read as
+    // written, and a resumed record goes on in CRLF.
+    if (!unmarked.contains('\r') && unmarked.contains('\n')) {
+        unmarked.replace("\n", "\r\n");
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(unmarked);
     if (utf8.hasError()) {

@@ -67,14 +67,50 @@ int TAtomicFile::WriteNew(const QString &path, const QByteArray &bytes, TAccess 
     return error;
 }
 
+namespace {
+
+// A reader holding the file open without FILE_SHARE_DELETE (a viewer, a spreadsheet) keeps it
+// from being replaced, and Windows says the access is denied: told apart from a folder that may
+// not be written, the file is busy.
+bool HeldOpen(const std::wstring &path)
+{
+    const HANDLE file =
+        CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    CloseHandle(file);
+    return false;
+}
+
+// A virus scanner or an indexer holds a file for a moment only.
+constexpr int HeldAttempts = 5;
+constexpr DWORD HeldPauseMs = 20;
+
+} // namespace
+
 int TAtomicFile::Rename(const QString &from, const QString &to)
 {
-    // Write-through: the move is on the disk when the call returns.
-    if (!MoveFileExW(Native(from).c_str(), Native(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return LastError();
+    const std::wstring target = Native(to);
+    for (int attempt = 1;; ++attempt) {
+        // Write-through: the move is on the disk when the call returns.
+        if (MoveFileExW(Native(from).c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return 0;
+        }
+        const int error = LastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) {
+            return error;
+        }
+        if (!HeldOpen(target)) {
+            return error;
+        }
+        if (attempt == HeldAttempts) {
+            return ERROR_SHARING_VIOLATION;
+        }
+        Sleep(HeldPauseMs);
     }
-    return 0;
 }
 
 void TAtomicFile::Remove(const QString &path)

@@ -5,11 +5,63 @@
 #include "SystemError.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 namespace RecordFiles {
+
+namespace {
+
+// A study table the export wrote, or a scores file, under whatever name: its header says so, and
+// a record's begins otherwise. Only a regular file is opened, so that a pipe is never waited on.
+bool OwnOutput(const QFileInfo &entry)
+{
+    if (!entry.isFile()) {
+        return false;
+    }
+    QFile file(entry.filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QByteArray start = file.read(64);
+    if (start.startsWith("\xEF\xBB\xBF")) {
+        start.remove(0, 3);
+    }
+    return start.startsWith("examination_id,subject_code,") ||
+           start.startsWith("row_type,id,name,");
+}
+
+// The records in folder, and with listing.Recursive those of its subfolders, linked ones too:
+// each real folder once, so that a link back up ends the walk instead of going round.
+void Walk(const QDir &top, const QString &folder, const QStringList &globs, const TListing &listing,
+          QSet<QString> &visited, QStringList &names)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || visited.contains(real)) {
+        return;
+    }
+    visited.insert(real);
+    QDir::Filters filters = QDir::Files;
+    filters.setFlag(QDir::Hidden, listing.Hidden);
+    filters.setFlag(QDir::System, listing.Special);
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList(globs, filters)) {
+        if (RecordName::IsRecord(entry.fileName()) && !OwnOutput(entry)) {
+            names << top.relativeFilePath(entry.absoluteFilePath());
+        }
+    }
+    if (!listing.Recursive) {
+        return;
+    }
+    QDir::Filters folders = QDir::Dirs | QDir::NoDotAndDotDot;
+    folders.setFlag(QDir::Hidden, listing.Hidden);
+    for (const QFileInfo &sub : dir.entryInfoList(folders)) {
+        Walk(top, sub.filePath(), globs, listing, visited, names);
+    }
+}
+
+} // namespace
 
 QStringList Names(const QString &folder, const TListing &listing)
 {
@@ -20,23 +72,12 @@ QStringList Names(const QString &folder, const TListing &listing)
     if (listing.Kind != TKind::Unfinished) {
         globs << RecordName::Final(QStringLiteral("*"));
     }
-    QDir::Filters filters = QDir::Files;
-    filters.setFlag(QDir::Hidden, listing.Hidden);
-    filters.setFlag(QDir::System, listing.Special);
     QStringList names;
     if (folder.isEmpty()) {
         return names;
     }
-    const QDir dir(folder);
-    QDirIterator entries(folder, globs, filters,
-                         listing.Recursive ? QDirIterator::Subdirectories
-                                           : QDirIterator::NoIteratorFlags);
-    while (entries.hasNext()) {
-        entries.next();
-        if (RecordName::IsRecord(entries.fileName())) {
-            names << dir.relativeFilePath(entries.fileInfo().absoluteFilePath());
-        }
-    }
+    QSet<QString> visited;
+    Walk(QDir(folder), folder, globs, listing, visited, names);
     names.sort();
     return names;
 }

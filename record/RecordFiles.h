@@ -30,8 +30,10 @@ struct TListing
 };
 
 // The records of folder as listing asks, by their paths relative to it (a subfolder's as
-// "sub/name"), in that order: never a copy beside one (<stem>.scores.csv, a moved record, a
-// note), whatever its name ends with. A folder that does not exist has none.
+// "sub/name", a linked subfolder's too, each real folder once), in that order: never a copy
+// beside one (<stem>.scores.csv, a moved record, a note), whatever its name ends with, nor a
+// study table the export wrote or a scores file, under any name. A folder that does not exist
+// has none.
 QStringList Names(const QString &folder, const TListing &listing = {});
 
 // The files that paths name: a file as it is, a folder's records as Names lists them, each

@@ -120,7 +120,10 @@ QString Report(const TRecordState &state)
             }
         }
     }
-    if (!state.Left.Failed() && state.Failures == 0 && state.Final != TFinal::Failed &&
+    // A file held open by another program for a while is no failure once the next write went
+    // through.
+    const int failures = state.Failures + (state.LastWritten ? 0 : state.HeldFailures);
+    if (!state.Left.Failed() && failures == 0 && state.Final != TFinal::Failed &&
         copyFailures.isEmpty()) {
         return {};
     }
@@ -139,12 +142,12 @@ QString Report(const TRecordState &state)
                           SystemError::Reason(state.FinalFailure.Code));
     }
     parts << copyFailures << Status(state);
-    if (state.Failures > 0) {
+    if (failures > 0) {
         parts << QStringLiteral("Во время обследования записать результаты не удалось: %1 "
                                 "(причина: %2).")
-                     .arg(QString::fromStdString(
-                              Resource::Counted(state.Failures, "неудачная попытка",
-                                                "неудачные попытки", "неудачных попыток")),
+                     .arg(QString::fromStdString(Resource::Counted(failures, "неудачная попытка",
+                                                                   "неудачные попытки",
+                                                                   "неудачных попыток")),
                           SystemError::Reason(state.FailureError));
     }
     return parts.join(QStringLiteral("\n\n"));

@@ -20,7 +20,8 @@ struct TRecordState
     QString SavedPath; // the last file written whole
     int SavedRows = 0; // statements in it
     bool LastWritten = true;
-    int Failures = 0;     // versions during the test that were not written
+    int Failures = 0;     // versions during the test that were not written, but for HeldFailures
+    int HeldFailures = 0; // versions another program kept from replacing the file it held open
     int FailureError = 0; // the last of them
     TIoError FinalFailure;
     TIoError Left; // the chosen folder, once the record has left it, and why

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int LockAttempts = 5;
 constexpr std::chrono::milliseconds LockPause(20);
+constexpr std::chrono::milliseconds FeedWait(3000);
 
 // The record at path, and what keeps it from being continued: its faults as a record, then the
 // rules of going on with one.
@@ -74,6 +75,9 @@ TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
+              if (!result.Error.Failed() && Fed) {
+                  Fed->Hand(job.Bytes, job.Final);
+              }
               if (!result.Error.Failed() && job.Model) {
                   WriteCopies(*job.Model, result.Copies, false);
                   Store.Release();
@@ -304,10 +308,14 @@ std::string TResultsFile::Close()
     const bool copiesWritten =
         std::all_of(State.Copies.begin(), State.Copies.end(),
                     [](const TCopyOutcome &copy) { return copy.Failure.isEmpty(); });
+    // The lab's store gets a moment to take the last version; what it has not is sent later.
+    if (Fed) {
+        Fed->Drain(FeedWait);
+    }
     // A record that went on in the fallback folder is asked about too: it is not where the
     // operator will look for it.
     return State.Final == TFinal::Written && State.LastWritten && copiesWritten &&
-                   !State.Left.Failed()
+                   !State.Left.Failed() && (!Fed || Fed->Untold().isEmpty())
                ? std::string()
                : Report();
 }
@@ -326,6 +334,13 @@ void TResultsFile::Deliver()
             State.SavedRows = done.Rows;
         } else if (done.Final) {
             State.FinalFailure = result.Error;
+        } else if (SystemError::Cause(result.Error.Code) == SystemError::TCause::Busy) {
+            // A reader holding the file for a while is told only if it still does at the end,
+            // and a failure of another kind is the one to name.
+            ++State.HeldFailures;
+            if (State.Failures == 0) {
+                State.FailureError = result.Error.Code;
+            }
         } else {
             ++State.Failures;
             State.FailureError = result.Error.Code;
@@ -340,5 +355,9 @@ void TResultsFile::Deliver()
 
 std::string TResultsFile::Report() const
 {
-    return RecordWording::Report(State).toStdString();
+    QString report = RecordWording::Report(State);
+    if (const QString store = Fed ? Fed->Untold() : QString(); !store.isEmpty()) {
+        report += (report.isEmpty() ? QString() : QStringLiteral("\n\n")) + store;
+    }
+    return report.toStdString();
 }

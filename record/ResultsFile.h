@@ -2,6 +2,7 @@
 
 #include "CopyMaker.h"
 #include "Provenance.h"
+#include "RecordFeed.h"
 #include "RecordStore.h"
 #include "RecordWording.h"
 #include "RecordWriter.h"
@@ -38,6 +39,8 @@ public:
 
     // Returns once everything handed over is written or has failed, its outcome told.
     void Wait();
+    // Hands each version, once it is on disk, to feed as well; set before the test begins.
+    void Feed(std::shared_ptr<TRecordFeed> feed) { Fed = std::move(feed); }
 
     // The unfinished records in folder, oldest first, each read with the faults it has; one held
     // by another program, or gone on in another file (here or in fallback), cannot be picked.
@@ -91,6 +94,7 @@ private:
     TRecordState State;
     QString CurrentPath;
     std::shared_ptr<const TExamModel> Finished; // the examination in the final version
+    std::shared_ptr<TRecordFeed> Fed;
 
     // Outcomes are posted to this object, which lives on the caller's thread.
     QObject Receiver;

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "Database.h"
 #include "OptionValue.h"
 #include "Provenance.h"
 #include "Resource.h"
@@ -13,6 +14,7 @@ const QString StatementsOption = QStringLiteral("--statements");
 const QString ResultsOption = QStringLiteral("--results-dir");
 const QString ResumeOption = QStringLiteral("--resume");
 const QString ScalesOption = QStringLiteral("--scales");
+const QString DatabaseOption = QStringLiteral("--database");
 
 // A file as a refusal names it: with the line of the settings that gave it, if they did.
 QString Named(const QString &path, const QString &setIn)
@@ -29,6 +31,7 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
 {
     std::optional<QString> statements;
     std::optional<QString> scales;
+    std::optional<QString> database;
     bool optionsEnd = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -51,6 +54,8 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             statements = file;
         } else if (const auto key = OptionValue(ScalesOption, arguments, i, missing)) {
             scales = key;
+        } else if (const auto conninfo = OptionValue(DatabaseOption, arguments, i, missing)) {
+            database = conninfo;
         } else if (const auto folder = OptionValue(ResultsOption, arguments, i, missing)) {
             Results = *folder;
         } else if (const auto record = OptionValue(ResumeOption, arguments, i, missing)) {
@@ -74,6 +79,14 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
     }
     if (Results.isEmpty()) {
         Misused(QStringLiteral("пустое имя папки после %1").arg(ResultsOption));
+        return;
+    }
+    if (database) {
+        UseDatabase(*database, {});
+    } else if (const auto &set = settings.Database()) {
+        UseDatabase(set->Text, settings.Where(*set));
+    }
+    if (What != TAction::Run) {
         return;
     }
     if (statements) {
@@ -114,19 +127,29 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "                       свести записи обследований в одну таблицу (.csv,\n"
                "                       .xlsx или .sav) без окна и выйти; с ним же\n"
                "                       --recursive, --include-partial, --allow-mixed,\n"
-               "                       --statements, --scales; код выхода 0 — взяты все\n"
-               "                       записи, 1 — часть пропущена, 2 — ничего не\n"
-               "                       записано, 3 — таблицу не удалось записать\n"
+               "                       --without-names (без фамилий и путей к записям),\n"
+               "                       --long (строка на утверждение), --statements,\n"
+               "                       --scales; код выхода 0 — взяты все записи,\n"
+               "                       1 — часть пропущена, 2 — ничего не записано,\n"
+               "                       3 — таблица не записана: не взята ни одна запись\n"
+               "                       или её не удалось записать\n"
                "  --score КЛЮЧ ЗАПИСЬ|ПАПКА...\n"
                "                       подсчитать баллы законченных записей по ключу шкал\n"
-               "                       без окна: баллы и отчёт ложатся рядом с каждой\n"
+               "                       без окна: баллы и отчёт сохраняются рядом с каждой\n"
                "                       записью, на экран выводится строка о каждой\n"
+               "  --database СТРОКА    передавать записи и в базу данных лаборатории\n"
+               "                       (строка подключения libpq или service=ИМЯ, без пароля)\n"
+               "  --db-setup СТРОКА    создать или обновить схему и роли базы данных\n"
+               "                       лаборатории и выйти\n"
+               "  --db-import СТРОКА ФАЙЛ_ИЛИ_ПАПКА...\n"
+               "                       загрузить записи из папок в базу данных лаборатории\n"
+               "                       и выйти; коды выхода те же, что у --export\n"
                "  -h, --help           показать эту справку и выйти\n"
                "      --version        показать версию программы и выйти\n"
                "\n"
                "Настройки для всех пользователей компьютера: %2\n"
-               "Строки вида «ключ = значение» с ключами results-dir, statements, scales\n"
-               "и station (true или false); параметры командной строки важнее.\n"
+               "Строки вида «ключ = значение» с ключами results-dir, statements, scales,\n"
+               "database и station (true или false); параметры командной строки важнее.\n"
                "\n"
                "Esc на заключительном экране закрывает программу.\n"
                "\n"
@@ -177,6 +200,18 @@ void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
     What = TAction::Refuse;
     Why = QStringLiteral("Ключ шкал не принят: %1\n%2\nИсправьте файл и запустите программу снова.")
               .arg(Named(path, setIn), Failures::Described(file.Faults));
+}
+
+void TCommandLine::UseDatabase(const QString &conninfo, const QString &setIn)
+{
+    const TFailures faults = TDatabase::Check(conninfo);
+    if (faults.empty()) {
+        DatabaseConnection = conninfo;
+        return;
+    }
+    // The value itself is not repeated: it may hold the password.
+    const QString where = setIn.isEmpty() ? DatabaseOption : setIn;
+    Misused(QStringLiteral("%1: %2").arg(where, Failures::OnOneLine(faults)));
 }
 
 QString TCommandLine::StatementsSource() const

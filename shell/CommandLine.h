@@ -48,6 +48,8 @@ public:
     // Run by a station's session, with no window manager. The session's restart after Esc on the
     // closing screen is the session's own: the program behaves the same.
     bool Station() const { return AtStation; }
+    // The lab's store that the records are sent to as well; empty for none.
+    const QString &Database() const { return DatabaseConnection; }
 
     static QString HelpText(const QString &defaultResults, const QString &settingsPath);
 
@@ -56,6 +58,7 @@ private:
     // setIn: where the settings gave the file, empty for the command line.
     void LoadStatements(const QString &path, const QString &setIn);
     void LoadScaleKey(const QString &path, const QString &setIn);
+    void UseDatabase(const QString &conninfo, const QString &setIn);
 
     TAction What = TAction::Run;
     QString Why;
@@ -64,6 +67,7 @@ private:
     QString Source;
     QString Results;
     QString Resume;
+    QString DatabaseConnection;
     std::vector<std::string> Licensed;
     std::optional<Scoring::TScaleKey> Key;
 };

@@ -58,6 +58,10 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
             request.IncludePartial = true;
         } else if (argument == u"--allow-mixed") {
             request.AllowMixed = true;
+        } else if (argument == u"--without-names") {
+            request.Shape.WithoutNames = true;
+        } else if (argument == u"--long") {
+            request.Shape.Long = true;
         } else if (const auto given = OptionValue(Option, arguments, i, missing)) {
             if (given->isEmpty()) {
                 return Misused(error,
@@ -87,6 +91,11 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         return Misused(error, QStringLiteral("после %1 ТАБЛИЦА нужна хотя бы одна запись или "
                                              "папка с записями")
                                   .arg(Option));
+    }
+    if (request.Shape.Long && !scales.isEmpty()) {
+        return Misused(error, QStringLiteral("%1 не сочетается с --long: баллы идут по строке на "
+                                             "обследование, а не на утверждение")
+                                  .arg(ScalesOption));
     }
     request.Out = *target;
 

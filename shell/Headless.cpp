@@ -1,6 +1,7 @@
 #include "Headless.h"
 
 #include "Console.h"
+#include "DatabaseCommand.h"
 #include "ExportCommand.h"
 #include "ScoreCommand.h"
 
@@ -14,6 +15,10 @@ std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ost
     if (ExportCommand::Named(arguments)) {
         Console::UseTheParents();
         return ExportCommand::Run(arguments, out, error);
+    }
+    if (DatabaseCommand::Named(arguments)) {
+        Console::UseTheParents();
+        return DatabaseCommand::Run(arguments, out, error);
     }
     if (ScoreCommand::Named(arguments)) {
         Console::UseTheParents();

@@ -16,6 +16,7 @@ const QString ResultsKey = QStringLiteral("results-dir");
 const QString StatementsKey = QStringLiteral("statements");
 const QString ScalesKey = QStringLiteral("scales");
 const QString StationKey = QStringLiteral("station");
+const QString DatabaseKey = QStringLiteral("database");
 
 // UTF-16 with its mark, as Notepad and the installer may write it; UTF-8 otherwise.
 std::optional<QString> Decoded(const QByteArray &bytes)
@@ -151,6 +152,8 @@ void TSettings::Take(const QString &key, const QString &value, bool quoted, int 
         slot = &ScalesFile;
     } else if (key == StationKey) {
         slot = &StationMode;
+    } else if (key == DatabaseKey) {
+        slot = &DatabaseConnection;
     } else {
         Fault(line, QStringLiteral("неизвестный ключ «%1»").arg(key));
         return;
@@ -176,7 +179,7 @@ void TSettings::Take(const QString &key, const QString &value, bool quoted, int 
             return;
         }
         AtStation = *on;
-    } else if (!QDir::isAbsolutePath(value)) {
+    } else if (slot != &DatabaseConnection && !QDir::isAbsolutePath(value)) {
         // Relative to what: each program that starts would take its own working folder.
         Fault(line, QStringLiteral("«%1» у ключа «%2»: нужен полный путь").arg(value, key));
         return;

@@ -7,8 +7,8 @@
 
 // What the administrator sets once for every account of a station, in the system's settings
 // file: INI lines "key = value", the keys those of the options (results-dir, statements, scales,
-// station), under [Tirvane] or no section at all; a comment is a line of its own. The command
-// line overrides each of them.
+// station, database), under [Tirvane] or no section at all; a comment is a line of its own. The
+// command line overrides each of them.
 class TSettings
 {
 public:
@@ -39,6 +39,8 @@ public:
     const std::optional<TValue> &ResultsDir() const { return Results; }
     const std::optional<TValue> &Statements() const { return StatementsFile; }
     const std::optional<TValue> &Scales() const { return ScalesFile; }
+    // The lab's store: a libpq connection string or "service=NAME".
+    const std::optional<TValue> &Database() const { return DatabaseConnection; }
     bool Station() const { return AtStation; }
 
 private:
@@ -53,6 +55,7 @@ private:
     std::optional<TValue> Results;
     std::optional<TValue> StatementsFile;
     std::optional<TValue> ScalesFile;
+    std::optional<TValue> DatabaseConnection;
     std::optional<TValue> StationMode;
     bool AtStation = false;
 };

@@ -179,7 +179,19 @@ TResult Run(const TRequest &request)
         return result;
     }
 
-    const TStudyTable table(study.Rows, LabelTexts(study, request), request.ScoreColumns);
+    if (study.Rows.empty()) {
+        // An empty table in place of a good one would lose the good one for nothing.
+        result.Lines << Summary(study, request.Out, false);
+        result.Status = NotWritten;
+        result.Refusal = QStringLiteral("ни одна запись не взята: таблица %1 не записана%2")
+                             .arg(QDir::toNativeSeparators(request.Out),
+                                  QFileInfo::exists(request.Out)
+                                      ? QStringLiteral(", прежний файл оставлен как был")
+                                      : QString());
+        return result;
+    }
+    const TStudyTable table(study.Rows, LabelTexts(study, request), request.ScoreColumns,
+                            request.Shape);
     QString error;
     QByteArray bytes;
     switch (*format) {

@@ -29,6 +29,7 @@ struct TRequest
     bool Recursive = false;
     bool IncludePartial = false;
     bool AllowMixed = false;
+    TStudyShape Shape;
     // Statement texts that may be the records', for the answers' labels; the set whose checksum
     // the records carry is used.
     std::vector<std::vector<std::string>> KnownStatements;

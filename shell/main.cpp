@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "Tirvaneunit.h"
+#include "Uploader.h"
 #include "WindowScale.h"
 
 #include <QApplication>
@@ -157,6 +158,10 @@ int main(int argc, char *argv[])
                                                 commandLine.StatementsSource(),
                                                 commandLine.Statements()),
                          TResultsFile::DefaultFallback(), std::move(copies));
+    // The lab's store, fed from the record once each version is on disk.
+    if (!commandLine.Database().isEmpty()) {
+        results.Feed(std::make_shared<TUploader>(commandLine.Database(), commandLine.ResultsDir()));
+    }
     // Refused, as the other options are, before any window opens.
     TExamModel restored;
     std::string error;

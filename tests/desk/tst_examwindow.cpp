@@ -105,7 +105,11 @@ private slots:
         window->show();
         QVERIFY(loaded.wait(10000));
         QCOMPARE(window->Reading().Pages.size(), 1);
-        QCOMPARE(window->findChild<TAnswersTable *>()->rowCount(), Resource::StatementCount);
+        const auto *answers = window->findChild<TAnswersTable *>();
+        QCOMPARE(answers->rowCount(), Resource::StatementCount);
+        // As the subject, a woman, read it.
+        QCOMPARE(answers->item(18, 1)->text(),
+                 QStringLiteral("Я часто сомневаюсь, правильно ли поступила."));
         QCOMPARE(*window->Reading().Profile->Scales[0].T, 48);
 
         auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);

@@ -166,7 +166,10 @@ t <- read.csv(args[2], colClasses = "character", encoding = "UTF-8")
 statements <- readLines(args[3], encoding = "UTF-8")
 stopifnot(nrow(d) == 4, ncol(d) == 884)
 stopifnot(is.character(d$subject_code), all(d$subject_code == c("0042", "12", "NA", "0042")))
-stopifnot(identical(as.character(d$sex), c("female", "male", "", "female")))
+# Not given is a missing value, not a third sex.
+stopifnot(identical(as.character(d$sex), c("female", "male", NA, "female")))
+stopifnot(identical(attr(read_sav(args[1], user_na = TRUE)$sex, "na_values"), ""))
+stopifnot(grepl("местное время", attr(d$started_at, "label")))
 stopifnot(identical(unname(attr(d$sex, "labels")[c("Мужской", "Женский")]), c("male", "female")))
 stopifnot(identical(unname(attr(d$a001, "labels")[c("Да", "Нет")]), c(1, 0)))
 stopifnot(inherits(d$birth_date, "Date"), format(d$birth_date[1]) == "1990-05-17", is.na(d$birth_date[2]))
@@ -226,6 +229,108 @@ for row in rows:
         else:
             assert float(row["ind_" + s["id"]]) == float(s["value"]), (stem, s, row["ind_" + s["id"]])
 PYTHON
+
+step "scales whose names differ in case or are Cyrillic: unique, readable columns with their own values"
+cat >out/cases-key.txt <<'KEY'
+key;Проверка имён
+version;1
+scale;A;Активность
+yes;A;1-20
+scale;a;Апатия
+no;a;1-20
+scale;ЧТ;Чтение
+yes;ЧТ;21-40
+KEY
+export_to out/cases.sav 1 --scales out/cases-key.txt results
+export_to out/cases.csv 1 --scales out/cases-key.txt results
+Rscript - out/cases.sav out/cases.csv <<'R' || fail "the scales' columns in the .sav"
+library(haven)
+args <- commandArgs(trailingOnly = TRUE)
+d <- read_sav(args[1])
+t <- read.csv(args[2], colClasses = "character", encoding = "UTF-8")
+stopifnot(!any(duplicated(tolower(names(d)))))
+stopifnot(all(c("scale_A_raw", "scale_a_raw_4", "scale_ChT_raw") %in% names(d)))
+stopifnot(all(as.numeric(d$scale_A_raw) == as.numeric(t$scale_A_raw)))
+# A counts "Да" to statements 1-20 and a their "Нет": the two always make 20.
+stopifnot(all(as.numeric(d$scale_A_raw) + as.numeric(d$scale_a_raw_4) == 20))
+stopifnot(attr(d$scale_a_raw_4, "label") == "a «Апатия»: сырой балл")
+stopifnot(attr(d$scale_ChT_raw, "label") == "ЧТ «Чтение»: сырой балл")
+stopifnot(attr(d$ind_median_response_s, "format.spss") == "F12.3")
+stopifnot(all(d$key_name == "Проверка имён"), all(nchar(d$key_sha256) == 64))
+R
+
+step "no record taken: the table there before stays as it was, status 3"
+export_to out/good.sav 1 results
+before=$(sha256sum <out/good.sav)
+export_to out/good.sav 3 results/20261224-100000_P-5.csv.partial
+grep -q "ни одна запись не взята" out/good.sav.err || fail "not told: $(cat out/good.sav.err)"
+[ "$(sha256sum <out/good.sav)" = "$before" ] || fail "the good table was replaced"
+
+step "--recursive follows linked folders, each real folder once"
+rm -rf tree && mkdir -p tree/real
+cp results/20261222-090507_0042.csv tree/real/
+ln -s real tree/link
+ln -s .. tree/real/loop
+export_to out/tree.csv 0 --recursive tree
+grep -qx "Итого файлов: 1; взято: 1; пропущено: 0. Таблица: out/tree.csv (1 строка)." out/tree.csv.out ||
+    fail "the linked folders: $(cat out/tree.csv.out)"
+
+step "a table kept among the records is no record and is written again"
+export_to results/study.csv 1 results
+export_to results/study.csv 1 results
+grep -qE "^(взята|пропущена): results/study.csv" results/study.csv.out && fail "the table was read as a record: $(cat results/study.csv.out)"
+tail -n 1 results/study.csv.out | grep -q "^Итого файлов: 7;" || fail "the second export: $(cat results/study.csv.out)"
+rm results/study.csv results/study.csv.out results/study.csv.err
+
+step "the indicators for unfinished records too, with their flags, the norm groups and the key"
+export_to out/partial-scored.csv 1 --include-partial --scales "$SCALES" results
+"$PYTHON" - out/partial-scored.csv <<'PYTHON' || fail "the scores of the unfinished record"
+import csv, sys
+rows = {r["subject_code"]: r for r in csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8"))}
+p = rows["P-5"]
+assert p["scale_READ_raw"] == "" and p["scale_READ_norm"] == "", p["scale_READ_raw"]
+assert p["ind_median_response_s"] != "" and p["ind_median_response_s_flag"] in ("0", "1")
+f = rows["12"]
+assert f["scale_READ_raw"] != "" and f["ind_yes_percent_flag"] in ("0", "1")
+assert f["scale_TRIP_norm"].startswith(("female", "male")), f["scale_TRIP_norm"]
+assert {r["key_name"] for r in rows.values()} == {"Демонстрационный ключ Tirvane"}
+assert {len(r["key_sha256"]) for r in rows.values()} == {64}
+PYTHON
+
+step "--without-names and --long, in every format"
+for format in csv xlsx sav; do
+    export_to "out/plain.$format" 1 --without-names results
+    export_to "out/long.$format" 1 --long results
+done
+"$PYTHON" - <<'PYTHON' || fail "the shapes in CSV and XLSX"
+import csv, openpyxl
+plain = list(csv.reader(open("out/plain.csv", newline="", encoding="utf-8")))
+assert "subject_name" not in plain[0] and "source_file" not in plain[0] and len(plain[0]) == 14 + 868
+assert not any("Иванова" in cell for row in plain for cell in row)
+book = openpyxl.load_workbook("out/plain.xlsx")["study"]
+assert "subject_name" not in [c.value for c in book[1]] and "source_file" not in [c.value for c in book[1]]
+rows = list(csv.DictReader(open("out/long.csv", newline="", encoding="utf-8")))
+assert list(rows[0].keys()) == ["examination_id", "subject_code", "statement", "answer", "response_time_s", "resumed"]
+assert len(rows) == 4 * 434, len(rows)
+na = [r for r in rows if r["subject_code"] == "NA"]
+assert [int(r["statement"]) for r in na] == list(range(1, 435))
+assert {r["resumed"] for r in na} == {"0", "1"} and {r["resumed"] for r in rows if r["subject_code"] == "12"} == {"0"}
+record = {r["statement"]: r for r in csv.DictReader(open("results/20261223-100000_NA.csv", newline="", encoding="utf-8"))}
+assert all(r["answer"] == record[r["statement"]]["answer"] and r["response_time_s"] == record[r["statement"]]["response_time_s"] for r in na)
+sheet = openpyxl.load_workbook("out/long.xlsx")["study"]
+assert sheet.max_row == 1 + 4 * 434, sheet.max_row
+PYTHON
+Rscript -e 'library(haven); p <- read_sav("out/plain.sav"); l <- read_sav("out/long.sav")
+    stopifnot(!("subject_name" %in% names(p)), !("source_file" %in% names(p)), ncol(p) == 14 + 868)
+    stopifnot(nrow(l) == 4 * 434, identical(names(l), c("examination_id", "subject_code", "statement", "answer", "response_time_s", "resumed")))' ||
+    fail "the shapes in the .sav"
+
+step "a record whose line ends became LF is read, and scored"
+rm -rf lf && mkdir lf
+tr -d '\r' <results/20261222-090507_0042.csv >lf/20261222-090507_0042.csv
+export_to out/lf.csv 0 lf
+"$TIRVANE" --score "$SCALES" lf >out/lf-score.out 2>&1 || fail "an LF record not scored: $(cat out/lf-score.out)"
+grep -q "готово" out/lf-score.out || fail "an LF record not scored: $(cat out/lf-score.out)"
 
 step "usage errors: status 2, nothing written"
 export_to out/none.csv 2

@@ -25,7 +25,7 @@ TStudy StudyOf(const QTemporaryDir &folder, const std::vector<TExamination> &exa
     return TStudy::Read(paths, &RecordFiles::Bytes, {includePartial, {}});
 }
 
-QString CsvCell(const TStudyTable &table, const TStudyRow &row, const QString &name)
+QString CsvCell(const TStudyTable &table, std::size_t row, const QString &name)
 {
     const qsizetype column = table.Names().indexOf(name);
     return StudyCsv::Field(table.Cell(row, static_cast<std::size_t>(column)),
@@ -46,6 +46,8 @@ private slots:
     void rows_followTheInstantAcrossUtcOffsets();
     void partialRow_leavesTheMissingStatementsEmpty();
     void answerLabels_areTheStatementsWhenKnown();
+    void withoutNames_leavesOutTheNameAndThePath();
+    void longTable_hasARowPerStatementAnswered();
 };
 
 void TestStudyTable::columns_areTheStudysInOrder()
@@ -76,12 +78,11 @@ void TestStudyTable::cells_holdTheRecordsValues()
     e.ResumedFrom = 300;
     const TStudy study = StudyOf(folder, {e});
     QCOMPARE(study.Rows.size(), std::size_t{1});
-    const TStudyRow &row = study.Rows.front();
     const TStudyTable table(study.Rows, {});
     const QStringList names = table.Names();
     const TExamModel model = StudyFixture::ModelOf(e);
 
-    const auto cell = [&](const char *name) { return CsvCell(table, row, QLatin1String(name)); };
+    const auto cell = [&](const char *name) { return CsvCell(table, 0, QLatin1String(name)); };
     QCOMPARE(cell("examination_id"), QString::fromStdString(StudyFixture::IdOf(7)));
     QCOMPARE(cell("subject_code"), QStringLiteral("0042"));
     QCOMPARE(cell("sex"), QStringLiteral("female"));
@@ -106,9 +107,9 @@ void TestStudyTable::cells_holdTheRecordsValues()
     QCOMPARE(cell("source_file"), QDir::toNativeSeparators(folder.filePath("7.csv")));
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-        QCOMPARE(CsvCell(table, row, QLatin1Char('a') + number),
+        QCOMPARE(CsvCell(table, 0, QLatin1Char('a') + number),
                  QLatin1String(StudyFixture::AnswerOf(7, n) ? "1" : "0"));
-        QCOMPARE(CsvCell(table, row, QStringLiteral("rt") + number),
+        QCOMPARE(CsvCell(table, 0, QStringLiteral("rt") + number),
                  QString::number(StudyFixture::TimeOf(7, n), 'f', 6));
     }
 }
@@ -144,8 +145,8 @@ void TestStudyTable::textFields_areAsTypedAndGuardedAgainInCsv()
     QCOMPARE(study.Rows.front().SubjectCode, typed);
     QCOMPARE(study.Rows.front().SubjectName, typed);
     const TStudyTable table(study.Rows, {});
-    QCOMPARE(CsvCell(table, study.Rows.front(), QStringLiteral("subject_code")), csv);
-    QCOMPARE(CsvCell(table, study.Rows.front(), QStringLiteral("subject_name")), csv);
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("subject_code")), csv);
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("subject_name")), csv);
 }
 
 void TestStudyTable::rows_followTheInstantAcrossUtcOffsets()
@@ -165,7 +166,7 @@ void TestStudyTable::rows_followTheInstantAcrossUtcOffsets()
     QCOMPARE(study.Rows[1].ExaminationId, QString::fromStdString(StudyFixture::IdOf(1)));
     QCOMPARE(study.Rows[2].ExaminationId, QString::fromStdString(StudyFixture::IdOf(2)));
     const TStudyTable table(study.Rows, {});
-    QCOMPARE(CsvCell(table, study.Rows[0], QStringLiteral("started_at_utc")),
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("started_at_utc")),
              QStringLiteral("2026-12-21T23:30:00+00:00"));
 }
 
@@ -177,13 +178,12 @@ void TestStudyTable::partialRow_leavesTheMissingStatementsEmpty()
     const TStudy study = StudyOf(folder, {e}, true);
     QCOMPARE(study.Rows.size(), std::size_t{1});
     const TStudyTable table(study.Rows, {});
-    const TStudyRow &row = study.Rows.front();
-    QCOMPARE(CsvCell(table, row, QStringLiteral("a100")),
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("a100")),
              QLatin1String(StudyFixture::AnswerOf(1, 100) ? "1" : "0"));
-    QCOMPARE(CsvCell(table, row, QStringLiteral("a101")), QString());
-    QCOMPARE(CsvCell(table, row, QStringLiteral("rt101")), QString());
-    QCOMPARE(CsvCell(table, row, QStringLiteral("finished_at")), QString());
-    QCOMPARE(CsvCell(table, row, QStringLiteral("duration_s")), QString());
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("a101")), QString());
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("rt101")), QString());
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("finished_at")), QString());
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("duration_s")), QString());
 }
 
 void TestStudyTable::answerLabels_areTheStatementsWhenKnown()
@@ -200,6 +200,64 @@ void TestStudyTable::answerLabels_areTheStatementsWhenKnown()
     const TStudyTable unknown(rows, {});
     QCOMPARE(unknown.Columns()[TStudyTable::FirstAnswer + 68].Label,
              QStringLiteral("Утверждение 069"));
+}
+
+void TestStudyTable::withoutNames_leavesOutTheNameAndThePath()
+{
+    const QTemporaryDir folder;
+    TExamination e;
+    e.Code = "0042";
+    const TStudy study = StudyOf(folder, {e});
+    const TStudyTable table(study.Rows, {}, {}, {true, false});
+    const QStringList names = table.Names();
+    QVERIFY(!names.contains(QStringLiteral("subject_name")));
+    QVERIFY(!names.contains(QStringLiteral("source_file")));
+    QCOMPARE(names.size(), 14 + 868);
+    // The rest as in the whole table, the values in their own columns.
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("subject_code")), QStringLiteral("0042"));
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("time_zone")), study.Rows[0].TimeZone);
+    QCOMPARE(CsvCell(table, 0, QStringLiteral("a001")),
+             QLatin1String(StudyFixture::AnswerOf(1, 1) ? "1" : "0"));
+}
+
+void TestStudyTable::longTable_hasARowPerStatementAnswered()
+{
+    const QTemporaryDir folder;
+    TExamination partial;
+    partial.Seed = 1;
+    partial.Answered = 100;
+    TExamination resumed;
+    resumed.Seed = 2;
+    resumed.Code = "B-2";
+    resumed.Started.Date.Day += 1; // after the partial one
+    resumed.ResumedFrom = 300;
+    const TStudy study = StudyOf(folder, {partial, resumed}, true);
+    QCOMPARE(study.Rows.size(), std::size_t{2});
+    const TStudyTable table(study.Rows, {}, {}, {false, true});
+    QCOMPARE(table.Names(), QStringList({"examination_id", "subject_code", "statement", "answer",
+                                         "response_time_s", "resumed"}));
+    QCOMPARE(table.RowCount(), std::size_t{100 + 434});
+    const auto row = [&](std::size_t r) {
+        QStringList cells;
+        for (const QString &name : table.Names()) {
+            cells << CsvCell(table, r, name);
+        }
+        return cells;
+    };
+    const auto expected = [](const TExamination &e, int n, bool after) {
+        return QStringList{QString::fromStdString(StudyFixture::IdOf(e.Seed)),
+                           QString::fromStdString(e.Code),
+                           QString::number(n),
+                           QLatin1String(StudyFixture::AnswerOf(e.Seed, n) ? "1" : "0"),
+                           QStringLiteral("%1").arg(StudyFixture::TimeOf(e.Seed, n), 0, 'f', 6),
+                           QLatin1String(after ? "1" : "0")};
+    };
+    QCOMPARE(row(0), expected(partial, 1, false));
+    QCOMPARE(row(99), expected(partial, 100, false));
+    QCOMPARE(row(100), expected(resumed, 1, false));
+    QCOMPARE(row(100 + 298), expected(resumed, 299, false));
+    QCOMPARE(row(100 + 299), expected(resumed, 300, true));
+    QCOMPARE(row(100 + 433), expected(resumed, 434, true));
 }
 
 QTEST_GUILESS_MAIN(TestStudyTable)

@@ -42,6 +42,7 @@ private slots:
     void read_refusesFaultsWithTheirLine();
     void read_byteOrderMarkIsLeftOutAndNeverKept();
     void read_needlessGuardsStillOneSubject();
+    void read_lineFeedsThroughout_areReadAndGoOnInCrlf();
     void largestRecordOfRegistration_isWithinTheReadersLimit();
     void finishedAt_isTheLastOnsetAndItsTime_data();
     void finishedAt_isTheLastOnsetAndItsTime();
@@ -339,9 +340,12 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
         << WithField(five, 5, 14, ",") << 5 << QStringLiteral("16 столбцов, а должно быть 15");
     QTest::newRow("empty line") << WithField(five, 4, 0, "").replace("\r\n,", "\r\n\r\n,") << 4
                                 << QStringLiteral("1 столбец, а должно быть 15");
-    QTest::newRow("line feeds only")
-        << Joined(five).replace("\r\n", "\n") << 1
-        << QStringLiteral("строки разделены иначе, чем в записях программы");
+    // Line feeds throughout are CRLF made LF and read; some rows of one and some of the other
+    // are a file edited by hand.
+    QByteArray mixed = Joined(five);
+    mixed.replace(mixed.indexOf("\r\n", mixed.indexOf("\r\n") + 2), 2, "\n");
+    QTest::newRow("one line feed among CRLF")
+        << mixed << 2 << QStringLiteral("строки разделены иначе, чем в записях программы");
     QTest::newRow("wrong header")
         << WithField(five, 1, 14, "resumed") << 1
         << QStringLiteral("строка заголовка отличается от заголовка записи обследования");
@@ -377,6 +381,24 @@ void TestResultsCsv::read_byteOrderMarkIsLeftOutAndNeverKept()
     // What goes on being written starts with the header, as the writer makes it.
     QCOMPARE(record.Text, text);
     QCOMPARE(record.Model.StatementsLeft(), 5);
+}
+
+void TestResultsCsv::read_lineFeedsThroughout_areReadAndGoOnInCrlf()
+{
+    // As dos2unix or git leaves a record: the same rows, every line end a bare line feed.
+    const QByteArray text = ResultsCsv::Text(RecordAfter(5), TestProvenance());
+    QByteArray lf = text;
+    lf.replace("\r\n", "\n");
+    const ResultsCsv::TRecord record = ResultsCsv::Read(lf);
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
+    QCOMPARE(record.Model.StatementsLeft(), 5);
+    QCOMPARE(record.Model.SubjectCode, std::string("A-17"));
+    // Rows written after it end as the writer ends them.
+    QCOMPARE(record.Text, text);
+    QByteArray more = record.Text;
+    int rows = 5;
+    ResultsCsv::Append(RecordAfter(7), TestProvenance(), more, rows);
+    QCOMPARE(more, ResultsCsv::Text(RecordAfter(7), TestProvenance()));
 }
 
 void TestResultsCsv::read_needlessGuardsStillOneSubject()

@@ -49,6 +49,8 @@ int Code(SystemError::TCause cause)
         return EROFS;
     case TCause::NotAFolder:
         return ENOTDIR;
+    case TCause::Busy:
+        return EBUSY;
     default:
         return 0;
     }

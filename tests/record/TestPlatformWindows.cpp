@@ -43,6 +43,8 @@ int Code(SystemError::TCause cause)
         return ERROR_WRITE_PROTECT;
     case TCause::NotAFolder:
         return ERROR_DIRECTORY;
+    case TCause::Busy:
+        return ERROR_SHARING_VIOLATION;
     default:
         return 0;
     }

@@ -43,12 +43,16 @@ void TestRecordFiles::named_listsEachRecordOnce_data()
                                    << QStringList{"r/a.csv", "r/c.csv"} << QString();
     QTest::newRow("unfinished only") << r << TKind::Unfinished << false << false << false
                                      << QStringList{"r/b.csv.partial"} << QString();
-    QTest::newRow("recursive: the subfolders' too")
+    // r/linked is a link to a folder elsewhere, r/sub/up one back to r, r/sub/again one to
+    // r/linked: each real folder is walked once, and the walk ends.
+    QTest::newRow("recursive: the subfolders' too, linked ones once")
         << r << TKind::Any << true << false << false
-        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/sub/d.csv"} << QString();
+        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/linked/g.csv", "r/sub/d.csv"}
+        << QString();
     QTest::newRow("recursive with hidden: a hidden folder's too")
         << r << TKind::Any << true << true << false
-        << QStringList{"r/.old/f.csv", "r/a.csv", "r/b.csv.partial", "r/c.csv", "r/sub/d.csv"}
+        << QStringList{"r/.old/f.csv", "r/a.csv",        "r/b.csv.partial",
+                       "r/c.csv",      "r/linked/g.csv", "r/sub/d.csv"}
         << QString();
     QTest::newRow("special: a pipe of a record's name, for its reader to refuse")
         << r << TKind::Any << false << false << true
@@ -84,6 +88,24 @@ void TestRecordFiles::named_listsEachRecordOnce()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QCOMPARE(mkfifo("r/pipe.csv", 0600), 0);
+    QVERIFY(QDir().mkpath(QStringLiteral("elsewhere")));
+    QFile linked(QStringLiteral("elsewhere/g.csv"));
+    QVERIFY(linked.open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(QStringLiteral("../elsewhere"), QStringLiteral("r/linked")));
+    QVERIFY(QFile::link(QStringLiteral(".."), QStringLiteral("r/sub/up")));
+    QVERIFY(QFile::link(QStringLiteral("../linked"), QStringLiteral("r/sub/again")));
+    // The export's own tables and a scores file, under names a record could have.
+    const std::pair<const char *, QByteArray> outputs[] = {
+        {"r/study.csv", "examination_id,subject_code,subject_name,sex\r\n"},
+        {"r/long.csv", "\xEF\xBB\xBF"
+                       "examination_id,subject_code,statement\r\n"},
+        {"r/scores.csv", "row_type,id,name,raw_score,keyed_statements\r\n"},
+    };
+    for (const auto &[name, header] : outputs) {
+        QFile output(QString::fromLatin1(name));
+        QVERIFY(output.open(QIODevice::WriteOnly));
+        QCOMPARE(output.write(header), header.size());
+    }
 
     const TOutcome<QStringList> named = RecordFiles::Named(
         arguments, {.Kind = kind, .Recursive = recursive, .Hidden = hidden, .Special = special});

@@ -1,5 +1,6 @@
 #include "RecordWording.h"
 #include "SystemError.h"
+#include "TestPlatform.h"
 
 #include <QTest>
 
@@ -10,6 +11,8 @@ class TestRecordWording : public QObject
 private slots:
     void report_savedAnswersAgreeWithTheirCount_data();
     void report_savedAnswersAgreeWithTheirCount();
+    void report_fileHeldByAReader_toldOnlyIfItStillIs_data();
+    void report_fileHeldByAReader_toldOnlyIfItStillIs();
     void finished_countsAgreeWithTheirNouns_data();
     void finished_countsAgreeWithTheirNouns();
 };
@@ -43,6 +46,42 @@ void TestRecordWording::report_savedAnswersAgreeWithTheirCount()
                                     "время обследования записать результаты не удалось: 1 "
                                     "неудачная попытка (причина: %1).")
                          .arg(SystemError::Reason(5)));
+}
+
+void TestRecordWording::report_fileHeldByAReader_toldOnlyIfItStillIs_data()
+{
+    QTest::addColumn<bool>("lastWritten");
+    QTest::addColumn<int>("otherFailures");
+    QTest::addColumn<QString>("told");
+    const QString busy = SystemError::Reason(TestPlatform::Code(SystemError::TCause::Busy));
+    QTest::newRow("let go before the next write") << true << 0 << QString();
+    QTest::newRow("still held at the end")
+        << false << 0
+        << "Ответы на утверждения с первого по 40-е сохранены в файле\n/r/x.csv.partial\n"
+           "Ответы на остальные утверждения на диск не попали.\n\nВо время обследования "
+           "записать результаты не удалось: 4 неудачные попытки (причина: " +
+               busy + ").";
+    QTest::newRow("let go, and a full disk besides")
+        << true << 1
+        << "Все ответы, данные до сих пор, сохранены в файле\n/r/x.csv.partial\n\nВо время "
+           "обследования записать результаты не удалось: 1 неудачная попытка (причина: " +
+               SystemError::Reason(TestPlatform::Code(SystemError::TCause::NoSpace)) + ").";
+}
+
+void TestRecordWording::report_fileHeldByAReader_toldOnlyIfItStillIs()
+{
+    QFETCH(bool, lastWritten);
+    QFETCH(int, otherFailures);
+    QFETCH(QString, told);
+    TRecordState state;
+    state.SavedPath = QStringLiteral("/r/x.csv.partial");
+    state.SavedRows = 40;
+    state.LastWritten = lastWritten;
+    state.HeldFailures = 4;
+    state.Failures = otherFailures;
+    state.FailureError = TestPlatform::Code(otherFailures > 0 ? SystemError::TCause::NoSpace
+                                                              : SystemError::TCause::Busy);
+    QCOMPARE(RecordWording::Report(state), told);
 }
 
 void TestRecordWording::finished_countsAgreeWithTheirNouns_data()

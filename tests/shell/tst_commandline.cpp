@@ -16,6 +16,8 @@ private slots:
     void statementsFile();
     void resume_data();
     void resume();
+    void database_data();
+    void database();
 };
 
 void TestCommandLine::options_data()
@@ -148,6 +150,61 @@ void TestCommandLine::resume()
     QCOMPARE(commandLine.Action(), refusal.isEmpty() ? TAction::Run : TAction::Misuse);
     QCOMPARE(commandLine.Refusal(), refusal);
     QCOMPARE(commandLine.ResumePath(), record);
+}
+
+void TestCommandLine::database_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("refused");
+
+    const QString service = QStringLiteral("service=tirvane");
+    QTest::newRow("none") << QStringList{} << QByteArray() << QString() << QString();
+    QTest::newRow("a service") << QStringList{QStringLiteral("--database"), service} << QByteArray()
+                               << service << QString();
+    QTest::newRow("from the settings")
+        << QStringList{} << QByteArray("database = host=db dbname=tirvane\n")
+        << QStringLiteral("host=db dbname=tirvane") << QString();
+    QTest::newRow("the command line wins")
+        << QStringList{QStringLiteral("--database=") + service}
+        << QByteArray("database = host=db\n") << service << QString();
+    QTest::newRow("a password") << QStringList{QStringLiteral("--database"),
+                                               QStringLiteral("host=db password=secret")}
+                                << QByteArray() << QString()
+                                << QStringLiteral("--database: в строке");
+    QTest::newRow("a password in a URI")
+        << QStringList{QStringLiteral("--database"),
+                       QStringLiteral("postgresql://u:secret@db/tirvane")}
+        << QByteArray() << QString() << QStringLiteral("--database: в строке");
+    QTest::newRow("a password in the settings, told with its line")
+        << QStringList{} << QByteArray("[Tirvane]\ndatabase = host=db password=secret\n")
+        << QString() << QStringLiteral("tirvane.conf, строка 2: в строке");
+    QTest::newRow("what libpq cannot read")
+        << QStringList{QStringLiteral("--database"), QStringLiteral("host='db")} << QByteArray()
+        << QString() << QStringLiteral("--database: строка подключения к базе данных не разобрана");
+}
+
+void TestCommandLine::database()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, database);
+    QFETCH(QString, refused);
+
+    arguments.prepend(QStringLiteral("tirvane"));
+    const TCommandLine commandLine(
+        arguments, QStringLiteral("/default"),
+        TSettings::Parse(settings, QStringLiteral("/etc/tirvane/tirvane.conf")));
+    if (refused.isEmpty()) {
+        QCOMPARE(commandLine.Action(), TAction::Run);
+        QCOMPARE(commandLine.Database(), database);
+    } else {
+        QCOMPARE(commandLine.Action(), TAction::Misuse);
+        QVERIFY2(commandLine.Refusal().contains(refused), qPrintable(commandLine.Refusal()));
+        // The value is never repeated: it holds the password.
+        QVERIFY(!commandLine.Refusal().contains(QStringLiteral("secret")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

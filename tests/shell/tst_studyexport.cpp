@@ -54,6 +54,8 @@ private slots:
     void run_neverWritesOverAnInput_data();
     void run_neverWritesOverAnInput();
     void run_aFullDiskLeavesTheOldTableAndNoTrace();
+    void run_noRecordTaken_leavesTheOldTable();
+    void run_tableInTheRecordsFolder_isNoInputAndIsWrittenAgain();
 
 private:
     std::unique_ptr<QTemporaryDir> Root;
@@ -180,6 +182,38 @@ void TestStudyExport::run_aFullDiskLeavesTheOldTableAndNoTrace()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the old table"));
     QCOMPARE(QDir(QStringLiteral("out")).entryList(QDir::Files), QStringList{"t.csv"});
+}
+
+void TestStudyExport::run_noRecordTaken_leavesTheOldTable()
+{
+    const QString out = QStringLiteral("good.sav");
+    QVERIFY(StudyFixture::Write(out, "the good table"));
+    const StudyExport::TResult result =
+        StudyExport::Run(Request(out, {QStringLiteral("study/c.csv.partial")}));
+    QCOMPARE(result.Status, StudyExport::NotWritten);
+    QVERIFY2(result.Refusal.contains(QStringLiteral("ни одна запись не взята: таблица good.sav "
+                                                    "не записана, прежний файл оставлен как был")),
+             qPrintable(result.Refusal));
+    QFile old(out);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the good table"));
+}
+
+void TestStudyExport::run_tableInTheRecordsFolder_isNoInputAndIsWrittenAgain()
+{
+    const QString out = QStringLiteral("study/table.csv");
+    for (int run = 1; run <= 2; ++run) {
+        const StudyExport::TResult result =
+            StudyExport::Run(Request(out, {QStringLiteral("study")}));
+        QCOMPARE(result.Status, StudyExport::SomeSkipped);
+        QVERIFY2(result.Lines.last().startsWith(QStringLiteral("Итого файлов: 3; взято: 2;")),
+                 qPrintable(result.Lines.join(QLatin1Char('\n'))));
+    }
+    // Under another name it is no input either.
+    QVERIFY(QFile::copy(out, QStringLiteral("study/copy.csv")));
+    const StudyExport::TResult again = StudyExport::Run(Request(out, {QStringLiteral("study")}));
+    QVERIFY2(!again.Lines.join(QLatin1Char('\n')).contains(QStringLiteral("copy.csv")),
+             qPrintable(again.Lines.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestStudyExport)

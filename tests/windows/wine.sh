@@ -311,6 +311,28 @@ eventually 10 gone "О программе" || fail "Enter did not close the Abou
 still_locked "the About box"
 answer_next
 
+step "a reader holding the running record, as a viewer does: the record stays in the results folder, and every answer reaches it once the reader lets go"
+held=("$results"/*_4217.csv.partial)
+"$wine" "$WINPROBE" holdfile "Z:${held[0]//\//\\}" 6 >"$WORK/holdfile.log" 2>&1 &
+holder=$!
+eventually 20 grep -q held "$WORK/holdfile.log" ||
+    fail "the probe could not hold the record: $(cat "$WORK/holdfile.log")"
+for _ in 1 2 3 4; do
+    n=$((n + 1))
+    xdotool key $((n % 2)) Return
+    sleep 0.5
+done
+screenshot 8d-record-held
+# The reader does hold it: no write has replaced the file since.
+recorded $((n - 4)) || fail "the record held was replaced: the reader did not hold it"
+wait "$holder" || fail "the probe failed: $(cat "$WORK/holdfile.log")"
+grep -q "let go" "$WORK/holdfile.log" || fail "the probe did not let go: $(cat "$WORK/holdfile.log")"
+still_locked "a reader holding the record"
+answer_next
+[ -z "$(find "$WINEPREFIX/drive_c/users" -path "*Tirvane*records*" -name "*_4217*")" ] ||
+    fail "the record went to the fallback folder: $(find "$WINEPREFIX/drive_c/users" -path "*Tirvane*records*")"
+[ -z "$(find "$results" -name "*_4217*.moved*")" ] || fail "the record was moved: $(ls "$results")"
+
 step "a second copy is refused: a box, exit status 3, the taskbar and the work area untouched"
 timeout 60 "$wine" "$program" --results-dir "Z:$WORK/second" >"$WORK/second.stdout" \
     2>"$WORK/second.stderr" &

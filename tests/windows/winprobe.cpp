@@ -14,6 +14,8 @@
 //   winprobe minimize TITLE  minimizes the window of that title
 //   winprobe fields TITLE    the text of each visible edit field in the window of that title
 //                      (an installer's page), a line each
+//   winprobe holdfile PATH SECONDS  keeps the file open for reading as a viewer or a spreadsheet
+//                      does (without FILE_SHARE_DELETE) for that long: "held", then "let go"
 //   winprobe hold      keeps a window of its own open until killed, so that the desktop stays
 //
 // Text goes out in UTF-8.
@@ -188,12 +190,31 @@ int Minimize(const wchar_t *title)
 
 } // namespace
 
+int HoldFile(const wchar_t *path, int seconds)
+{
+    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "cannot open the file: error %lu\n", GetLastError());
+        return 1;
+    }
+    Print(L"held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    CloseHandle(file);
+    Print(L"let go\n");
+    return 0;
+}
+
 int wmain(int argc, wchar_t *argv[])
 {
     // A process whose very first call into user32 is FindWindowW gets no taskbar from Wine.
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     const std::wstring command = argc >= 2 ? argv[1] : L"";
+    if (argc == 4 && command == L"holdfile") {
+        return HoldFile(argv[2], std::stoi(argv[3]));
+    }
     if (argc == 3 && command == L"buttons") {
         return Buttons(argv[2]);
     }
@@ -228,7 +249,7 @@ int wmain(int argc, wchar_t *argv[])
         return Hold();
     } else {
         std::fputs("usage: winprobe windows|screen|workarea|taskbar|menu|hold|buttons TITLE|"
-                   "topmost TITLE|minimize TITLE|fields TITLE\n",
+                   "topmost TITLE|minimize TITLE|fields TITLE|holdfile PATH SECONDS\n",
                    stderr);
         return 64;
     }

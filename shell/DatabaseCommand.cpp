@@ -1,0 +1,127 @@
+#include "DatabaseCommand.h"
+
+#include "Database.h"
+#include "Headless.h"
+#include "RecordFiles.h"
+#include "RecordName.h"
+#include "RecordUpload.h"
+#include "Schema.h"
+#include "StudyExport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace DatabaseCommand {
+
+namespace {
+
+const QString SetupOption = QStringLiteral("--db-setup");
+const QString ImportOption = QStringLiteral("--db-import");
+
+int Misused(std::ostream &error, const QString &why)
+{
+    error << "tirvane: " << why.toStdString() << '\n' << Headless::HelpHint << std::endl;
+    return StudyExport::Refused;
+}
+
+int Unreachable(std::ostream &error, const TFailures &faults)
+{
+    error << "tirvane: " << Failures::OnOneLine(faults).toStdString() << std::endl;
+    return StudyExport::NotWritten;
+}
+
+int Setup(TDatabase &database, std::ostream &out, std::ostream &error)
+{
+    const TOutcome<Schema::TSetUp> done = Schema::Setup(database);
+    if (!done) {
+        return Unreachable(error, done.Failures());
+    }
+    if (done->Before == done->Now) {
+        out << "База данных лаборатории уже готова (шаг схемы " << done->Now << ")." << std::endl;
+    } else {
+        out << "База данных лаборатории готова: шаг схемы " << done->Now << " (был " << done->Before
+            << ")." << std::endl;
+    }
+    return StudyExport::AllTaken;
+}
+
+int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, std::ostream &error)
+{
+    RecordFiles::TListing listing;
+    listing.Recursive = true;
+    const TOutcome<QStringList> files = RecordFiles::Named(inputs, listing);
+    if (!files) {
+        return Misused(error, Failures::OnOneLine(files.Failures()));
+    }
+    int taken = 0;
+    int held = 0;
+    int skipped = 0;
+    for (const QString &file : *files) {
+        const std::string shown = QDir::toNativeSeparators(file).toStdString();
+        const TOutcome<QByteArray> bytes = RecordFiles::Bytes(file);
+        const TOutcome<RecordUpload::TAnswer> answer =
+            bytes ? RecordUpload::Put(database, *bytes,
+                                      !RecordName::FinalStem(QFileInfo(file).fileName()).isEmpty())
+                  : TOutcome<RecordUpload::TAnswer>(bytes.Failures());
+        if (!answer && database.Broken()) {
+            out.flush();
+            return Unreachable(error, answer.Failures());
+        }
+        if (!answer) {
+            ++skipped;
+            out << "пропущена: " << shown << ": "
+                << Failures::OnOneLine(answer.Failures()).toStdString() << '\n';
+        } else if (*answer == RecordUpload::TAnswer::Conflict) {
+            ++skipped;
+            out << "пропущена: " << shown
+                << ": база уже хранит это обследование в другом виде; присланное отложено там "
+                   "как расхождение\n";
+        } else if (*answer == RecordUpload::TAnswer::Same) {
+            ++held;
+            out << "уже есть: " << shown << '\n';
+        } else {
+            ++taken;
+            out << "взята: " << shown << '\n';
+        }
+    }
+    out << "Итого файлов: " << files->size() << "; взято: " << taken << "; уже было: " << held
+        << "; пропущено: " << skipped << '.' << std::endl;
+    return skipped > 0 ? StudyExport::SomeSkipped : StudyExport::AllTaken;
+}
+
+} // namespace
+
+bool Named(const QStringList &arguments)
+{
+    return arguments.size() > 1 && (arguments[1] == SetupOption || arguments[1] == ImportOption);
+}
+
+int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
+{
+    const QString &command = arguments[1];
+    const QStringList operands = arguments.mid(2);
+    if (operands.isEmpty() || (command == SetupOption && operands.size() != 1)) {
+        return Misused(error,
+                       command == SetupOption
+                           ? QStringLiteral("после %1 нужна одна строка подключения").arg(command)
+                           : QStringLiteral("после %1 нужны строка подключения и хотя бы "
+                                            "одна запись или папка с записями")
+                                 .arg(command));
+    }
+    if (command == ImportOption && operands.size() < 2) {
+        return Misused(error, QStringLiteral("после %1 нужна хотя бы одна запись или папка с "
+                                             "записями")
+                                  .arg(command));
+    }
+    if (const TFailures faults = TDatabase::Check(operands.first()); !faults.empty()) {
+        return Misused(error, Failures::OnOneLine(faults));
+    }
+    TOutcome<TDatabase> database = TDatabase::Open(operands.first());
+    if (!database) {
+        return Unreachable(error, database.Failures());
+    }
+    return command == SetupOption ? Setup(database.Value(), out, error)
+                                  : Import(database.Value(), operands.mid(1), out, error);
+}
+
+} // namespace DatabaseCommand

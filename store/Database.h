@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Failure.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct pg_conn;
+
+// One connection to the lab's PostgreSQL store, used by one thread at a time. Every statement
+// goes with its values as parameters, never spliced into its text.
+class TDatabase
+{
+public:
+    // A value handed to a statement: text, or bytes sent as they are (bytea).
+    struct TValue
+    {
+        QByteArray Bytes;
+        bool Binary = false;
+        bool Null = false;
+
+        static TValue Text(const QString &text) { return {text.toUtf8(), false, false}; }
+        static TValue Data(const QByteArray &bytes) { return {bytes, true, false}; }
+        static TValue None() { return {{}, false, true}; }
+    };
+    // The rows a statement gave, each field as text; nothing for SQL's null.
+    using TRow = std::vector<std::optional<QString>>;
+    using TRows = std::vector<TRow>;
+
+    // Connects as conninfo says (a libpq connection string, URI or "service=NAME"); waits at most
+    // connectSeconds for the server when conninfo sets no connect_timeout of its own.
+    static TOutcome<TDatabase> Open(const QString &conninfo, int connectSeconds = 10);
+    // Refuses a connection string that cannot be read, or that holds a password, which belongs
+    // in libpq's password file or a client certificate, never in a settings file or on a command
+    // line that other users see.
+    static TFailures Check(const QString &conninfo);
+
+    TDatabase(TDatabase &&) noexcept;
+    TDatabase &operator=(TDatabase &&) noexcept;
+    ~TDatabase();
+
+    TOutcome<TRows> Query(const QString &sql, const std::vector<TValue> &values = {});
+    // The same, for a statement that gives no rows.
+    TFailures Run(const QString &sql, const std::vector<TValue> &values = {});
+    // The connection broke (the server went away): it must be opened again.
+    bool Broken() const;
+
+private:
+    explicit TDatabase(pg_conn *connection);
+
+    struct TFree
+    {
+        void operator()(pg_conn *connection) const;
+    };
+    std::unique_ptr<pg_conn, TFree> Connection;
+};

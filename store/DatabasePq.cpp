@@ -1,0 +1,128 @@
+#include "Database.h"
+
+#include <libpq-fe.h>
+
+namespace {
+
+QString ServerSaid(const char *message)
+{
+    // libpq's own words, in the server's language; the first line is what went wrong.
+    return QString::fromUtf8(message).trimmed().section(QLatin1Char('\n'), 0, 0);
+}
+
+TFailure ConnectionFailure(const QString &why)
+{
+    return TFailure(QStringLiteral("не удалось подключиться к серверу базы данных: %1").arg(why));
+}
+
+} // namespace
+
+void TDatabase::TFree::operator()(pg_conn *connection) const
+{
+    PQfinish(connection);
+}
+
+TDatabase::TDatabase(pg_conn *connection) : Connection(connection) {}
+TDatabase::TDatabase(TDatabase &&) noexcept = default;
+TDatabase &TDatabase::operator=(TDatabase &&) noexcept = default;
+TDatabase::~TDatabase() = default;
+
+TFailures TDatabase::Check(const QString &conninfo)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!options) {
+        const QString why = error ? ServerSaid(error) : QStringLiteral("не хватает памяти");
+        PQfreemem(error);
+        return {
+            TFailure(QStringLiteral("строка подключения к базе данных не разобрана: %1").arg(why))};
+    }
+    bool password = false;
+    for (const PQconninfoOption *option = options; option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val) {
+            password = true;
+        }
+    }
+    PQconninfoFree(options);
+    if (password) {
+        return {TFailure(QStringLiteral(
+            "в строке подключения к базе данных есть пароль; его место в файле паролей libpq "
+            "(~/.pgpass, на Windows %APPDATA%\\postgresql\\pgpass.conf) или в сертификате "
+            "клиента, а не в настройках и не в командной строке, которые видны другим"))};
+    }
+    return {};
+}
+
+TOutcome<TDatabase> TDatabase::Open(const QString &conninfo, int connectSeconds)
+{
+    if (TFailures faults = Check(conninfo); !faults.empty()) {
+        return faults;
+    }
+    const QByteArray dbname = conninfo.toUtf8();
+    const QByteArray timeout = QByteArray::number(connectSeconds);
+    // The string's own values come after the default and so win over it.
+    const char *keywords[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
+    const char *values[] = {timeout.constData(), "UTF8", dbname.constData(), nullptr};
+    TDatabase database(PQconnectdbParams(keywords, values, 1));
+    if (!database.Connection) {
+        return ConnectionFailure(QStringLiteral("не хватает памяти"));
+    }
+    if (PQstatus(database.Connection.get()) != CONNECTION_OK) {
+        return ConnectionFailure(ServerSaid(PQerrorMessage(database.Connection.get())));
+    }
+    return database;
+}
+
+bool TDatabase::Broken() const
+{
+    return !Connection || PQstatus(Connection.get()) != CONNECTION_OK;
+}
+
+TOutcome<TDatabase::TRows> TDatabase::Query(const QString &sql, const std::vector<TValue> &values)
+{
+    std::vector<const char *> data;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const TValue &value : values) {
+        data.push_back(value.Null ? nullptr : value.Bytes.constData());
+        lengths.push_back(static_cast<int>(value.Bytes.size()));
+        formats.push_back(value.Binary ? 1 : 0);
+    }
+    const QByteArray text = sql.toUtf8();
+    // Without values the text may hold several statements, as a setup step does.
+    std::unique_ptr<PGresult, void (*)(PGresult *)> result(
+        values.empty()
+            ? PQexec(Connection.get(), text.constData())
+            : PQexecParams(Connection.get(), text.constData(), static_cast<int>(values.size()),
+                           nullptr, data.data(), lengths.data(), formats.data(), 0),
+        PQclear);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        const QString why = ServerSaid(result && *PQresultErrorMessage(result.get())
+                                           ? PQresultErrorMessage(result.get())
+                                           : PQerrorMessage(Connection.get()));
+        return TFailure(Broken() ? QStringLiteral("соединение с базой данных лаборатории "
+                                                  "прервалось: %1")
+                                       .arg(why)
+                                 : QStringLiteral("база данных лаборатории отказала: %1").arg(why));
+    }
+    TRows rows;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        TRow &fields = rows.emplace_back();
+        for (int field = 0; field < PQnfields(result.get()); ++field) {
+            if (PQgetisnull(result.get(), row, field)) {
+                fields.emplace_back();
+            } else {
+                fields.emplace_back(QString::fromUtf8(PQgetvalue(result.get(), row, field),
+                                                      PQgetlength(result.get(), row, field)));
+            }
+        }
+    }
+    return rows;
+}
+
+TFailures TDatabase::Run(const QString &sql, const std::vector<TValue> &values)
+{
+    TOutcome<TRows> done = Query(sql, values);
+    return done ? TFailures{} : done.Failures();
+}

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The lab's store as its administrator sets it up and fills it from folders, against a server of
+# the test's own: the schema made once however often it is asked for, the roles the server holds
+# each account to, the records loaded once, and what the store holds never replaced.
+# shellcheck source=../headless.sh
+source "$(dirname "$0")/../headless.sh"
+# shellcheck source=pg-cluster.sh
+source "$(dirname "$0")/pg-cluster.sh"
+
+rm -rf "$WORK" && mkdir -p "$WORK"
+pg_start
+admin="$PG_HOST_CONN user=admin"
+
+# run NAME ARGS...: the program's status, standard output and error kept as $WORK/NAME.*
+run() {
+    local name=$1
+    shift
+    set +e
+    "$TIRVANE" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err"
+    echo $? >"$WORK/$name.status"
+    set -e
+}
+status_is() {
+    [ "$(cat "$WORK/$1.status")" = "$2" ] ||
+        fail "$1: exit status $(cat "$WORK/$1.status"), not $2: $(cat "$WORK/$1.err" "$WORK/$1.out")"
+}
+
+step "--db-setup makes the schema and the roles, and a second run changes nothing"
+run setup --db-setup "$admin"
+status_is setup 0
+grep -q "готова: шаг схемы 1 (был 0)" "$WORK/setup.out" || fail "setup said: $(cat "$WORK/setup.out")"
+run setup-again --db-setup "$admin"
+status_is setup-again 0
+grep -q "уже готова (шаг схемы 1)" "$WORK/setup-again.out" ||
+    fail "a second setup said: $(cat "$WORK/setup-again.out")"
+[ "$(PG_DB=lab pg_admin "SELECT count(*) FROM pg_roles WHERE rolname LIKE 'tirvane\_%'")" = 3 ] ||
+    fail "the three roles are not there"
+
+step "two setups at once on a new database: one makes it, the other finds it made"
+PG_DB=postgres pg_admin "CREATE DATABASE lab2"
+run race1 --db-setup "${admin/dbname=lab/dbname=lab2}" &
+run race2 --db-setup "${admin/dbname=lab/dbname=lab2}" &
+wait
+status_is race1 0
+status_is race2 0
+
+step "a password in the connection string is refused before anything is sent, its value not repeated"
+run password --db-setup "$admin password=pw-admin"
+status_is password 2
+grep -q "пароль" "$WORK/password.err" || fail "no reason given: $(cat "$WORK/password.err")"
+! grep -q "pw-admin" "$WORK/password.err" || fail "the password was repeated"
+run password-uri --db-setup "postgresql://admin:pw-admin@localhost:$PG_PORT/lab"
+status_is password-uri 2
+
+step "a wrong password and a server whose certificate another CA signed are refused by name"
+run wrong-role --db-setup "$PG_HOST_CONN user=nobody"
+status_is wrong-role 3
+grep -q "не удалось подключиться к серверу базы данных" "$WORK/wrong-role.err" ||
+    fail "a refused login said: $(cat "$WORK/wrong-role.err")"
+PG_DB=lab pg_admin "CREATE ROLE stranger LOGIN PASSWORD 'the-right-one'"
+printf '*:%s:*:stranger:a-wrong-one\n' "$PG_PORT" >>"$PGPASSFILE"
+run wrong-password --db-setup "$PG_HOST_CONN user=stranger"
+status_is wrong-password 3
+grep -q "password authentication failed" "$WORK/wrong-password.err" ||
+    fail "a wrong password said: $(cat "$WORK/wrong-password.err")"
+run wrong-ca --db-setup "${admin/$PG_CA/$PG_DIR/other/ca.crt}"
+status_is wrong-ca 3
+grep -q "certificate" "$WORK/wrong-ca.err" || fail "a wrong certificate said: $(cat "$WORK/wrong-ca.err")"
+
+step "--db-import loads each record once; a second import finds them there"
+"$MAKE_RECORDS" "$WORK/records" 3 >/dev/null
+mkdir -p "$WORK/records/sub"
+mv "$WORK/records/S00003.csv" "$WORK/records/sub/"
+run import --db-import "$admin" "$WORK/records"
+status_is import 0
+grep -q "взято: 3; уже было: 0; пропущено: 0" "$WORK/import.out" || fail "import said: $(cat "$WORK/import.out")"
+run import-again --db-import "$admin" "$WORK/records"
+status_is import-again 0
+grep -q "взято: 0; уже было: 3" "$WORK/import-again.out" || fail "a second import said: $(cat "$WORK/import-again.out")"
+pg_account psychologist tirvane_psychologist
+[ "$(pg_as psychologist "SELECT count(*) FROM tirvane.examinations WHERE finished")" = 3 ] ||
+    fail "the psychologist does not read three finished examinations"
+[ "$(pg_as psychologist "SELECT record_sha256 FROM tirvane.examinations ORDER BY subject_code LIMIT 1")" = \
+    "$(sha256sum "$WORK/records/S00001.csv" | cut -d' ' -f1)" ] || fail "the store's record is not the file byte for byte"
+
+step "the same examination with other content is kept aside, never in the place of what is held"
+mkdir -p "$WORK/changed"
+sed '3s/,1,/,0,/; 3s/,0,/,1,/' "$WORK/records/S00001.csv" >"$WORK/changed/S00001.csv"
+cmp -s "$WORK/records/S00001.csv" "$WORK/changed/S00001.csv" && fail "the fixture did not change"
+run conflict --db-import "$admin" "$WORK/changed"
+status_is conflict 1
+grep -q "пропущена: .*расхождение" "$WORK/conflict.out" || fail "a conflict said: $(cat "$WORK/conflict.out")"
+[ "$(pg_as psychologist "SELECT count(*) FROM tirvane.conflicts")" = 1 ] || fail "the conflict is not kept"
+[ "$(pg_as psychologist "SELECT count(*) FROM tirvane.examinations WHERE record_sha256 = '$(sha256sum "$WORK/records/S00001.csv" | cut -d' ' -f1)'")" = 1 ] ||
+    fail "what the store held was replaced"
+
+step "a station reads no table, and cannot move on another's examination"
+pg_account station1 tirvane_station
+if pg_as station1 "SELECT count(*) FROM tirvane.examinations" 2>"$WORK/station-read.err"; then
+    fail "a station read the examinations"
+fi
+grep -q "permission denied" "$WORK/station-read.err" || fail "the refusal said: $(cat "$WORK/station-read.err")"
+id=$(pg_as psychologist "SELECT examination_id FROM tirvane.examinations ORDER BY subject_code LIMIT 1")
+[ "$(pg_as station1 "SELECT tirvane.put_record('$id', 'x'::bytea, 'S1', 'N', 1::smallint, NULL, 's', 'h', 434, false)")" = conflict ] ||
+    fail "a station moved on another's examination"
+[ "$(pg_as psychologist "SELECT count(*) FROM tirvane.conflicts")" = 2 ] || fail "the station's attempt is not kept"
+
+step "a damaged record and a path that names nothing"
+printf 'not a record\n' >"$WORK/changed/20260101-000000_bad.csv"
+run damaged --db-import "$admin" "$WORK/changed/20260101-000000_bad.csv"
+status_is damaged 1
+run nothing --db-import "$admin" "$WORK/no-such-folder"
+status_is nothing 2
+
+step "the server away: the import says so and stops"
+pg_stop
+run away --db-import "$admin" "$WORK/records"
+status_is away 3
+echo "store commands: all steps passed"
