@@ -9,37 +9,45 @@ namespace RegularFile {
 
 namespace {
 
-const char *const NotAFile = "это не обычный файл, а канал или устройство: читать из него нельзя";
+QString NotAFile()
+{
+    return QStringLiteral("это не обычный файл, а канал или устройство: читать из него нельзя");
+}
 
 } // namespace
 
 // The type is checked before the open, for a message that names the problem, and again on what
 // was opened: a file may be swapped for a FIFO in between.
-std::string Open(const QString &path, QFile &file)
+std::optional<TFailure> Open(const QString &path, QFile &file)
 {
     const QFileInfo info(path);
+    const auto refused = [&path](const QString &why, int code = 0) {
+        return std::optional<TFailure>(TFailure{why, 0, code, path});
+    };
     if (!info.exists()) {
-        return info.isSymLink() ? "символическая ссылка ведёт в никуда: файла, на который она "
-                                  "указывает, нет"
-                                : "файл не найден";
+        return refused(info.isSymLink()
+                           ? QStringLiteral("символическая ссылка ведёт в никуда: файла, на "
+                                            "который она указывает, нет")
+                           : QStringLiteral("файл не найден"));
     }
     if (info.isDir()) {
-        return "это папка, а нужен файл";
+        return refused(QStringLiteral("это папка, а нужен файл"));
     }
     if (!info.isFile()) {
-        return NotAFile;
+        return refused(NotAFile());
     }
     if (!info.isReadable()) {
-        return "нет прав на чтение файла";
+        return refused(QStringLiteral("нет прав на чтение файла"));
     }
     const int error = OpenChecked(path, file);
     if (error < 0) {
-        return NotAFile;
+        return refused(NotAFile());
     }
     if (error > 0) {
-        return "файл не удаётся открыть: " + SystemError::Reason(error).toStdString();
+        return refused(QStringLiteral("файл не удаётся открыть: ") + SystemError::Reason(error),
+                       error);
     }
-    return {};
+    return std::nullopt;
 }
 
 TContents Read(const QString &path, qint64 maxBytes)
@@ -47,7 +55,7 @@ TContents Read(const QString &path, qint64 maxBytes)
     TContents contents;
     QFile file;
     contents.Unopened = Open(path, file);
-    if (!contents.Unopened.empty()) {
+    if (contents.Unopened) {
         return contents;
     }
     if (file.size() > maxBytes) {

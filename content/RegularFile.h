@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <string>
+#include <optional>
 
 // Files read by name from outside the program (a statements file, a record): only a regular file is
 // opened, never a pipe, a device or a socket, and opening one never waits.
@@ -11,14 +13,14 @@ namespace RegularFile {
 
 // Opens path for reading into file; returns why it cannot be, in Russian words without a capital
 // or a full stop ("файл не найден"), or nothing when file is open.
-std::string Open(const QString &path, QFile &file);
+std::optional<TFailure> Open(const QString &path, QFile &file);
 
 // A whole file read by Read, or the one reason it was not: each reader words the reasons its own
 // way.
 struct TContents
 {
     QByteArray Bytes;
-    std::string Unopened;                                // as Open words it; empty when opened
+    std::optional<TFailure> Unopened;                    // as Open words it; none when opened
     QFileDevice::FileError Error = QFileDevice::NoError; // reading what was opened failed
     qint64 OverSize = 0; // the file's size when it is larger than the cap
 };

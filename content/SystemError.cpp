@@ -7,6 +7,11 @@ QString Reason(int code)
     return Reason(Cause(code), code);
 }
 
+TFailure Failure(int code, const QString &path)
+{
+    return {Reason(code), 0, code, path};
+}
+
 QString Reason(TCause cause, int code)
 {
     switch (cause) {

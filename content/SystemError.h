@@ -1,17 +1,9 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QFileDevice>
 #include <QString>
-
-// What became of one operation on a file or folder: the system's own code (errno, or
-// GetLastError() on Windows), 0 for success, and the path it was about.
-struct TIoError
-{
-    int Code = 0;
-    QString Path;
-
-    bool Failed() const { return Code != 0; }
-};
 
 // The system's codes as the operator is told them: Russian sentences of the program's own, never
 // the system's English text.
@@ -43,6 +35,9 @@ TCause Cause(int code);
 // The reason for code, for use after "Причина: " or in brackets: no capital, no full stop.
 QString Reason(int code);
 QString Reason(TCause cause, int code = 0);
+// A system call's failure on path: its code (errno, or GetLastError() on Windows), and the reason
+// worded as Reason words it.
+TFailure Failure(int code, const QString &path);
 // The reason for a failure of a QFile that gives no system code.
 QString Reason(QFileDevice::FileError error);
 

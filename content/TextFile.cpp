@@ -32,9 +32,9 @@ TRead ReadRegular(const std::string &path, long long maxBytes, const char *kind)
 {
     const RegularFile::TContents contents =
         RegularFile::Read(QString::fromStdString(path), maxBytes);
-    if (!contents.Unopened.empty()) {
+    if (contents.Unopened) {
         // A sentence of its own, as the file's other faults are.
-        const QString sentence = QString::fromStdString(contents.Unopened);
+        const QString &sentence = contents.Unopened->Message;
         return {{}, {{sentence.left(1).toUpper() + sentence.mid(1) + QLatin1Char('.')}}};
     }
     if (contents.Error != QFileDevice::NoError) {

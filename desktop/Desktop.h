@@ -8,6 +8,7 @@
 #include <vector>
 
 class QByteArray;
+class QKeyEvent;
 class QWidget;
 
 // An entry of the main window's menu.
@@ -43,6 +44,9 @@ public:
     virtual void LoadSounds() = 0;
     // A Windows keyboard layout identifier: "00000409" US English, "00000419" Russian.
     virtual void ActivateKeyboardLayout(const QString &layoutId) = 0;
+    // Switches to the next keyboard layout when key is left Alt with left Shift, as Windows does
+    // by itself (there, nothing): for the operator typing a code in Latin letters.
+    virtual void SwitchLayoutOn(const QKeyEvent &key) = 0;
     virtual void MovePointer(quint16 x, quint16 y) = 0;
 
     // Puts a separator and the entries, the first one's command on the separator too, at the end

@@ -1,9 +1,8 @@
+#include "AccessibilityKeysWindows.h"
 #include "Desktop.h"
 #include "KeyboardHookWindows.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -101,11 +100,85 @@ bool KeyboardLostBehind()
            (GetWindowLongW(topLevel, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0;
 }
 
-class TDesktopWindows : public QObject, public TDesktop, public QAbstractNativeEventFilter
+// The title bar's buttons and the system menu's minimize, restore, move, size and close:
+// refused at the press of a button, since Wine minimizes without the system command, and as
+// system commands, which the keyboard and the menu send.
+bool Refused(UINT message, WPARAM wParam)
+{
+    switch (message) {
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        return wParam == HTMINBUTTON || wParam == HTMAXBUTTON || wParam == HTCLOSE ||
+               wParam == HTCAPTION;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+        case SC_MINIMIZE:
+        case SC_RESTORE:
+        case SC_MOVE:
+        case SC_SIZE:
+            return true;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+// What the system menu offers of them: gone from it during the lock.
+constexpr UINT RefusedCommands[] = {SC_RESTORE,  SC_MOVE,     SC_SIZE,
+                                    SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE};
+
+// The locked window's procedure goes through this one first, which refuses those messages
+// however they come: sent ones (SendMessage, and what the system itself sends) reach a window
+// procedure without passing the event loop and its filters.
+struct TRefusingProcedure
+{
+    HWND Window = nullptr;
+    WNDPROC Next = nullptr;
+    bool Refusing = false;
+};
+TRefusingProcedure Refusing;
+
+LRESULT CALLBACK RefusingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (Refusing.Refusing && window == Refusing.Window && Refused(message, wParam)) {
+        return 0;
+    }
+    return CallWindowProcW(Refusing.Next, window, message, wParam, lParam);
+}
+
+// Put in front of the window's procedure; a window that had it before passes straight on.
+void RefuseFor(HWND window)
+{
+    if (Refusing.Window != window) {
+        Refusing.Next = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RefusingProcedure)));
+        Refusing.Window = window;
+    }
+    Refusing.Refusing = true;
+}
+
+// Taken out again where nothing has been put in front of it since; otherwise it stays in the
+// chain and lets everything pass.
+void StopRefusing()
+{
+    Refusing.Refusing = false;
+    if (IsWindow(Refusing.Window) && GetWindowLongPtrW(Refusing.Window, GWLP_WNDPROC) ==
+                                         reinterpret_cast<LONG_PTR>(&RefusingProcedure)) {
+        SetWindowLongPtrW(Refusing.Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Refusing.Next));
+        Refusing = {};
+    }
+}
+
+class TDesktopWindows : public QObject, public TDesktop
 {
 public:
     TDesktopWindows()
     {
+        // Left off by a copy that crashed during the lock.
+        TAccessibilityHotkeysOff::PutBackLeftOver();
         Keeper.setInterval(KeeperInterval);
         connect(&Keeper, &QTimer::timeout, this, [this] {
             // Not for the moment a window takes over from another.
@@ -114,13 +187,6 @@ public:
                 Restore();
             }
         });
-    }
-
-    ~TDesktopWindows() override
-    {
-        if (QCoreApplication *app = QCoreApplication::instance()) {
-            app->removeNativeEventFilter(this);
-        }
     }
 
     void PlaySound(const QString &name) override
@@ -135,6 +201,9 @@ public:
     {
         LoadKeyboardLayoutW(Wide(layoutId), KLF_ACTIVATE);
     }
+
+    // The system switches with these keys itself.
+    void SwitchLayoutOn(const QKeyEvent &) override {}
 
     void MovePointer(quint16 x, quint16 y) override
     {
@@ -206,17 +275,20 @@ public:
 
     // Besides the taskbar hidden and the work area expanded: the keys that switch away are
     // swallowed, the window stays on top of every other and comes back at once if minimized,
-    // and its title bar's minimize and close are refused. The program's own boxes, owned by the
-    // window, still show above it.
+    // its title bar's minimize and close are refused, and its system menu offers only the
+    // program's own entries. The program's own boxes, owned by the window, still show above it.
     void HoldKeyboard(QWidget &window) override
     {
         if (Locked) {
             return;
         }
         Hook = std::make_unique<TKeyboardHookWindows>();
+        HotkeysOff = std::make_unique<TAccessibilityHotkeysOff>();
         Locked = &window;
         window.installEventFilter(this);
-        QCoreApplication::instance()->installNativeEventFilter(this);
+        if (window.internalWinId()) {
+            Lock(window);
+        }
         KeepOnTop(window, true);
         Keeper.start();
     }
@@ -226,28 +298,17 @@ public:
         if (Locked != &window) {
             return;
         }
-        QCoreApplication::instance()->removeNativeEventFilter(this);
         Keeper.stop();
         Hook.reset();
+        HotkeysOff.reset();
         Locked = nullptr;
+        StopRefusing();
+        if (window.internalWinId()) {
+            // The system's own menu again, with the program's entries.
+            GetSystemMenu(Handle(window), TRUE);
+            AppendMenuEntries(window);
+        }
         KeepOnTop(window, false);
-    }
-
-    // Seen before the window's own handling, for every message of the program's windows.
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override
-    {
-        if (!Locked || eventType != "windows_generic_MSG") {
-            return false;
-        }
-        const MSG &msg = *static_cast<const MSG *>(message);
-        if (msg.hwnd != Handle(*Locked) || !Refused(msg)) {
-            return false;
-        }
-        // Posted messages come from the event loop, which asks for no result.
-        if (result) {
-            *result = 0;
-        }
-        return true;
     }
 
 protected:
@@ -258,6 +319,9 @@ protected:
         case QEvent::WinIdChange:
             if (window->internalWinId()) {
                 AppendMenuEntries(*window);
+                if (watched == Locked) {
+                    Lock(*window);
+                }
             }
             ScheduleCover();
             break;
@@ -293,6 +357,21 @@ private:
         }
     }
 
+    static void Lock(const QWidget &window)
+    {
+        const HWND handle = Handle(window);
+        RefuseFor(handle);
+        const HMENU menu = GetSystemMenu(handle, FALSE);
+        for (const UINT command : RefusedCommands) {
+            DeleteMenu(menu, command, MF_BYCOMMAND);
+        }
+        // No separator left above what remains.
+        while (GetMenuItemCount(menu) > 0 &&
+               (GetMenuState(menu, 0, MF_BYPOSITION) & MF_SEPARATOR)) {
+            DeleteMenu(menu, 0, MF_BYPOSITION);
+        }
+    }
+
     // A Windows menu has no hidden entries: one not shown now is taken out, and put back at the
     // end once it is to show again.
     void ShowMenuEntries(HMENU menu) const
@@ -318,32 +397,6 @@ private:
                     CoverScreen(Handle(*Covering));
                 }
             });
-        }
-    }
-
-    // The title bar's buttons and the system menu's minimize, restore, move, size and close:
-    // refused at the press of a button, since Wine minimizes without the system command, and
-    // as system commands, which the keyboard and the menu send.
-    static bool Refused(const MSG &msg)
-    {
-        switch (msg.message) {
-        case WM_NCLBUTTONDOWN:
-        case WM_NCLBUTTONDBLCLK:
-            return msg.wParam == HTMINBUTTON || msg.wParam == HTMAXBUTTON ||
-                   msg.wParam == HTCLOSE || msg.wParam == HTCAPTION;
-        case WM_SYSCOMMAND:
-            switch (msg.wParam & 0xFFF0) {
-            case SC_CLOSE:
-            case SC_MINIMIZE:
-            case SC_RESTORE:
-            case SC_MOVE:
-            case SC_SIZE:
-                return true;
-            default:
-                return false;
-            }
-        default:
-            return false;
         }
     }
 
@@ -376,6 +429,7 @@ private:
     std::vector<TMenuEntry> MenuEntries;
     QPointer<QWidget> Locked;
     std::unique_ptr<TKeyboardHookWindows> Hook;
+    std::unique_ptr<TAccessibilityHotkeysOff> HotkeysOff;
     // Takes the keyboard back where it has gone behind the window.
     QTimer Keeper;
     int LostLooks = 0;

@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "LayoutSwitch.h"
 #include "LockLookX11.h"
 #include "RussianKeys.h"
 #include "SoundPlayer.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLibrary>
 #include <QPointer>
 #include <QScreen>
@@ -190,6 +192,33 @@ public:
             XkbLockGroup(display, XkbUseCoreKbd, *group);
             XSync(display, False);
         }
+    }
+
+    // On X11 the next group is locked; on Wayland the program's own Russian layout is taken off,
+    // or put on again.
+    void SwitchLayoutOn(const QKeyEvent &key) override
+    {
+        if (!IsLayoutSwitch(key.nativeScanCode(), key.modifiers())) {
+            return;
+        }
+        if (OnWayland()) {
+            ActivateKeyboardLayout(Russian ? QStringLiteral("00000409")
+                                           : QStringLiteral("00000419"));
+            return;
+        }
+        Display *display = OnX11() ? XDisplay() : nullptr;
+        XkbDescPtr keyboard = display ? XkbAllocKeyboard() : nullptr;
+        if (!keyboard) {
+            return;
+        }
+        XkbStateRec state{};
+        if (XkbGetControls(display, XkbGroupsWrapMask, keyboard) == Success && keyboard->ctrls &&
+            keyboard->ctrls->num_groups > 1 &&
+            XkbGetState(display, XkbUseCoreKbd, &state) == Success) {
+            XkbLockGroup(display, XkbUseCoreKbd, (state.group + 1u) % keyboard->ctrls->num_groups);
+            XSync(display, False);
+        }
+        XkbFreeKeyboard(keyboard, 0, True);
     }
 
     void MovePointer(quint16 x, quint16 y) override

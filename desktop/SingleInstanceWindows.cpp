@@ -22,6 +22,20 @@ private:
     const HANDLE Mutex;
 };
 
+// The box made on top of every window, the running copy's always-on-top one too, which Windows
+// does not do for MB_TOPMOST everywhere (Wine leaves the box behind it): always on top from its
+// creation, and in front of the others once it shows.
+LRESULT CALLBACK PutBoxOnTop(int code, WPARAM window, LPARAM data)
+{
+    if (code == HCBT_CREATEWND) {
+        reinterpret_cast<CBT_CREATEWNDW *>(data)->lpcs->dwExStyle |= WS_EX_TOPMOST;
+    } else if (code == HCBT_ACTIVATE) {
+        SetWindowPos(reinterpret_cast<HWND>(window), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE);
+    }
+    return CallNextHookEx(nullptr, code, window, data);
+}
+
 } // namespace
 
 std::unique_ptr<TSingleInstance> TSingleInstance::Take()
@@ -36,6 +50,11 @@ std::unique_ptr<TSingleInstance> TSingleInstance::Take()
 
 void TSingleInstance::TellAnotherRuns()
 {
+    // Only this thread's windows: the box.
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, PutBoxOnTop, nullptr, GetCurrentThreadId());
     MessageBoxW(nullptr, L"Tirvane уже запущена", L"Tirvane",
                 MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
+    if (hook) {
+        UnhookWindowsHookEx(hook);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "ExaminationId.h"
 #include "StatementText.h"
+#include "SubjectCode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,7 +84,12 @@ void TExamination::BtnEnterClick()
 {
     const bool filled = !Screen.EditText(TEditField::EditUser).empty() &&
                         !Screen.EditText(TEditField::EditPassword).empty();
-    if (M.SubjectEntryMode && filled) {
+    const std::string codeRefusal =
+        filled ? SubjectCodeRefusal(Screen.EditText(TEditField::EditUser)) : std::string();
+    if (M.SubjectEntryMode && !codeRefusal.empty()) {
+        Screen.ShowMessage(codeRefusal);
+        Screen.FocusEdit(TEditField::EditUser);
+    } else if (M.SubjectEntryMode && filled) {
         if (const std::string refusal = BirthDateRefusal(); !refusal.empty()) {
             Screen.ShowNotice(refusal);
             BirthDateNotice = true;

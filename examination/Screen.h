@@ -117,6 +117,9 @@ public:
     // record went: asks the operator and waits. True when the window is to close all the same;
     // the answer offered first keeps it open.
     virtual bool AskToClose(const std::string &message) = 0;
+    // Tells the operator why what was entered is not taken, in a box of its own with OK, and
+    // waits for it.
+    virtual void ShowMessage(const std::string &message) = 0;
     // Puts a notice for the operator on screen, in place of any other, and returns at once. It
     // stays until the operator removes it with the mouse, or the examination does with
     // HideNotice: no key takes it away, so a subject pressing keys cannot dismiss it unread.

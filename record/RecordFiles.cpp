@@ -117,8 +117,8 @@ TOutcome<QStringList> Named(const QStringList &paths, const TListing &listing)
 TOutcome<QByteArray> Bytes(const QString &path)
 {
     RegularFile::TContents contents = RegularFile::Read(path, ResultsCsv::MaxRecordBytes);
-    if (!contents.Unopened.empty()) {
-        return TFailure{QString::fromStdString(contents.Unopened), 0, 0, path};
+    if (contents.Unopened) {
+        return *contents.Unopened;
     }
     if (contents.OverSize > 0) {
         return TFailure{QStringLiteral("файл больше %1 МБ — это не запись обследования")
@@ -153,8 +153,8 @@ ResultsCsv::TRecord Read(const QString &path)
 ResultsCsv::TRecord ReadHead(const QString &path)
 {
     QFile file;
-    if (const std::string why = RegularFile::Open(path, file); !why.empty()) {
-        return Refused({{QString::fromStdString(why), 0, 0, path}});
+    if (const std::optional<TFailure> why = RegularFile::Open(path, file)) {
+        return Refused({*why});
     }
     QByteArray head = file.readLine(ResultsCsv::MaxRecordBytes);
     head += file.readLine(ResultsCsv::MaxRecordBytes - head.size());

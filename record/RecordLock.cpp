@@ -60,7 +60,9 @@ TRecordLock TRecordLock::Take(const QString &folder, const QString &stem)
             break;
         }
     }
-    lock.Failure = {error, lock.Path};
+    if (error != 0) {
+        lock.Failure = SystemError::Failure(error, lock.Path);
+    }
     return lock;
 }
 

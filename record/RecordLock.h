@@ -31,7 +31,7 @@ public:
     static QString FileName(const QString &stem);
 
     bool Held() const { return Handle != NoHandle; }
-    const TIoError &Error() const { return Failure; }
+    const TFailure &Error() const { return Failure; }
     bool HeldElsewhere() const;
     // Frees the lock and removes its file.
     void Release();
@@ -48,6 +48,6 @@ private:
     std::intptr_t Handle = NoHandle;
     QString Folder;
     QString Path;
-    TIoError Failure;
+    TFailure Failure;
     bool Busy = false;
 };

@@ -107,12 +107,17 @@ TStoreResult TRecordStore::Begin(const QString &base, const QByteArray &bytes)
     Base = base;
     UseFolder(Chosen);
     TStoreResult result;
-    result.Error = {TAtomicFile::MakeFolder(Folder), Folder};
-    if (result.Error.Failed()) {
+    result.Path = Folder;
+    if (const int error = TAtomicFile::MakeFolder(Folder)) {
+        result.Failure = SystemError::Failure(error, Folder);
         result.FolderFailed = true;
         return result;
     }
-    result.Error = {TakeName(bytes), Target(false)};
+    const int error = TakeName(bytes);
+    result.Path = Target(false);
+    if (error != 0) {
+        result.Failure = SystemError::Failure(error, result.Path);
+    }
     return result;
 }
 
@@ -129,7 +134,7 @@ TStoreResult TRecordStore::Write(const QByteArray &bytes, bool final)
         const int moved = WriteIn(bytes, final);
         if (moved == 0 || TAtomicFile::FolderUnusable(error)) {
             // Where it cannot go back, the fallback's own failure is the one to tell.
-            result.Left = {error, left};
+            result.Left = SystemError::Failure(error, left);
             Stale = stale;
             error = moved;
         } else {
@@ -143,7 +148,10 @@ TStoreResult TRecordStore::Write(const QByteArray &bytes, bool final)
             Taken = leftTaken;
         }
     }
-    result.Error = {error, Target(final)};
+    result.Path = Target(final);
+    if (error != 0) {
+        result.Failure = SystemError::Failure(error, result.Path);
+    }
     if (error == 0 && final) {
         QFile::remove(Target(false));
     }

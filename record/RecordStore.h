@@ -8,17 +8,20 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // What became of one write of the record.
 struct TStoreResult
 {
     // The file written, or the one that could not be; the folder when it could not be made.
-    TIoError Error;
+    QString Path;
+    // Why it was not written; none when it was.
+    std::optional<TFailure> Failure;
     bool FolderFailed = false;
-    // Set when the record left the chosen folder (the path) for the fallback one with this write,
+    // Set when the record left the chosen folder (its path) for the fallback one with this write,
     // and why.
-    TIoError Left;
+    std::optional<TFailure> Left;
     // With the finished record: its copies.
     std::vector<TCopyOutcome> Copies;
 };

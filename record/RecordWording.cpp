@@ -83,26 +83,26 @@ QString StartFailure(const TStoreResult &result)
                              "нажмите F1 снова.");
     return QStringLiteral("%1\n%2\nПричина: %3.\n\nОбследование не начато, ответов ещё нет, "
                           "ничего не потеряно. %4")
-        .arg(what, Native(result.Error.Path), SystemError::Reason(result.Error.Code), todo);
+        .arg(what, Native(result.Path), result.Failure->Message, todo);
 }
 
-QString ContinueFailure(const TIoError &error)
+QString ContinueFailure(const TFailure &failure)
 {
     return QStringLiteral(
                "Не удалось продолжить запись обследования в файл\n%1\nПричина: %2.\n\n"
                "Обследование не продолжено; ответы, данные до перерыва, остались в этом файле. "
                "Освободите место на диске или проверьте права на папку, затем нажмите "
                "F1 снова.")
-        .arg(Native(error.Path), SystemError::Reason(error.Code));
+        .arg(Native(failure.Path), failure.Message);
 }
 
-QString ContinuedInFallback(const TIoError &left, const QString &path)
+QString ContinuedInFallback(const TFailure &left, const QString &path)
 {
     return QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), поэтому "
                           "запись обследования продолжена в резервной папке:\n%3\nВсе ответы, "
                           "данные до перерыва, перенесены туда.\n\nНажмите F1, чтобы продолжить "
                           "обследование.")
-        .arg(Native(left.Path), SystemError::Reason(left.Code), Native(path));
+        .arg(Native(left.Path), left.Message, Native(path));
 }
 
 QString Report(const TRecordState &state)
@@ -123,23 +123,21 @@ QString Report(const TRecordState &state)
     // A file held open by another program for a while is no failure once the next write went
     // through.
     const int failures = state.Failures + (state.LastWritten ? 0 : state.HeldFailures);
-    if (!state.Left.Failed() && failures == 0 && state.Final != TFinal::Failed &&
-        copyFailures.isEmpty()) {
+    if (!state.Left && failures == 0 && state.Final != TFinal::Failed && copyFailures.isEmpty()) {
         return {};
     }
     // What became of the answers first, then how it came to that.
     QStringList parts;
-    if (state.Left.Failed()) {
+    if (state.Left) {
         parts << QStringLiteral("Папку для результатов\n%1\nиспользовать не удалось (%2), "
                                 "поэтому запись продолжена в резервной папке\n%3")
-                     .arg(Native(state.Left.Path), SystemError::Reason(state.Left.Code),
+                     .arg(Native(state.Left->Path), state.Left->Message,
                           Native(state.FallbackFolder));
     }
     if (state.Final == TFinal::Failed) {
         parts << QStringLiteral("Итоговый файл результатов записать не удалось:\n%1\nПричина: "
                                 "%2.")
-                     .arg(Native(state.FinalFailure.Path),
-                          SystemError::Reason(state.FinalFailure.Code));
+                     .arg(Native(state.FinalFailure->Path), state.FinalFailure->Message);
     }
     parts << copyFailures << Status(state);
     if (failures > 0) {
@@ -148,7 +146,7 @@ QString Report(const TRecordState &state)
                      .arg(QString::fromStdString(Resource::Counted(failures, "неудачная попытка",
                                                                    "неудачные попытки",
                                                                    "неудачных попыток")),
-                          SystemError::Reason(state.FailureError));
+                          state.LastFailure ? state.LastFailure->Message : QString());
     }
     return parts.join(QStringLiteral("\n\n"));
 }

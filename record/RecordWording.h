@@ -6,6 +6,7 @@
 #include "Resource.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // What the outcomes of a record's writes told so far, for the operator.
@@ -22,9 +23,9 @@ struct TRecordState
     bool LastWritten = true;
     int Failures = 0;     // versions during the test that were not written, but for HeldFailures
     int HeldFailures = 0; // versions another program kept from replacing the file it held open
-    int FailureError = 0; // the last of them
-    TIoError FinalFailure;
-    TIoError Left; // the chosen folder, once the record has left it, and why
+    std::optional<TFailure> LastFailure; // the last of them
+    std::optional<TFailure> FinalFailure;
+    std::optional<TFailure> Left; // the chosen folder, once the record has left it, and why
     QString FallbackFolder;
     TFinal Final = TFinal::NotYet;
     std::vector<TCopyOutcome> Copies; // of the finished record
@@ -34,9 +35,9 @@ struct TRecordState
 namespace RecordWording {
 
 QString StartFailure(const TStoreResult &result);
-QString ContinueFailure(const TIoError &error);
+QString ContinueFailure(const TFailure &failure);
 // The record taken up could not be written in its folder and went on in the fallback folder.
-QString ContinuedInFallback(const TIoError &left, const QString &path);
+QString ContinuedInFallback(const TFailure &left, const QString &path);
 // Every failure, whether any answer is at risk, what to do and where the record is; empty when
 // all went as it should.
 QString Report(const TRecordState &state);

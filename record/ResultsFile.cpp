@@ -75,10 +75,10 @@ TResultsFile::TResultsFile(const QString &folder, const TProvenance &provenance,
       Writer(
           [this](const TRecordWriter::TJob &job) {
               TStoreResult result = Store.Write(job.Bytes, job.Final);
-              if (!result.Error.Failed() && Fed) {
+              if (!result.Failure && Fed) {
                   Fed->Hand(job.Bytes, job.Final);
               }
-              if (!result.Error.Failed() && job.Model) {
+              if (!result.Failure && job.Model) {
                   WriteCopies(*job.Model, result.Copies, false);
                   Store.Release();
               }
@@ -224,16 +224,15 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
         // The file as read, written again in the same way as every version after it: that it
         // can be is proved, and what it holds stays.
         const TStoreResult result = Store.Write(Csv, false);
-        if (result.Error.Failed()) {
-            error = RecordWording::ContinueFailure(result.Error).toStdString();
+        if (result.Failure) {
+            error = RecordWording::ContinueFailure(*result.Failure).toStdString();
             return false;
         }
-        CurrentPath = State.SavedPath = result.Error.Path;
-        if (result.Left.Failed()) {
+        CurrentPath = State.SavedPath = result.Path;
+        if (result.Left) {
             // Told before the subject goes on; the next F1 starts the test where it now is.
             State.Left = result.Left;
-            error =
-                RecordWording::ContinuedInFallback(result.Left, result.Error.Path).toStdString();
+            error = RecordWording::ContinuedInFallback(*result.Left, result.Path).toStdString();
             return false;
         }
         return true;
@@ -246,11 +245,11 @@ bool TResultsFile::Begin(const TExamModel &model, std::string &error)
     // follows the F1 that starts the test, not an earlier one that failed.
     const TStoreResult result =
         Store.Begin(RecordName::Base(model.StartedAt, model.SubjectCode), Csv);
-    if (result.Error.Failed()) {
+    if (result.Failure) {
         error = RecordWording::StartFailure(result).toStdString();
         return false;
     }
-    CurrentPath = State.SavedPath = result.Error.Path;
+    CurrentPath = State.SavedPath = result.Path;
     State.SavedRows = CsvRows;
     return true;
 }
@@ -314,8 +313,8 @@ std::string TResultsFile::Close()
     }
     // A record that went on in the fallback folder is asked about too: it is not where the
     // operator will look for it.
-    return State.Final == TFinal::Written && State.LastWritten && copiesWritten &&
-                   !State.Left.Failed() && (!Fed || Fed->Untold().isEmpty())
+    return State.Final == TFinal::Written && State.LastWritten && copiesWritten && !State.Left &&
+                   (!Fed || Fed->Untold().isEmpty())
                ? std::string()
                : Report();
 }
@@ -325,25 +324,25 @@ void TResultsFile::Deliver()
     using TFinal = TRecordState::TFinal;
     for (const TRecordWriter::TDone &done : Writer.Take()) {
         const TStoreResult &result = done.Result;
-        if (result.Left.Failed()) {
+        if (result.Left) {
             State.Left = result.Left;
         }
-        State.LastWritten = !result.Error.Failed();
+        State.LastWritten = !result.Failure;
         if (State.LastWritten) {
-            CurrentPath = State.SavedPath = result.Error.Path;
+            CurrentPath = State.SavedPath = result.Path;
             State.SavedRows = done.Rows;
         } else if (done.Final) {
-            State.FinalFailure = result.Error;
-        } else if (SystemError::Cause(result.Error.Code) == SystemError::TCause::Busy) {
+            State.FinalFailure = result.Failure;
+        } else if (SystemError::Cause(result.Failure->Code) == SystemError::TCause::Busy) {
             // A reader holding the file for a while is told only if it still does at the end,
             // and a failure of another kind is the one to name.
             ++State.HeldFailures;
             if (State.Failures == 0) {
-                State.FailureError = result.Error.Code;
+                State.LastFailure = result.Failure;
             }
         } else {
             ++State.Failures;
-            State.FailureError = result.Error.Code;
+            State.LastFailure = result.Failure;
         }
         if (done.Final) {
             State.Final = State.LastWritten ? TFinal::Written : TFinal::Failed;

@@ -53,6 +53,13 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
     if (!files) {
         return Misused(error, Failures::OnOneLine(files.Failures()));
     }
+    // Each record is its own transaction, as a station's is; a load of thousands need not wait
+    // for the server's disk at each one. A crash of the server loses at most the last moment's
+    // records, which the same import sends again.
+    if (const TFailures faults = database.Run(QStringLiteral("SET synchronous_commit TO off"));
+        !faults.empty()) {
+        return Unreachable(error, faults);
+    }
     int taken = 0;
     int held = 0;
     int skipped = 0;

@@ -76,8 +76,8 @@ TSettings TSettings::Read(const QString &path)
         return settings;
     }
     const RegularFile::TContents contents = RegularFile::Read(path, MaxBytes);
-    if (!contents.Unopened.empty()) {
-        settings.Fault(0, QString::fromStdString(contents.Unopened));
+    if (contents.Unopened) {
+        settings.Fault(0, contents.Unopened->Message);
         return settings;
     }
     if (contents.Error != QFileDevice::NoError) {

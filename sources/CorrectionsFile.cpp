@@ -39,8 +39,8 @@ bool Kept(const QString &path, QByteArray &bytes, QString &why)
         return true;
     }
     const RegularFile::TContents contents = RegularFile::Read(path, MaxBytes);
-    if (!contents.Unopened.empty()) {
-        why = QStringLiteral("%1: %2").arg(Native(path), QString::fromStdString(contents.Unopened));
+    if (contents.Unopened) {
+        why = QStringLiteral("%1: %2").arg(Native(path), contents.Unopened->Message);
     } else if (contents.Error != QFileDevice::NoError) {
         why = QStringLiteral("%1: %2").arg(Native(path), SystemError::Reason(contents.Error));
     } else if (contents.OverSize > 0) {

@@ -16,3 +16,10 @@ bool AskToClose(QWidget &window, const QString &message)
     window.activateWindow();
     return box.clickedButton() == close;
 }
+
+void TellOperator(QWidget &window, const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, window.windowTitle(), message, QMessageBox::Ok, &window);
+    box.exec();
+    window.activateWindow();
+}

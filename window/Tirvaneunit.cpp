@@ -180,6 +180,11 @@ void TForm1::WMSysCommand(unsigned command)
 void TForm1::FormKeyDown(const QKeyEvent &event)
 {
     Complete();
+    // The layouts switch while the operator types the subject's code or name.
+    const QWidget *focus = focusWidget();
+    if (focus && (focus == Edit(TEditField::EditUser) || focus == Edit(TEditField::EditPassword))) {
+        Desktop.SwitchLayoutOn(event);
+    }
     Exam.FormKeyDown(VirtualKey(event), ShiftState(event));
 }
 
@@ -396,6 +401,11 @@ void TForm1::CloseWindow()
 bool TForm1::AskToClose(const std::string &message)
 {
     return ::AskToClose(*this, QString::fromStdString(message));
+}
+
+void TForm1::ShowMessage(const std::string &message)
+{
+    TellOperator(*this, QString::fromStdString(message));
 }
 
 void TForm1::ShowNotice(const std::string &message)

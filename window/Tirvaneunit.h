@@ -83,6 +83,7 @@ public:
     void LockStation() override;
     void CloseWindow() override;
     bool AskToClose(const std::string &message) override;
+    void ShowMessage(const std::string &message) override;
     void ShowNotice(const std::string &message) override;
     void HideNotice() override;
     bool NoticeInView() const override;

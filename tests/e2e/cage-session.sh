@@ -2,7 +2,8 @@
 # The installed Wayland station session, tirvane-cage-session, run as an unprivileged user in
 # cage nested on this X server (cage refuses to run as root): the program fills cage's screen,
 # the subject's escape keys change nothing, a whole examination is recorded, and the name typed
-# on the US layout comes out in Cyrillic, as the Russian layout types it. Whatever ends cage, the
+# on the US layout comes out in Cyrillic, as the Russian layout types it, and the code in Latin
+# letters once left Alt+Shift has switched the layout. Whatever ends cage, the
 # session starts it again; only a cage that cannot run at all ends the session.
 # shellcheck disable=SC2086,SC2119
 # shellcheck source=lib.sh
@@ -78,15 +79,18 @@ eventually 10 busy 0 0 1000 700 || fail "the program is not drawn"
 screenshot 1-start
 first=$(program_pid)
 
-step "registration by keys; the name typed on the US keys comes out in Cyrillic"
+step "registration by keys; left Alt+Shift gives the code Latin letters; the name typed on the US keys comes out in Cyrillic"
 xdotool key Return
 eventually 5 busy $GB_SEX || fail "Enter did not show the sex choice"
 xdotool key Tab alt+Down Down Down Return
 eventually 5 busy $GB_NAME || fail "the name field did not appear"
 # Into each field with the mouse, as an operator would.
 xdotool mousemove $CODE_FIELD click 1
-xdotool type --delay 30 77
+# A code in Latin letters: left Alt+Shift takes the Russian layout off, and puts it on again.
+xdotool key alt+shift
+xdotool type --delay 30 C77
 xdotool mousemove $NAME_FIELD click 1
+xdotool key alt+shift
 # The keys of "Иванова И.И." on a Russian keyboard.
 xdotool type --delay 30 "Bdfyjdf B/B/"
 screenshot 2-registration
@@ -112,18 +116,18 @@ screenshot 3-after-the-keys
 step "the whole examination recorded, the name in Cyrillic"
 answer_alternately 434 $((n + 1)) 5
 finished() {
-    [ -n "$(find "$results" -name '*_77.csv')" ]
+    [ -n "$(find "$results" -name '*_C77.csv')" ]
 }
 eventually 30 finished || fail "no finished record: $(ls "$results")"
 screenshot 4-closing-screen
-python3 - "$results"/*_77.csv <<'PYTHON' || fail "the record is not the examination's"
+python3 - "$results"/*_C77.csv <<'PYTHON' || fail "the record is not the examination's"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
 assert len(rows) == 434, len(rows)
 assert [int(r["statement"]) for r in rows] == list(range(1, 435))
 assert [r["answer"] for r in rows] == [str(n % 2) for n in range(1, 435)]
 assert {(r["subject_code"], r["subject_name"], r["sex"]) for r in rows} == {
-    ("77", "Иванова И.И.", "female")}, rows[0]
+    ("C77", "Иванова И.И.", "female")}, rows[0]
 PYTHON
 
 step "Esc on the closing screen ends the program; the session starts a fresh one"
@@ -137,8 +141,9 @@ eventually 5 plain $GB_SEX || fail "the new program does not show the empty star
 screenshot 5-fresh-start
 
 step "cage killed: the session starts it again, with a fresh program"
+# This session's own cage, its child: other sessions may run beside it.
 cage_pid() {
-    pgrep -u "$user" -x cage | head -n 1
+    pgrep -P "$session_pid" -x cage
 }
 second=$(program_pid)
 old_cage=$(cage_pid)
@@ -149,10 +154,9 @@ new_cage() {
 }
 eventually 20 new_cage || fail "cage was not started again: $(cat "$WORK/session.log")"
 kill -0 "$session_pid" 2>/dev/null || fail "the session ended with cage"
-third() {
-    program_runs && [ "$(program_pid)" != "$second" ]
-}
-eventually 20 third || fail "no fresh program after cage was killed"
+# The program loses its display with cage, and ends; until then a new one is a second copy.
+eventually 20 test ! -e "/proc/$second" || fail "the program outlived cage"
+eventually 30 program_runs || fail "no fresh program after cage was killed"
 eventually 20 test -n "$(cage_window)" || fail "cage's window did not show again"
 eventually 10 busy 0 0 1000 700 || fail "the program is not drawn after cage was killed"
 screenshot 6-after-cage-killed

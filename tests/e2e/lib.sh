@@ -47,9 +47,14 @@ start_program() {
     PROGRAM_PID=$!
 }
 
+# ended PID: the child PID has ended. One that has ended stays a zombie ("Z") until it is waited
+# for.
+ended() {
+    [ ! -e "/proc/$1" ] || [ "$(cut -d' ' -f3 "/proc/$1/stat")" = Z ]
+}
+
 program_ended() {
-    # A child that has ended stays a zombie ("Z") until it is waited for.
-    [ ! -e "/proc/$PROGRAM_PID" ] || [ "$(cut -d' ' -f3 "/proc/$PROGRAM_PID/stat")" = Z ]
+    ended "$PROGRAM_PID"
 }
 
 # The sound player's module, which the program loads once its window is up.

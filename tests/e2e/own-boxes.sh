@@ -86,8 +86,12 @@ fi
 start_main_window
 if [ -n "${WM:-}" ]; then
     step "before registration Super+D shows the desktop, so the test can tell"
-    xdotool key super+d
-    eventually 5 test "$(showing_desktop)" = 1 || fail "$WM did not act on Super+D"
+    # A window manager just started may miss the first key.
+    for _ in 1 2 3; do
+        xdotool key super+d
+        ! eventually 3 test "$(showing_desktop)" = 1 || break
+    done
+    [ "$(showing_desktop)" = 1 ] || fail "$WM did not act on Super+D"
     xdotool key super+d
     eventually 5 test "$(showing_desktop)" = 0 || fail "$WM did not show the windows again"
     xdotool windowactivate --sync "$MAIN"

@@ -61,8 +61,12 @@ eventually 10 on_top || fail "the window is not on top at start: $("$XPROBE" ont
 eventually 5 sound_player_loaded || fail "the installed program did not load its sound player"
 
 step "before registration the window manager has its shortcuts"
-xdotool key ctrl+alt+Right
-eventually 5 desktop_is 1 || fail "openbox did not act on Ctrl+Alt+Right: the test cannot tell"
+# A window manager just started may miss the first key.
+for _ in 1 2 3; do
+    xdotool key ctrl+alt+Right
+    ! eventually 3 desktop_is 1 || break
+done
+desktop_is 1 || fail "openbox did not act on Ctrl+Alt+Right: the test cannot tell"
 xdotool key ctrl+alt+Left
 eventually 5 desktop_is 0 || fail "openbox did not come back to the first desktop"
 xdotool windowactivate --sync "$MAIN"

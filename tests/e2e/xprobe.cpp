@@ -4,6 +4,7 @@
 //
 // usage: xprobe group                  the locked group, 0-based
 //        xprobe keys KEYCODE...        press and release each key with XTest
+//        xprobe chord KEYCODE...       press the keys in turn, holding each, then release them
 //        xprobe selection PRIMARY|CLIPBOARD   its text, UTF-8
 //        xprobe title WINDOW           _NET_WM_NAME and WM_NAME, a line each
 //        xprobe popup                  x y width height of the topmost override-redirect window
@@ -28,8 +29,10 @@ Display *TheDisplay = nullptr;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: xprobe group | keys KEYCODE... | selection PRIMARY|CLIPBOARD |"
-                         " title WINDOW | popup | close WINDOW | ontop WINDOW | showdesktop\n");
+    std::fprintf(
+        stderr,
+        "usage: xprobe group | keys KEYCODE... | chord KEYCODE... | selection PRIMARY|CLIPBOARD |"
+        " title WINDOW | popup | close WINDOW | ontop WINDOW | showdesktop\n");
     return 64;
 }
 
@@ -77,6 +80,20 @@ int Keys(int count, char **codes)
         XTestFakeKeyEvent(TheDisplay, code, False, CurrentTime);
         XSync(TheDisplay, False);
     }
+    return 0;
+}
+
+int Chord(int count, char **codes)
+{
+    for (int i = 0; i < count; ++i) {
+        XTestFakeKeyEvent(TheDisplay, static_cast<unsigned>(std::atoi(codes[i])), True,
+                          CurrentTime);
+    }
+    for (int i = count; i-- > 0;) {
+        XTestFakeKeyEvent(TheDisplay, static_cast<unsigned>(std::atoi(codes[i])), False,
+                          CurrentTime);
+    }
+    XSync(TheDisplay, False);
     return 0;
 }
 
@@ -246,6 +263,9 @@ int main(int argc, char *argv[])
     }
     if (command == "keys") {
         return Keys(argc - 2, argv + 2);
+    }
+    if (command == "chord") {
+        return Chord(argc - 2, argv + 2);
     }
     if (command == "selection" && argc == 3) {
         return Selection(argv[2]);

@@ -256,6 +256,12 @@ bool FakeScreen::AskToClose(const std::string &message)
     return CloseAnyway;
 }
 
+void FakeScreen::ShowMessage(const std::string &message)
+{
+    Messages.push_back(message);
+    Log.push_back("message");
+}
+
 void FakeScreen::ShowNotice(const std::string &message)
 {
     Notices.push_back(message);

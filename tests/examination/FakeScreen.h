@@ -48,6 +48,8 @@ public:
     void CloseWindow() override;
     // Notes the message in Errors and answers CloseAnyway.
     bool AskToClose(const std::string &message) override;
+    // Notes the message in Messages.
+    void ShowMessage(const std::string &message) override;
     void ShowNotice(const std::string &message) override;
     void HideNotice() override;
     bool NoticeInView() const override { return NoticeShown; }
@@ -101,6 +103,7 @@ public:
     std::vector<std::string> Errors;
     bool CloseAnyway = true;
     std::vector<std::string> Notices;
+    std::vector<std::string> Messages;
     bool NoticeShown = false;
     int PointerMoves = 0;
     bool Closed = false;

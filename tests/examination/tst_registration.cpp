@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestRegistration : public QObject
 {
     Q_OBJECT
@@ -13,6 +15,8 @@ private slots:
     void confirmWithFieldEmpty_focusesNameAndStays();
     void confirmFilled_completesAndKeepsWhatWasRegistered_data();
     void confirmFilled_completesAndKeepsWhatWasRegistered();
+    void codeOfLookAlikes_takenInOneAlphabetOnly_data();
+    void codeOfLookAlikes_takenInOneAlphabetOnly();
     void birthDateOutOfRange_isRefusedUntilCorrected_data();
     void birthDateOutOfRange_isRefusedUntilCorrected();
     void laterSexChange_withBothFilled_completesAtOnce();
@@ -130,6 +134,54 @@ void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered()
     }
     // Hiding the panel took the focus away from its field.
     QVERIFY(!rig.Screen.Focus);
+}
+
+void TestRegistration::codeOfLookAlikes_takenInOneAlphabetOnly_data()
+{
+    QTest::addColumn<QString>("code");
+    // Empty where the code is taken.
+    QTest::addColumn<QString>("cyrillic");
+    QTest::addColumn<QString>("latin");
+    QTest::newRow("Cyrillic С, Latin K") << u"СK77"_s << u"С"_s << u"K"_s;
+    QTest::newRow("Latin C, Cyrillic Д") << u"CД-1"_s << u"Д"_s << u"C"_s;
+    QTest::newRow("small letters: Cyrillic о, Latin a") << u"оa5"_s << u"о"_s << u"a"_s;
+    QTest::newRow("each letter once, in the order typed")
+        << u"МНОP-PM"_s << u"М, Н, О"_s << u"P, M"_s;
+    QTest::newRow("Cyrillic look-alikes alone") << u"С77"_s << QString() << QString();
+    QTest::newRow("Latin look-alikes alone") << u"C77"_s << QString() << QString();
+    QTest::newRow("both alphabets, nothing alike") << u"ЖQ-3"_s << QString() << QString();
+    QTest::newRow("digits only") << u"0042"_s << QString() << QString();
+}
+
+void TestRegistration::codeOfLookAlikes_takenInOneAlphabetOnly()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, cyrillic);
+    QFETCH(QString, latin);
+    ExamRig rig;
+    rig.Exam.BtnEnterClick();
+    rig.Exam.cbSexChange();
+    rig.Screen.Type(TEditField::EditUser, code.toStdString());
+    rig.Screen.Type(TEditField::EditPassword, "Петров П.П.");
+    rig.Screen.Log.clear();
+    rig.Exam.BtnEnterClick();
+    if (cyrillic.isEmpty()) {
+        QCOMPARE(rig.Exam.Model().Stage, stInstruction);
+        QCOMPARE(QString::fromStdString(rig.Exam.Model().SubjectCode), code);
+        QVERIFY(rig.Screen.Messages.empty());
+        return;
+    }
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"message", "focus EditUser"}));
+    QCOMPARE(rig.Exam.Model().Stage, stRegistration);
+    QVERIFY(!rig.Screen.Buttons[0].Created);
+    QCOMPARE(rig.Screen.Messages.size(), std::size_t(1));
+    const QString message = QString::fromStdString(rig.Screen.Messages.front());
+    QVERIFY2(message.contains(u"«"_s + code + u"»"_s), qPrintable(message));
+    QVERIFY2(message.contains(u"русские: "_s + cyrillic + u"; латинские: "_s + latin + u")"_s),
+             qPrintable(message));
+    QVERIFY2(message.contains(u"левые Alt и Shift"_s), qPrintable(message));
+    // What was typed stays, to be mended.
+    QCOMPARE(QString::fromStdString(rig.Screen.EditText(TEditField::EditUser)), code);
 }
 
 void TestRegistration::birthDateOutOfRange_isRefusedUntilCorrected_data()

@@ -40,7 +40,7 @@ void TestRecordWording::report_savedAnswersAgreeWithTheirCount()
     state.SavedRows = rows;
     state.LastWritten = false;
     state.Failures = 1;
-    state.FailureError = 5;
+    state.LastFailure = SystemError::Failure(5, state.SavedPath);
     QCOMPARE(RecordWording::Report(state),
              saved + QStringLiteral("\nОтветы на остальные утверждения на диск не попали.\n\nВо "
                                     "время обследования записать результаты не удалось: 1 "
@@ -79,8 +79,10 @@ void TestRecordWording::report_fileHeldByAReader_toldOnlyIfItStillIs()
     state.LastWritten = lastWritten;
     state.HeldFailures = 4;
     state.Failures = otherFailures;
-    state.FailureError = TestPlatform::Code(otherFailures > 0 ? SystemError::TCause::NoSpace
-                                                              : SystemError::TCause::Busy);
+    state.LastFailure =
+        SystemError::Failure(TestPlatform::Code(otherFailures > 0 ? SystemError::TCause::NoSpace
+                                                                  : SystemError::TCause::Busy),
+                             state.SavedPath);
     QCOMPARE(RecordWording::Report(state), told);
 }
 

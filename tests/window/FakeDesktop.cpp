@@ -1,5 +1,7 @@
 #include "FakeDesktop.h"
 
+#include <QKeyEvent>
+
 void FakeDesktop::PlaySound(const QString &name)
 {
     Log << QStringLiteral("sound ") + name;
@@ -8,6 +10,11 @@ void FakeDesktop::PlaySound(const QString &name)
 void FakeDesktop::LoadSounds()
 {
     Log << QStringLiteral("load sounds");
+}
+
+void FakeDesktop::SwitchLayoutOn(const QKeyEvent &key)
+{
+    LayoutKeys.append(key.key());
 }
 
 void FakeDesktop::ActivateKeyboardLayout(const QString &layoutId)

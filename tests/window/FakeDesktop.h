@@ -12,6 +12,8 @@ public:
     void PlaySound(const QString &name) override;
     void LoadSounds() override;
     void ActivateKeyboardLayout(const QString &layoutId) override;
+    // Notes the key in LayoutKeys, not in Log: it is offered every key typed into a field.
+    void SwitchLayoutOn(const QKeyEvent &key) override;
     void MovePointer(quint16 x, quint16 y) override;
     void AddMenuEntries(QWidget &window, std::vector<TMenuEntry> entries) override;
     std::optional<unsigned> SysCommand(const QByteArray &eventType, void *message) override;
@@ -26,5 +28,6 @@ public:
     void Choose(unsigned command);
 
     QStringList Log;
+    QList<int> LayoutKeys;
     std::vector<TMenuEntry> MenuEntries;
 };

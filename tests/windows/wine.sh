@@ -206,8 +206,14 @@ grep -q "/translations/qtbase_ru.qm" <<<"$zip_listing" || fail "the zip lacks th
 grep -q "/tirvane.exe" <<<"$zip_listing" || fail "the zip lacks the program"
 grep -q "/tirvane.com" <<<"$zip_listing" || fail "the zip lacks the console twin"
 
-step "start: maximized over the whole screen, the taskbar hidden, the work area the whole screen"
+# What the accessibility hotkeys were, kept while the lock lasts.
+hotkeys_file="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Tirvane/Tirvane.Demo/accessibility-keys.txt"
+
+step "start: maximized over the whole screen, the taskbar hidden, the work area the whole screen; the accessibility hotkeys a crashed copy left off put back"
+mkdir -p "$(dirname "$hotkeys_file")"
+printf 'StickyKeys=0x00000000\nHighContrast=0x00000000\n' >"$hotkeys_file"
 start_main
+eventually 10 test ! -e "$hotkeys_file" || fail "the hotkeys left off by a crash were not put back"
 eventually 10 taskbar_is hidden || fail "the taskbar is $(probe taskbar)"
 eventually 10 work_area_is "0 0 $screen_width $screen_height" ||
     fail "the work area is $(probe workarea)"
@@ -280,6 +286,10 @@ screenshot 8-statement-1
 answer_alternately 2 1 10
 eventually 10 recorded 2 || fail "statements 1-2 not recorded"
 
+step "during the test the accessibility hotkeys are off, what they were kept on disk"
+grep -q '^StickyKeys=0x[0-9A-F]\{8\}$' "$hotkeys_file" ||
+    fail "what the accessibility hotkeys were is not kept: $(cat "$hotkeys_file" 2>&1)"
+
 step "during the test the keys that switch away, minimize and close leave the window up and answering"
 n=2
 for keys in super alt+Tab alt+Escape ctrl+Escape ctrl+shift+Escape alt+F4; do
@@ -301,6 +311,40 @@ probe minimize Tirvane
 still_locked "the minimize by another program"
 answer_next
 screenshot 8a-after-the-escapes
+
+# no_way_out WHERE: the system menu offers no Close to the keys (Alt+Space, Down ×6, Enter, which
+# reached it in the menu as the system makes it), and its Close asked for by another program
+# with a message, sent or posted, is refused; after each the window is still locked and, during
+# the test, answers.
+no_way_out() {
+    local attempt
+    # Wine may miss an Alt+Space: the keys below are for the menu, once it is open.
+    for attempt in 1 2 3; do
+        xdotool key alt+space
+        ! eventually 3 menu_open || break
+    done
+    menu_open || fail "Alt+Space opened no system menu $1"
+    xdotool key Down Down Down Down Down Down Return
+    eventually 5 eval '! menu_open' || fail "the system menu stayed open $1"
+    screenshot "no-way-out-${1// /-}"
+    # Where the keys chose the program's About box, it is closed again: it is no way out.
+    if eventually 2 shown "О программе"; then
+        xdotool key Return
+        eventually 10 gone "О программе" || fail "Enter did not close the About box $1"
+    fi
+    still_locked "Alt+Space, Down ×6, Enter $1"
+    [ "$1" != "during the test" ] || answer_next
+    local how
+    for how in sent posted; do
+        probe close Tirvane "$how"
+        sleep 0.5
+        still_locked "the system menu's Close $how $1"
+        [ "$1" != "during the test" ] || answer_next
+    done
+}
+
+step "during the test the system menu has no Close, and its Close sent or posted is refused"
+no_way_out "during the test"
 
 step "during the test the About box, from the system menu, comes up above the window"
 # Its last entry now: the one that resumes an examination is for the start screen only.
@@ -341,8 +385,13 @@ two_titled_tirvane() {
     [ "$(probe windows | grep -c ' Tirvane$')" -eq 2 ]
 }
 eventually 30 two_titled_tirvane || fail "no box from the second copy: $(probe windows)"
+eventually 5 test "$(probe front)" = "#32770 Tirvane" ||
+    fail "the second copy's box is not in front: $(probe front)"
 screenshot 8b-second-copy
 xdotool key Return
+# At once, not when the running copy ends.
+eventually 10 ended "$second_pid" ||
+    fail "the second copy did not end once its box was answered"
 status=0
 wait "$second_pid" || status=$?
 [ "$status" -eq 3 ] || fail "the second copy's exit status is $status, expected 3"
@@ -360,12 +409,14 @@ eventually 60 finished || fail "no finished record: $(ls "$results")"
 eventually 10 plain $(client $GB_ANSWER) || fail "the answer buttons are still in view"
 screenshot 9-closing
 
-step "the closing screen: Alt+F4 does nothing, the operator's Esc ends the program"
+step "the closing screen: Alt+F4 and the system menu's Close do nothing, the operator's Esc ends the program"
 xdotool key alt+F4
 sleep 0.5
 still_locked "Alt+F4 on the closing screen"
+no_way_out "on the closing screen"
 xdotool key Escape
 expect_exit 0
+[ ! -e "$hotkeys_file" ] || fail "the accessibility hotkeys were not put back as the program ended"
 
 step "the record: 434 answers, the name and the sex"
 "$python" - "$results"/*_4217.csv <<'EOF' || fail "the record is not the examination's"

@@ -14,6 +14,9 @@
 //   winprobe minimize TITLE  minimizes the window of that title
 //   winprobe fields TITLE    the text of each visible edit field in the window of that title
 //                      (an installer's page), a line each
+//   winprobe close TITLE sent|posted   asks the window of that title to close as its system
+//                      menu's Close does (WM_SYSCOMMAND SC_CLOSE), with SendMessage or PostMessage
+//   winprobe front     the window in front of all others: "CLASS TITLE" ("#32770" a message box)
 //   winprobe holdfile PATH SECONDS  keeps the file open for reading as a viewer or a spreadsheet
 //                      does (without FILE_SHARE_DELETE) for that long: "held", then "let go"
 //   winprobe hold      keeps a window of its own open until killed, so that the desktop stays
@@ -188,6 +191,37 @@ int Minimize(const wchar_t *title)
     return 0;
 }
 
+int Close(const wchar_t *title, const std::wstring &how)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    if (!window || (how != L"sent" && how != L"posted")) {
+        std::fputs("winprobe: no such window, or neither sent nor posted\n", stderr);
+        return 1;
+    }
+    if (how == L"sent") {
+        // Returns once the window has handled it: the program may have ended meanwhile.
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(window, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 5000, &answer);
+    } else {
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    return 0;
+}
+
+// The first visible top-level window from the top: "CLASS TITLE".
+BOOL CALLBACK PrintFront(HWND window, LPARAM)
+{
+    if (!IsWindowVisible(window)) {
+        return TRUE;
+    }
+    wchar_t windowClass[256] = {};
+    GetClassNameW(window, windowClass, 256);
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    Print(std::wstring(windowClass) + L' ' + title + L'\n');
+    return FALSE;
+}
+
 } // namespace
 
 int HoldFile(const wchar_t *path, int seconds)
@@ -224,6 +258,13 @@ int wmain(int argc, wchar_t *argv[])
     if (argc == 3 && command == L"fields") {
         return Fields(argv[2]);
     }
+    if (argc == 4 && command == L"close") {
+        return Close(argv[2], argv[3]);
+    }
+    if (command == L"front") {
+        EnumWindows(PrintFront, 0);
+        return 0;
+    }
     if (argc == 3 && command == L"topmost") {
         const HWND window = FindWindowW(nullptr, argv[2]);
         Print((window && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) ? L"yes\n"
@@ -249,7 +290,8 @@ int wmain(int argc, wchar_t *argv[])
         return Hold();
     } else {
         std::fputs("usage: winprobe windows|screen|workarea|taskbar|menu|hold|buttons TITLE|"
-                   "topmost TITLE|minimize TITLE|fields TITLE|holdfile PATH SECONDS\n",
+                   "topmost TITLE|minimize TITLE|fields TITLE|close TITLE sent|posted|front|"
+                   "holdfile PATH SECONDS\n",
                    stderr);
         return 64;
     }
