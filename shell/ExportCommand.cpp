@@ -1,12 +1,16 @@
 #include "ExportCommand.h"
 
+#include "Database.h"
 #include "ExportScores.h"
 #include "Headless.h"
 #include "OptionValue.h"
 #include "StatementFile.h"
+#include "StoreRecords.h"
 #include "StudyExport.h"
 
 #include <QDir>
+#include <map>
+#include <optional>
 
 namespace ExportCommand {
 
@@ -15,6 +19,7 @@ namespace {
 const QString Option = QStringLiteral("--export");
 const QString StatementsOption = QStringLiteral("--statements");
 const QString ScalesOption = QStringLiteral("--scales");
+const QString DatabaseOption = QStringLiteral("--database");
 
 int Misused(std::ostream &error, const QString &why)
 {
@@ -44,6 +49,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     std::optional<QString> target;
     QString statements;
     QString scales;
+    QString database;
     bool optionsEnd = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
@@ -77,6 +83,12 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
                                QStringLiteral("после %1 нужно значение").arg(StatementsOption));
             }
             statements = *given;
+        } else if (const auto given = OptionValue(DatabaseOption, arguments, i, missing)) {
+            if (given->isEmpty()) {
+                return Misused(
+                    error, QStringLiteral("после %1 нужна строка подключения").arg(DatabaseOption));
+            }
+            database = *given;
         } else if (const auto given = OptionValue(ScalesOption, arguments, i, missing)) {
             if (given->isEmpty()) {
                 return Misused(error, QStringLiteral("после %1 нужно значение").arg(ScalesOption));
@@ -87,7 +99,37 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
                 error, QStringLiteral("неизвестный параметр «%1» для %2").arg(argument, Option));
         }
     }
-    if (request.Inputs.isEmpty()) {
+    if (!database.isEmpty() && !request.Inputs.isEmpty()) {
+        return Misused(error, QStringLiteral("%1 берёт записи из базы данных: файлы и папки с ним "
+                                             "не даются")
+                                  .arg(DatabaseOption));
+    }
+    // The store's records, read one at a time over one connection that lasts the export.
+    std::optional<TDatabase> store;
+    if (!database.isEmpty()) {
+        if (const TFailures faults = TDatabase::Check(database); !faults.empty()) {
+            return Misused(error, Failures::OnOneLine(faults));
+        }
+        TOutcome<TDatabase> opened = TDatabase::Open(database);
+        TOutcome<std::vector<StoreRecords::THeld>> held =
+            opened ? StoreRecords::List(opened.Value()) : opened.Failures();
+        if (!held) {
+            error << "tirvane: " << Failures::OnOneLine(held.Failures()).toStdString() << std::endl;
+            return StudyExport::NotWritten;
+        }
+        store = std::move(opened.Value());
+        StudyExport::TSource source;
+        std::map<QString, QString> ids;
+        for (const StoreRecords::THeld &record : *held) {
+            source.Names << record.Name;
+            ids[record.Name] = record.ExaminationId;
+        }
+        source.Read = [&store, ids](const QString &name) {
+            return StoreRecords::Record(*store, ids.at(name));
+        };
+        request.Source = std::move(source);
+    }
+    if (request.Inputs.isEmpty() && !request.Source) {
         return Misused(error, QStringLiteral("после %1 ТАБЛИЦА нужна хотя бы одна запись или "
                                              "папка с записями")
                                   .arg(Option));

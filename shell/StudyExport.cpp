@@ -139,15 +139,18 @@ TResult Run(const TRequest &request)
                              .arg(QDir::toNativeSeparators(request.Out));
         return result;
     }
-    const TOutcome<QStringList> named = RecordFiles::Named(
-        request.Inputs, {.Recursive = request.Recursive, .Hidden = true, .Special = true});
+    const TOutcome<QStringList> named =
+        request.Source
+            ? TOutcome<QStringList>(request.Source->Names)
+            : RecordFiles::Named(request.Inputs,
+                                 {.Recursive = request.Recursive, .Hidden = true, .Special = true});
     if (!named) {
         result.Status = Refused;
         result.Refusal = named.Failure().Message;
         return result;
     }
     const QStringList &files = *named;
-    if (IsInput(request.Out, files) || QFileInfo(request.Out).isDir()) {
+    if ((!request.Source && IsInput(request.Out, files)) || QFileInfo(request.Out).isDir()) {
         result.Status = Refused;
         result.Refusal = QStringLiteral("таблица %1 заняла бы место одной из читаемых записей или "
                                         "папки: выберите другое имя")
@@ -156,18 +159,18 @@ TResult Run(const TRequest &request)
     }
     if (files.isEmpty()) {
         result.Status = Refused;
-        result.Refusal = QStringLiteral("в %1 нет записей обследований (*.csv, *.csv.partial)")
-                             .arg(request.Inputs.join(QStringLiteral(", ")));
+        result.Refusal =
+            request.Source ? QStringLiteral("в базе данных лаборатории нет обследований")
+                           : QStringLiteral("в %1 нет записей обследований (*.csv, *.csv.partial)")
+                                 .arg(request.Inputs.join(QStringLiteral(", ")));
         return result;
     }
 
-    const TStudy study =
-        TStudy::Read(files, &RecordFiles::Bytes,
-                     {request.IncludePartial,
-                      [](const QString &path, TExamModel &model) {
-                          return FolderRecord::Correct(path, model);
-                      }},
-                     request.Scorer);
+    const TStudy study = TStudy::Read(
+        files, request.Source ? request.Source->Read : TStudy::TReader(&RecordFiles::Bytes),
+        {request.IncludePartial,
+         [](const QString &path, TExamModel &model) { return FolderRecord::Correct(path, model); }},
+        request.Scorer);
     for (const TStudy::TOutcome &outcome : study.Outcomes) {
         result.Lines << Line(outcome);
     }

@@ -22,10 +22,19 @@ enum class TFormat
 // By the name's extension, in any case.
 std::optional<TFormat> FormatOf(const QString &path);
 
+// Records that are not files of a folder (the lab's store's): their names, and how each is read.
+struct TSource
+{
+    QStringList Names;
+    TStudy::TReader Read;
+};
+
 struct TRequest
 {
     QString Out;
     QStringList Inputs; // files and folders
+    // In place of Inputs.
+    std::optional<TSource> Source;
     bool Recursive = false;
     bool IncludePartial = false;
     bool AllowMixed = false;

@@ -83,6 +83,24 @@ pg_account psychologist tirvane_psychologist
 [ "$(pg_as psychologist "SELECT record_sha256 FROM tirvane.examinations ORDER BY subject_code LIMIT 1")" = \
     "$(sha256sum "$WORK/records/S00001.csv" | cut -d' ' -f1)" ] || fail "the store's record is not the file byte for byte"
 
+step "--export from the store: the same table as from the folder, but for where each record came from"
+run export-folder --export "$WORK/folder.csv" --recursive "$WORK/records"
+status_is export-folder 0
+run export-store --export "$WORK/store.csv" --database "$PG_HOST_CONN user=psychologist"
+status_is export-store 0
+without_source() {
+    python3 -c 'import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8")))
+at = rows[0].index("source_file")
+for row in rows:
+    print(row[:at] + row[at + 1:])' "$1"
+}
+[ "$(without_source "$WORK/folder.csv")" = "$(without_source "$WORK/store.csv")" ] ||
+    fail "the store's table differs from the folder's: $(diff <(without_source "$WORK/folder.csv") <(without_source "$WORK/store.csv") | head -5)"
+grep -q "взята: admin/" "$WORK/export-store.out" || fail "the store's records are not named by their station"
+run export-both --export "$WORK/both.csv" --database "$PG_HOST_CONN user=psychologist" "$WORK/records"
+status_is export-both 2
+
 step "the same examination with other content is kept aside, never in the place of what is held"
 mkdir -p "$WORK/changed"
 sed '3s/,1,/,0,/; 3s/,0,/,1,/' "$WORK/records/S00001.csv" >"$WORK/changed/S00001.csv"
