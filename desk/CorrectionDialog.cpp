@@ -67,7 +67,10 @@ void TCorrectionDialog::FieldChosen()
 {
     const TField field = Field();
     const QString old = CorrectionsCsv::Value(field, Model);
-    OldValue->setText(old.isEmpty() ? QStringLiteral("не указано") : old);
+    const int sexShown = SexBox->findData(old);
+    OldValue->setText(old.isEmpty() ? QStringLiteral("не указано")
+                      : field == TField::Sex && sexShown >= 0 ? SexBox->itemText(sexShown)
+                                                              : old);
     ValueEdit->setVisible(field != TField::Sex);
     SexBox->setVisible(field == TField::Sex);
     ValueEdit->setPlaceholderText(field == TField::BirthDate ? QStringLiteral("ГГГГ-ММ-ДД")

@@ -7,7 +7,6 @@
 #include "Figures.h"
 #include "FolderSource.h"
 #include "Later.h"
-#include "ScoreRecord.h"
 #include "SelectionTasks.h"
 
 #include <QCheckBox>
@@ -103,6 +102,9 @@ void TDeskWindow::MakeExaminationsMenu()
     QAction *score =
         menu->addAction(QStringLiteral("&Оценить выбранные"), this, &TDeskWindow::ScoreSelection);
     score->setObjectName(QStringLiteral("score"));
+    score->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    // From an examination's window too, which has no menu of its own.
+    score->setShortcutContext(Qt::ApplicationShortcut);
     QAction *retests = menu->addAction(QStringLiteral("&Сравнить повторные обследования"), this,
                                        &TDeskWindow::CompareRetests);
     retests->setObjectName(QStringLiteral("compareRetests"));
@@ -247,17 +249,7 @@ void TDeskWindow::ScoreSelection()
         return;
     }
     Later(
-        this,
-        [paths, key = ScaleKey] {
-            QStringList lines;
-            bool all = true;
-            for (const QString &path : paths) {
-                QString told;
-                all = ScoreRecord::Score(path, *key, told) && all;
-                lines << QDir::toNativeSeparators(path) + QStringLiteral(": ") + told;
-            }
-            return std::pair(lines, all);
-        },
+        this, [paths, key = ScaleKey] { return SelectionTasks::ScoreFiles(paths, *key); },
         [this](const std::pair<QStringList, bool> &outcome) {
             const auto &[lines, all] = outcome;
             if (Source) {
@@ -369,7 +361,7 @@ void TDeskWindow::OpenFolders(const QStringList &folders)
             View->resizeColumnsToContents();
             // A long fault or name is read in its tooltip, not by scrolling.
             for (int column = 0; column < Model->columnCount(); ++column) {
-                View->setColumnWidth(column, std::min(View->columnWidth(column), 260));
+                View->setColumnWidth(column, std::min(View->columnWidth(column), 220));
             }
         }
         Count->setText(

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -69,9 +70,14 @@ void TExamListModel::Reindex()
 {
     Index.clear();
     ByCode.clear();
+    // A copy of a record (another file of the same examination) is no retest.
+    QSet<QString> examinations;
     for (int i = 0; i < Rows.size(); ++i) {
         Index.insert(Rows[i].Path, i);
-        if (Rows[i].Status != TExamRow::TStatus::Damaged) {
+        const QString examination = Rows[i].Code + QLatin1Char('\n') + Rows[i].ExaminationId;
+        if (Rows[i].Status != TExamRow::TStatus::Damaged &&
+            (Rows[i].ExaminationId.isEmpty() || !examinations.contains(examination))) {
+            examinations.insert(examination);
             ByCode[Rows[i].Code] << i;
         }
     }
@@ -167,6 +173,9 @@ QVariant TExamListModel::Shown(const TExamRow &row, int column) const
         return StatusShown(row);
     case RetestColumn: {
         const qsizetype count = ByCode.value(row.Code).size();
+        if (Retest(row) == 0 && row.Status != TExamRow::TStatus::Damaged) {
+            return QStringLiteral("копия");
+        }
         return count > 1 ? QStringLiteral("%1 из %2").arg(Retest(row)).arg(count) : QString();
     }
     case FlagsColumn:

@@ -57,6 +57,8 @@ TExamWindow::TExamWindow(std::shared_ptr<TExamSource> source, const QString &pat
     PdfButton->setObjectName(QStringLiteral("savePdf"));
     CorrectButton = new QPushButton(QStringLiteral("Исправить данные…"));
     CorrectButton->setObjectName(QStringLiteral("correct"));
+    PrintButton->setShortcut(QKeySequence::Print);
+    PdfButton->setShortcut(QKeySequence::Save);
     connect(PrintButton, &QPushButton::clicked, this, &TExamWindow::Print);
     connect(PdfButton, &QPushButton::clicked, this, &TExamWindow::SavePdf);
     connect(CorrectButton, &QPushButton::clicked, this, &TExamWindow::Correct);
@@ -162,7 +164,7 @@ void TExamWindow::PrintTo(std::shared_ptr<QPrinter> printer)
         return;
     }
     PrintButton->setEnabled(false);
-    Printer.setFuture(QtConcurrent::run([printer, reading = Current] {
+    Printer.setFuture(QtConcurrent::run([printer = std::move(printer), reading = Current] {
         return ProfileReport::Paint(*printer, *reading.Profile, reading.Exam.Record.Model,
                                     reading.Provenance, reading.Exam.Corrections);
     }));
@@ -173,7 +175,7 @@ void TExamWindow::Print()
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setFullPage(true);
     printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setDocName(QStringLiteral("Профиль: %1")
+    printer->setDocName(QStringLiteral("Профиль %1")
                             .arg(QString::fromStdString(Current.Exam.Record.Model.SubjectCode)));
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("printDialog"));

@@ -51,9 +51,11 @@ TFigureWindow::TFigureWindow(TFigurePage page, QWidget *parent)
     setObjectName(QStringLiteral("figures"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Figures.Title);
-    auto *title = new QLabel(QStringLiteral("<b>%1</b><br>%2")
-                                 .arg(Figures.Title.toHtmlEscaped(),
-                                      Figures.Notes.join(QStringLiteral("<br>")).toHtmlEscaped()));
+    QStringList lines = {QStringLiteral("<b>%1</b>").arg(Figures.Title.toHtmlEscaped())};
+    for (const QString &note : Figures.Notes) {
+        lines << note.toHtmlEscaped();
+    }
+    auto *title = new QLabel(lines.join(QStringLiteral("<br>")));
     title->setObjectName(QStringLiteral("title"));
     auto *table = new QTableWidget(static_cast<int>(Figures.Rows.size()),
                                    static_cast<int>(Figures.Head.size()));

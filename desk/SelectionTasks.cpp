@@ -3,10 +3,12 @@
 #include "AtomicFile.h"
 #include "ExamReading.h"
 #include "ExportScores.h"
+#include "ScoreRecord.h"
 #include "SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 
 namespace SelectionTasks {
@@ -33,6 +35,23 @@ TScored Score(const TExamSource &source, const QStringList &paths, const Scoring
         scored.Examinations.push_back(std::move(examination));
     }
     return scored;
+}
+
+std::pair<QStringList, bool> ScoreFiles(const QStringList &paths, const Scoring::TScaleKey &key)
+{
+    const QList<std::pair<QString, bool>> told =
+        QtConcurrent::blockingMapped(paths, [&key](const QString &path) {
+            QString line;
+            const bool scored = ScoreRecord::Score(path, key, line);
+            return std::pair(QDir::toNativeSeparators(path) + QStringLiteral(": ") + line, scored);
+        });
+    QStringList lines;
+    bool all = true;
+    for (const auto &[line, scored] : told) {
+        lines << line;
+        all = all && scored;
+    }
+    return {lines, all};
 }
 
 TExported Export(const TExamSource &source, const QString &out, const QStringList &paths,

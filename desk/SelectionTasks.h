@@ -17,6 +17,10 @@ struct TScored
 };
 TScored Score(const TExamSource &source, const QStringList &paths, const Scoring::TScaleKey &key);
 
+// Scores each record at paths as --score does and writes its files beside it, several at once;
+// a line for each, in their order, and whether every one was scored.
+std::pair<QStringList, bool> ScoreFiles(const QStringList &paths, const Scoring::TScaleKey &key);
+
 struct TExported
 {
     StudyExport::TResult Result;

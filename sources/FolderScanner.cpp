@@ -9,12 +9,15 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 #include <optional>
 
 namespace {
 
 // Rows are told this often while a listing goes on, so that the list fills as it is made.
 constexpr qint64 BatchMs = 150;
+// Records read at once, on as many threads as there are cores.
+constexpr int ReadTogether = 64;
 
 qint64 Ms(const QDateTime &at)
 {
@@ -73,9 +76,18 @@ std::vector<TFolderScanner::TFile> TFolderScanner::Files(QStringList &troubles,
     return files;
 }
 
-TExamRow TFolderScanner::RowOf(const TFile &file)
+bool TFolderScanner::Fresh(const TFile &file) const
 {
-    std::optional<TOpenedExam> exam;
+    const auto stored = Stored.constFind(file.Path);
+    if (stored == Stored.constEnd() || !(stored->Stamp == file.Stamp)) {
+        return false;
+    }
+    const auto scored = StoredScores.constFind(file.Path);
+    return !Key || (scored != StoredScores.constEnd() && scored->Stamp == file.Stamp);
+}
+
+TExamRow TFolderScanner::RowOf(const TFile &file, std::optional<TOpenedExam> &exam)
+{
     const auto read = [&]() -> const TOpenedExam & {
         if (!exam) {
             exam = FolderRecord::Open(file.Path);
@@ -143,10 +155,26 @@ void TFolderScanner::Scan()
     QElapsedTimer batch;
     batch.start();
     Index->Begin();
+    // The records the index does not hold as they are now are read a few at a time, each few
+    // on every core.
+    std::vector<std::optional<TOpenedExam>> opened;
     for (int i = 0; i < total; ++i) {
+        if (i % ReadTogether == 0) {
+            std::vector<int> stale;
+            for (int k = i; k < std::min(total, i + ReadTogether); ++k) {
+                if (!Fresh(files[static_cast<std::size_t>(k)])) {
+                    stale.push_back(k);
+                }
+            }
+            opened.assign(ReadTogether, std::nullopt);
+            QtConcurrent::blockingMap(stale, [&](int k) {
+                opened[static_cast<std::size_t>(k - i)] =
+                    FolderRecord::Open(files[static_cast<std::size_t>(k)].Path);
+            });
+        }
         const TFile &file = files[static_cast<std::size_t>(i)];
         seen.insert(file.Path);
-        TExamRow row = RowOf(file);
+        TExamRow row = RowOf(file, opened[static_cast<std::size_t>(i % ReadTogether)]);
         if (row.Status == TExamRow::TStatus::Interrupted &&
             FolderRecord::Live(file.Path, file.Modified, now)) {
             row.Status = TExamRow::TStatus::InProgress;

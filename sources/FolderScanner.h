@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExamRow.h"
+#include "ExamSource.h"
 #include "FolderIndex.h"
 #include "ScaleKey.h"
 
@@ -42,7 +43,10 @@ private:
         QDateTime Modified;
     };
     std::vector<TFile> Files(QStringList &troubles, QStringList &folders) const;
-    TExamRow RowOf(const TFile &file);
+    // The index holds the file's row, and its scores when there is a key, as it is now.
+    bool Fresh(const TFile &file) const;
+    // From the index, or from exam, which is read here when it was not before.
+    TExamRow RowOf(const TFile &file, std::optional<TOpenedExam> &exam);
 
     const QStringList Folders;
     const QString IndexFile;

@@ -157,6 +157,18 @@ private slots:
         QCOMPARE(model.index(2, TExamListModel::RetestColumn).data().toString(),
                  QStringLiteral("2 из 2"));
         QCOMPARE(model.Retests(QStringLiteral("0042")), (QList<int>{0, 2}));
+        // A copy of one of them, in another file, is the same examination.
+        TExamRow copy = rows[2];
+        copy.Path = QStringLiteral("/r/copy.csv");
+        copy.ExaminationId = QStringLiteral("e-2");
+        TExamRow original = rows[2];
+        original.ExaminationId = QStringLiteral("e-2");
+        model.Change({original, copy});
+        QCOMPARE(model.index(2, TExamListModel::RetestColumn).data().toString(),
+                 QStringLiteral("2 из 2"));
+        QCOMPARE(model.Retests(QStringLiteral("0042")).size(), 2);
+        QCOMPARE(model.index(4, TExamListModel::RetestColumn).data().toString(),
+                 QStringLiteral("копия"));
     }
 
     // A row told again (the examination moved on) changes in place, never doubles.

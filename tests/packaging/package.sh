@@ -46,6 +46,8 @@ root=$work/root
 echo "-- the files of a desktop installation"
 for file in usr/bin/tirvane usr/bin/tirvane-session usr/bin/tirvane-cage-session \
     usr/lib/tirvane/modules/tirvane-sound.so \
+    usr/bin/tirvane-desk usr/share/applications/tirvane-desk.desktop \
+    usr/share/man/man1/tirvane-desk.1.gz \
     usr/share/applications/tirvane.desktop usr/share/xsessions/tirvane.desktop \
     usr/share/wayland-sessions/tirvane-cage.desktop usr/share/man/man1/tirvane-cage-session.1.gz \
     usr/share/metainfo/org.example.Tirvane.metainfo.xml \
@@ -65,12 +67,15 @@ done
 
 echo "-- desktop entries and metainfo"
 desktop-file-validate "$root/usr/share/applications/tirvane.desktop" \
+    "$root/usr/share/applications/tirvane-desk.desktop" \
     "$root/usr/share/xsessions/tirvane.desktop" \
     "$root/usr/share/wayland-sessions/tirvane-cage.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.Tirvane.metainfo.xml" ||
     fail "appstreamcli validate"
 grep -qx 'Exec=tirvane' "$root/usr/share/applications/tirvane.desktop" ||
     fail "the desktop entry does not start tirvane"
+grep -qx 'Exec=tirvane-desk %F' "$root/usr/share/applications/tirvane-desk.desktop" ||
+    fail "the desk's entry does not start tirvane-desk"
 grep -qx 'Exec=tirvane-session' "$root/usr/share/xsessions/tirvane.desktop" ||
     fail "the session entry does not start tirvane-session"
 grep -qx 'Exec=tirvane-cage-session' "$root/usr/share/wayland-sessions/tirvane-cage.desktop" ||
@@ -87,7 +92,7 @@ man_entries=$(zcat "$root/usr/share/man/man1/tirvane.1.gz" | sed 's/\\-/-/g' |
     fail "the manual's entries differ from --help's options: $(diff <(echo "$help_options") <(echo "$man_entries"))"
 
 echo "-- stripped binary, version, dependencies from the shared libraries"
-for binary in usr/bin/tirvane usr/lib/tirvane/modules/tirvane-sound.so; do
+for binary in usr/bin/tirvane usr/bin/tirvane-desk usr/lib/tirvane/modules/tirvane-sound.so; do
     ! readelf -S "$root/$binary" | grep -qE '\.(symtab|debug_info)' || fail "/$binary is not stripped"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
