@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int AnswerButtonCount = 2;
-const char *const AnswerCaptions[AnswerButtonCount] = {"Нет [0]", "Да [1]"};
-constexpr int AnswerLefts[AnswerButtonCount] = {295, 89};
 
 constexpr std::uint16_t PointerCornerX = 0;
 constexpr std::uint16_t PointerCornerY = 0;
@@ -33,9 +31,8 @@ const char *const StatusHowToAnswer =
 const char *const StatusHowToAdvance =
     "Для перехода к следующему заданию используйте кнопку или клавишу [Enter]";
 
-const char *const ClosingLines[] = {"Ответы на вопросы закончены.", "Спасибо за работу."};
-constexpr int ClosingBlankLines = 3;
-constexpr int ClosingFontSizePt = 24;
+const std::vector<std::string> ClosingLines = {"Ответы на вопросы закончены.",
+                                               "Спасибо за работу."};
 
 std::string StatementNumberText(int number)
 {
@@ -186,20 +183,7 @@ void TExamination::BtnExitClick()
 
 void TExamination::CreateAnswerButtons()
 {
-    for (int i = 0; i < AnswerButtonCount; ++i) {
-        TAnswerButtonDesign design;
-        design.FontName = "Times New Roman";
-        design.FontSizePt = 24;
-        design.FontColour = TColour::clBlack;
-        design.Bold = true;
-        design.GroupIndex = 1;
-        design.Height = 40;
-        design.Width = 105;
-        design.Top = 34;
-        design.Caption = AnswerCaptions[i];
-        design.Left = AnswerLefts[i];
-        Screen.CreateAnswerButton(i, design);
-    }
+    Screen.CreateAnswerButtons();
 }
 
 void TExamination::bbTestClick()
@@ -269,15 +253,7 @@ void TExamination::sbEnterTaskClick()
         Screen.SetVisible(TControl::StatusBar1, false);
         M.Stage = stFinished;
         Screen.MovePointer(PointerCornerX, PointerCornerY);
-        Screen.ClearInstruction();
-        Screen.SetInstructionFont(ClosingFontSizePt, true, TColour::clBlue);
-        Screen.SetInstructionAlignment(TAlignment::taCenter);
-        for (int i = 0; i < ClosingBlankLines; ++i) {
-            Screen.AppendInstructionLine("");
-        }
-        for (const char *line : ClosingLines) {
-            Screen.AppendInstructionLine(line);
-        }
+        Screen.ShowClosingLines(ClosingLines);
         StoreRecordWhenShown(TPendingRecord::Final);
         return;
     }

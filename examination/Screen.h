@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The controls the examination shows and hides, named as on the main window.
 enum class TControl
@@ -43,21 +44,6 @@ enum class TAlignment
     taCenter,
 };
 
-// Everything an answer button is created with.
-struct TAnswerButtonDesign
-{
-    std::string Caption;
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    std::string FontName;
-    int FontSizePt = 0;
-    bool Bold = false;
-    TColour FontColour = TColour::clBlack;
-    int GroupIndex = 0;
-};
-
 // All that the examination asks of the window. Texts are UTF-8.
 class TScreen
 {
@@ -83,10 +69,8 @@ public:
 
     virtual void SetQuestionText(const std::string &text) = 0;
 
-    virtual void ClearInstruction() = 0;
-    virtual void SetInstructionFont(int sizePt, bool bold, TColour colour) = 0;
-    virtual void SetInstructionAlignment(TAlignment alignment) = 0;
-    virtual void AppendInstructionLine(const std::string &line) = 0;
+    // The closing screen's lines, in the instruction's place.
+    virtual void ShowClosingLines(const std::vector<std::string> &lines) = 0;
 
     virtual void SetStatusText(int panel, const std::string &text) = 0;
 
@@ -96,7 +80,8 @@ public:
     // The answer buttons form one exclusive group: pressing one releases the other; while
     // AllowAllUp is off a pressed button stays pressed; a click changes the pressed state first
     // and runs the attached handler afterwards.
-    virtual void CreateAnswerButton(int index, const TAnswerButtonDesign &design) = 0;
+    // Index 0 answers no, 1 yes: both made up and black, their clicks not yet attached.
+    virtual void CreateAnswerButtons() = 0;
     virtual void SetAnswerDown(int index, bool down) = 0;
     virtual bool AnswerDown(int index) const = 0;
     // One setting for the whole group, whichever button it is set on.

@@ -28,14 +28,11 @@ public:
     int SexItemIndex() const override { return SexIndex; }
     std::optional<TDate> BirthDate() const override { return Birth; }
     void SetQuestionText(const std::string &text) override;
-    void ClearInstruction() override;
-    void SetInstructionFont(int sizePt, bool bold, TColour colour) override;
-    void SetInstructionAlignment(TAlignment alignment) override;
-    void AppendInstructionLine(const std::string &line) override;
+    void ShowClosingLines(const std::vector<std::string> &lines) override;
     void SetStatusText(int panel, const std::string &text) override;
     void SetEnterTaskEnabled(bool enabled) override;
     bool EnterTaskEnabled() const override { return EnterTaskOn; }
-    void CreateAnswerButton(int index, const TAnswerButtonDesign &design) override;
+    void CreateAnswerButtons() override;
     void SetAnswerDown(int index, bool down) override;
     bool AnswerDown(int index) const override;
     void SetAllowAllUp(int index, bool allow) override;
@@ -75,17 +72,12 @@ public:
     std::optional<TDate> Birth = TDate{1951, 11, 11};
     std::string Question = "sample";
     std::vector<std::string> Instruction = {"instruction"};
-    int InstructionSizePt = 14;
-    bool InstructionBold = false;
-    TColour InstructionColour = TColour::clBlack;
-    TAlignment InstructionAlignment = TAlignment::taLeftJustify;
     std::array<std::string, 3> Status = {"Номер утверждения", "Ответ", "Инструкция"};
     bool EnterTaskOn = false;
 
     struct Button
     {
         bool Created = false;
-        TAnswerButtonDesign Design;
         bool Down = false;
         TColour Colour = TColour::clBlack;
         bool Attached = false;
