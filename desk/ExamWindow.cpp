@@ -164,7 +164,7 @@ void TExamWindow::PrintTo(std::shared_ptr<QPrinter> printer)
         return;
     }
     PrintButton->setEnabled(false);
-    Printer.setFuture(QtConcurrent::run([printer, reading = Current] {
+    Printer.setFuture(QtConcurrent::run([printer = std::move(printer), reading = Current] {
         return ProfileReport::Paint(*printer, *reading.Profile, reading.Exam.Record.Model,
                                     reading.Provenance, reading.Exam.Corrections);
     }));

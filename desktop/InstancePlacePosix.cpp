@@ -40,7 +40,7 @@ QString FitOrWhy(const QString &folder, QStringList &why)
 
 QString NormalX11Display(const QByteArray &name)
 {
-    const QString text = QString::fromLocal8Bit(name);
+    QString text = QString::fromLocal8Bit(name);
     if (text.startsWith(X11SocketFolder)) {
         const QString display = Display({}, text.mid(X11SocketFolder.size()));
         return display.isEmpty() ? text : display;
@@ -57,7 +57,7 @@ QString NormalX11Display(const QByteArray &name)
 
 QString NormalWaylandDisplay(const QByteArray &name, const QString &runtime)
 {
-    const QString text = QString::fromLocal8Bit(name);
+    QString text = QString::fromLocal8Bit(name);
     const QFileInfo socket(text);
     if (socket.isAbsolute() && !runtime.isEmpty() &&
         QDir::cleanPath(socket.absolutePath()) == QDir::cleanPath(runtime)) {

@@ -13,10 +13,10 @@ class TQtSoundPlayer : public TSoundPlayer
 public:
     TQtSoundPlayer()
     {
-        for (const char *name : {"ID_START", "ID_FINISH"}) {
+        for (const QString &name : {QStringLiteral("ID_START"), QStringLiteral("ID_FINISH")}) {
             auto sound = std::make_unique<QSoundEffect>();
             sound->setSource(QUrl(QStringLiteral("qrc:/sounds/%1.wav").arg(name)));
-            Sounds.emplace(QString::fromLatin1(name), std::move(sound));
+            Sounds.emplace(name, std::move(sound));
         }
     }
 

@@ -129,6 +129,6 @@ public:
     virtual bool NoticeInView() const = 0;
 
     // Runs task once what was put on screen is shown, so that slow work such as writing the
-    // record never delays what the subject sees. Here: at once.
-    virtual void RunWhenShown(std::function<void()> task) { task(); }
+    // record never delays what the subject sees.
+    virtual void RunWhenShown(std::function<void()> task) = 0;
 };

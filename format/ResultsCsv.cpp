@@ -7,6 +7,8 @@
 #include <QTimeZone>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace ResultsCsv {
 
 namespace {
@@ -451,14 +453,14 @@ TRecord Read(const QByteArray &bytes)
             record.ProgramVersion = Unguarded(f[ProgramVersion]);
             record.TimeZone = Unguarded(f[TimeZone]);
             if (!sex) {
-                fault(*row, "непонятное значение пола " + Quoted(f[SexColumn]) +
-                                ": пол может быть мужской, женский или не указан");
+                fault(*row, u"непонятное значение пола "_s + Quoted(f[SexColumn]) +
+                                u": пол может быть мужской, женский или не указан"_s);
             }
             if (!birth && !f[BirthDate].isEmpty()) {
-                fault(*row, "дата рождения " + Quoted(f[BirthDate]) + " — не дата");
+                fault(*row, u"дата рождения "_s + Quoted(f[BirthDate]) + u" — не дата"_s);
             }
             if (!started) {
-                fault(*row, "начало обследования " + Quoted(f[StartedAt]) + " — не время");
+                fault(*row, u"начало обследования "_s + Quoted(f[StartedAt]) + u" — не время"_s);
             }
         } else if (!Same(*row, *first, SubjectCode, Statement)) {
             fault(*row, QStringLiteral("другой обследуемый или другое начало обследования, чем "
@@ -476,7 +478,7 @@ TRecord Read(const QByteArray &bytes)
         const int n = f[Statement].toInt(&isNumber);
         if (!isNumber || n < 1 || n > Resource::StatementCount ||
             f[Statement] != QString::number(n)) {
-            fault(*row, "номер утверждения " + Quoted(f[Statement]) +
+            fault(*row, u"номер утверждения "_s + Quoted(f[Statement]) +
                             QStringLiteral(" — не число от 1 до %1").arg(Resource::StatementCount));
             break;
         }
@@ -504,18 +506,18 @@ TRecord Read(const QByteArray &bytes)
         const std::optional<TLocalDateTime> shown = DateTimeOf(f[ShownAt], true);
         const std::optional<TLocalDateTime> resumed = DateTimeOf(f[ResumedAt], false);
         if (f[Answer] != QLatin1String("0") && f[Answer] != QLatin1String("1")) {
-            fault(*row, "непонятный ответ " + Quoted(f[Answer]) +
-                            ": в записи ответ бывает только 1 (да) или 0 (нет)");
+            fault(*row, u"непонятный ответ "_s + Quoted(f[Answer]) +
+                            u": в записи ответ бывает только 1 (да) или 0 (нет)"_s);
         }
         if (!seconds.match(f[ResponseTime]).hasMatch()) {
-            fault(*row,
-                  "время ответа " + Quoted(f[ResponseTime]) + " записано не в формате программы");
+            fault(*row, u"время ответа "_s + Quoted(f[ResponseTime]) +
+                            u" записано не в формате программы"_s);
         }
         if (!shown) {
-            fault(*row, "время показа " + Quoted(f[ShownAt]) + " — не время");
+            fault(*row, u"время показа "_s + Quoted(f[ShownAt]) + u" — не время"_s);
         }
         if (!resumed && !f[ResumedAt].isEmpty()) {
-            fault(*row, "время продолжения " + Quoted(f[ResumedAt]) + " — не время");
+            fault(*row, u"время продолжения "_s + Quoted(f[ResumedAt]) + u" — не время"_s);
         }
         m.Responses[n] = {f[Answer] == QLatin1String("1"), f[ResponseTime].toDouble()};
         m.ShownAt[i] = shown.value_or(TLocalDateTime{});

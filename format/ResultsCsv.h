@@ -65,6 +65,6 @@ struct TRecord
 // out, answers 0 or 1, times as written. A byte-order mark, which some editors add, is left out
 // of Text, so that it is never written back; a field's guard apostrophe is undone before fields
 // are compared. Whether the record may be continued is not its concern.
-TRecord Read(const QByteArray &text);
+TRecord Read(const QByteArray &bytes);
 
 } // namespace ResultsCsv

@@ -87,7 +87,7 @@ QString TemporaryStem(const QString &name, const TCopyMakers &copies)
     // A copy first: <stem>.scores.csv ends as a record's name does, and its writer holds <stem>.
     for (const TCopyMaker &copy : copies) {
         if (file.endsWith(copy.Suffix)) {
-            if (const QString stem =
+            if (QString stem =
                     RecordName::Stem(RecordName::Final(file.chopped(copy.Suffix.size())));
                 !stem.isEmpty()) {
                 return stem;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <cmath>
 
 namespace {
 
@@ -24,7 +25,7 @@ double TSheet::WrappedHeight(const QString &text, const QFont &font, double widt
 {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_Grayscale8);
-        const int dotsPerMeter = static_cast<int>(LayoutDpi / 0.0254 + 0.5);
+        const int dotsPerMeter = static_cast<int>(std::lround(LayoutDpi / 0.0254));
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
         return image;

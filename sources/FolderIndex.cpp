@@ -200,7 +200,7 @@ QHash<QString, TFolderIndex::TEntry> TFolderIndex::Entries()
         while (query.next()) {
             TEntry entry{StampOf(query, 1), RowOf(query.value(5).toByteArray())};
             entry.Row.Path = query.value(0).toString();
-            entries.insert(entry.Row.Path, std::move(entry));
+            entries.insert(entry.Row.Path, entry);
         }
     }
     return entries;

@@ -61,7 +61,7 @@ void TFolderSource::Start()
 void TFolderSource::SetKey(std::shared_ptr<const Scoring::TScaleKey> key)
 {
     QMetaObject::invokeMethod(Scanner, "SetKey", Qt::QueuedConnection,
-                              Q_ARG(std::shared_ptr<const Scoring::TScaleKey>, std::move(key)));
+                              Q_ARG(std::shared_ptr<const Scoring::TScaleKey>, key));
     Recheck();
 }
 
@@ -87,7 +87,7 @@ QString TFolderSource::Correct(const QString &path, const CorrectionsCsv::TCorre
         return QStringLiteral("Запись не прочитана: ") +
                Failures::Described({record.Faults.front()});
     }
-    const QString why = CorrectionsFile::Append(path, record.Model, correction);
+    QString why = CorrectionsFile::Append(path, record.Model, correction);
     Recheck();
     return why;
 }

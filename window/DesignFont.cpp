@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct TStandIn
@@ -18,10 +20,12 @@ const TStandIn &StandInFor(const QString &design)
 {
     // "MS Sans Serif" is a bitmap font that scalable rendering cannot use, even where it exists.
     static const TStandIn standIns[] = {
-        {"MS Sans Serif", {"Microsoft Sans Serif", "Liberation Sans", "Arial"}, QFont::SansSerif},
-        {"Arial", {"Arial", "Liberation Sans"}, QFont::SansSerif},
-        {"Times New Roman", {"Times New Roman", "Liberation Serif"}, QFont::Serif},
-        {"Courier New", {"Courier New", "Liberation Mono"}, QFont::TypeWriter},
+        {"MS Sans Serif",
+         {u"Microsoft Sans Serif"_s, u"Liberation Sans"_s, u"Arial"_s},
+         QFont::SansSerif},
+        {"Arial", {u"Arial"_s, u"Liberation Sans"_s}, QFont::SansSerif},
+        {"Times New Roman", {u"Times New Roman"_s, u"Liberation Serif"_s}, QFont::Serif},
+        {"Courier New", {u"Courier New"_s, u"Liberation Mono"_s}, QFont::TypeWriter},
     };
     for (const TStandIn &standIn : standIns) {
         if (design == QLatin1String(standIn.Design)) {

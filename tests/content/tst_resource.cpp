@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList ShippedLines(const char *name)
@@ -225,11 +227,11 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
     broken[99] = valid[1];
     QTest::newRow("several faults at once")
         << Joined(broken)
-        << QStringList{"3: в тексте есть служебный символ, который не виден на экране (табуляция, "
-                       "разрыв строки или подобный); уберите его.",
-                       "7: слишком короткое утверждение: 10 знаков, а нужно не меньше 15.",
-                       "9: слишком длинное утверждение: 151 знак, а нужно не больше 150.",
-                       "50: текст не в кодировке UTF-8.", "100: повторяет строку 2."};
+        << QStringList{u"3: в тексте есть служебный символ, который не виден на экране (табуляция, "
+                       "разрыв строки или подобный); уберите его."_s,
+                       u"7: слишком короткое утверждение: 10 знаков, а нужно не меньше 15."_s,
+                       u"9: слишком длинное утверждение: 151 знак, а нужно не больше 150."_s,
+                       u"50: текст не в кодировке UTF-8."_s, u"100: повторяет строку 2."_s};
 
     QList<QByteArray> cyrillic = valid;
     // 150 letters of two bytes each: the length is in characters, not bytes.
@@ -237,13 +239,13 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
     cyrillic[1] = QString(151, QChar(0x0436)).toUtf8();
     QTest::newRow("length counts characters")
         << Joined(cyrillic)
-        << QStringList{"2: слишком длинное утверждение: 151 знак, а нужно не больше 150."};
+        << QStringList{u"2: слишком длинное утверждение: 151 знак, а нужно не больше 150."_s};
 
     QList<QByteArray> blank = valid;
     blank[9] = "";
     blank[10] = "\r";
     QTest::newRow("an empty line is called one")
-        << Joined(blank) << QStringList{"10: пустая строка.", "11: пустая строка."};
+        << Joined(blank) << QStringList{u"10: пустая строка."_s, u"11: пустая строка."_s};
 
     // Lines that look empty: spaces, no-break spaces, zero-width spaces, lone accents.
     QList<QByteArray> empty = valid;
@@ -272,22 +274,23 @@ void TestResource::loader_reportsEveryFaultWithItsLine_data()
     alike[30] = "Soft\xC2\xAD hyphen in it, line 31.";
     alike[31] = "Soft hyphen in it, line 31.";
     QTest::newRow("duplicates after trimming, NFC and without invisible characters")
-        << Joined(alike) << QStringList{"11: повторяет строку 1.",  "12: повторяет строку 2.",
-                                        "13: повторяет строку 3.",  "14: повторяет строку 4.",
-                                        "22: повторяет строку 21.", "32: повторяет строку 31."};
+        << Joined(alike)
+        << QStringList{u"11: повторяет строку 1."_s,  u"12: повторяет строку 2."_s,
+                       u"13: повторяет строку 3."_s,  u"14: повторяет строку 4."_s,
+                       u"22: повторяет строку 21."_s, u"32: повторяет строку 31."_s};
 
     QList<QByteArray> padded = valid;
     padded[0] = QString::fromUtf8("Too short.").append(QString(10, QChar(0x200B))).toUtf8();
     QTest::newRow("length counts what is seen")
         << Joined(padded)
-        << QStringList{"1: слишком короткое утверждение: 10 знаков, а нужно не меньше 15."};
+        << QStringList{u"1: слишком короткое утверждение: 10 знаков, а нужно не меньше 15."_s};
 
     QTest::newRow("overlong encoding is not UTF-8")
         << Joined(QList<QByteArray>{"Overlong slash \xC0\xAF is invalid."} + valid.mid(1))
-        << QStringList{"1: текст не в кодировке UTF-8."};
+        << QStringList{u"1: текст не в кодировке UTF-8."_s};
     QTest::newRow("truncated sequence at the end of a line")
         << Joined(QList<QByteArray>{"Cut off at the end \xD0"} + valid.mid(1))
-        << QStringList{"1: текст не в кодировке UTF-8."};
+        << QStringList{u"1: текст не в кодировке UTF-8."_s};
 }
 
 void TestResource::loader_reportsEveryFaultWithItsLine()
@@ -376,7 +379,7 @@ void TestResource::loader_refusesWhatIsNoReadableFile()
         finished.notify_one();
         writer.join();
     }
-    QCOMPARE(Faults(loaded), QStringList{"0: " + fault});
+    QCOMPARE(Faults(loaded), QStringList{u"0: "_s + fault});
     QVERIFY(loaded.Statements.empty());
 }
 

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestRussianKeys : public QObject
 {
     Q_OBJECT
@@ -53,10 +55,10 @@ void TestRussianKeys::typedIntoAField_comesOutRussian()
         QTest::sendKeyEvent(QTest::Click, field.windowHandle(), Qt::Key(c.toUpper().unicode()),
                             QString(c), Qt::NoModifier);
     }
-    QCOMPARE(field.text(), "Петрова П.П. 7");
+    QCOMPARE(field.text(), u"Петрова П.П. 7"_s);
     qApp->removeEventFilter(&russian);
-    QTest::keyClicks(&field, "q");
-    QCOMPARE(field.text(), "Петрова П.П. 7q");
+    QTest::keyClicks(&field, u"q"_s);
+    QCOMPARE(field.text(), u"Петрова П.П. 7q"_s);
 }
 
 QTEST_MAIN(TestRussianKeys)

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Brings a fresh examination to the stage, so that every key has something it could do there.
@@ -52,23 +54,23 @@ void TestKeyDispatch::keyByStage_data()
         {"Enter", 13},    {"Esc", 27},      {"F1", 112}, {"0", 48},        {"1", 49},
         {"keypad 0", 96}, {"keypad 1", 97}, {"2", 50},   {"letter A", 65}, {"0x130", 0x130}};
     const QHash<QString, QString> effects = {
-        {"0 Enter", "layout 00000419"}, // switch to subject entry
-        {"0 Esc", "close"},
-        {"1 Enter", "focus EditPassword"}, // a field is empty
-        {"1 Esc", "close"},
-        {"2 F1", "clock"}, // the test starts
-        {"2 0", "down 0 true"},
-        {"2 1", "down 1 true"},
-        {"2 0x130", "down 0 true"},
-        {"3 0", "down 0 true"},
-        {"3 1", "down 1 true"},
-        {"3 0x130", "down 0 true"},
-        {"3 Enter", "clock"}, // the advance
-        {"4 Esc", "close"},   // the operator leaves the closing screen
+        {u"0 Enter"_s, u"layout 00000419"_s}, // switch to subject entry
+        {u"0 Esc"_s, u"close"_s},
+        {u"1 Enter"_s, u"focus EditPassword"_s}, // a field is empty
+        {u"1 Esc"_s, u"close"_s},
+        {u"2 F1"_s, u"clock"_s}, // the test starts
+        {u"2 0"_s, u"down 0 true"_s},
+        {u"2 1"_s, u"down 1 true"_s},
+        {u"2 0x130"_s, u"down 0 true"_s},
+        {u"3 0"_s, u"down 0 true"_s},
+        {u"3 1"_s, u"down 1 true"_s},
+        {u"3 0x130"_s, u"down 0 true"_s},
+        {u"3 Enter"_s, u"clock"_s}, // the advance
+        {u"4 Esc"_s, u"close"_s},   // the operator leaves the closing screen
     };
     for (int stage = stStart; stage <= stFinished; ++stage) {
         for (const auto &[name, code] : keys) {
-            const QString row = QString::number(stage) + " " + name;
+            const QString row = QString::number(stage) + u" "_s + QLatin1String(name);
             QTest::newRow(qPrintable(row)) << stage << code << effects.value(row);
         }
     }
@@ -89,11 +91,11 @@ void TestKeyDispatch::keyByStage()
         rig.Screen.Log.empty() ? QString() : QString::fromStdString(rig.Screen.Log.front());
     QCOMPARE(first, effect);
 
-    if (effect.startsWith("down") && stage == stTesting) {
+    if (effect.startsWith(u"down"_s) && stage == stTesting) {
         // A digit in the test also records the answer.
         QCOMPARE(rig.Screen.Status[1], std::string(key == 49 ? "Ответ: Да" : "Ответ: Нет"));
     }
-    if (effect.startsWith("down") && stage == stInstruction) {
+    if (effect.startsWith(u"down"_s) && stage == stInstruction) {
         QCOMPARE(rig.Screen.Log.size(), std::size_t(1));
     }
 }

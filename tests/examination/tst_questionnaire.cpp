@@ -5,6 +5,8 @@
 #include <QTest>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 class TestQuestionnaire : public QObject
@@ -124,12 +126,12 @@ void TestQuestionnaire::statements_readInTheRegisteredSexsForm_data()
     QTest::addColumn<QString>("second");
 
     const QString join = QString(QChar::Nbsp);
-    QTest::newRow("male") << 0 << "Я" + join + "{поступил} верно."
-                          << "Я" + join + "был готов.";
-    QTest::newRow("female") << 1 << "Я" + join + "{поступила} верно."
-                            << "Я" + join + "была готова.";
-    QTest::newRow("none registered") << -1 << "Я" + join + "{поступил(а)} верно."
-                                     << "Я" + join + "был(а) готов(а).";
+    QTest::newRow("male") << 0 << u"Я"_s + join + u"{поступил} верно."_s
+                          << u"Я"_s + join + u"был готов."_s;
+    QTest::newRow("female") << 1 << u"Я"_s + join + u"{поступила} верно."_s
+                            << u"Я"_s + join + u"была готова."_s;
+    QTest::newRow("none registered")
+        << -1 << u"Я"_s + join + u"{поступил(а)} верно."_s << u"Я"_s + join + u"был(а) готов(а)."_s;
 }
 
 void TestQuestionnaire::statements_readInTheRegisteredSexsForm()

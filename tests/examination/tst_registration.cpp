@@ -64,9 +64,9 @@ void TestRegistration::confirmWithFieldEmpty_focusesNameAndStays_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("only the code") << QString("17") << QString("");
-    QTest::newRow("only the name") << QString("") << QString("Петров П.П.");
-    QTest::newRow("neither") << QString("") << QString("");
+    QTest::newRow("only the code") << u"17"_s << QString();
+    QTest::newRow("only the name") << QString() << u"Петров П.П."_s;
+    QTest::newRow("neither") << QString() << QString();
 }
 
 void TestRegistration::confirmWithFieldEmpty_focusesNameAndStays()
@@ -91,10 +91,10 @@ void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("validDate");
-    QTest::newRow("female") << 1 << QString("A-17") << QString("Иванова А.Б.") << true;
-    QTest::newRow("male") << 0 << QString("0042") << QString("Петров П.П.") << true;
-    QTest::newRow("no sex picked, spaces only") << -1 << QString(" ") << QString("   ") << true;
-    QTest::newRow("invalid birth date") << 1 << QString("x") << QString("y") << false;
+    QTest::newRow("female") << 1 << u"A-17"_s << u"Иванова А.Б."_s << true;
+    QTest::newRow("male") << 0 << u"0042"_s << u"Петров П.П."_s << true;
+    QTest::newRow("no sex picked, spaces only") << -1 << u" "_s << u"   "_s << true;
+    QTest::newRow("invalid birth date") << 1 << u"x"_s << u"y"_s << false;
 }
 
 void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using StatementText::TForm;
 
 namespace {
@@ -79,7 +81,7 @@ void TestStatementText::formFor_followsTheRegisteredSex()
     QVERIFY(StatementText::FormFor(1) == TForm::Feminine);
     QVERIFY(StatementText::FormFor(-1) == TForm::Both);
     QCOMPARE(QString::fromStdString(StatementText::OnScreen("Я {сам|сама} решаю.", 1)),
-             "Я" + NoBreak + "сама решаю.");
+             u"Я"_s + NoBreak + u"сама решаю."_s);
 }
 
 void TestStatementText::onScreen_joinsEveryOneLetterWordToTheNext_data()

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using StudyFixture::TExamination;
 
 namespace {
@@ -64,38 +66,39 @@ void TestStudy::read_takesOrSkipsEachFile_data()
                       "\r\nC-2,Иванова А.Б.,female,1990-05-17,2026-12-22T09:05:07+03:00,5,2,");
     const QByteArray cut = two.left(two.size() - 10);
 
-    QTest::newRow("finished records") << TFiles{{"a.csv", one}, {"b.csv", two}} << false
-                                      << TExpected{{true, ""}, {true, ""}} << 1;
+    QTest::newRow("finished records") << TFiles{{u"a.csv"_s, one}, {u"b.csv"_s, two}} << false
+                                      << TExpected{{true, u""_s}, {true, u""_s}} << 1;
     QTest::newRow("an unfinished record, left out")
-        << TFiles{{"a.csv", one}, {"p.csv.partial", StudyFixture::Text(Partial(2, 120))}} << false
-        << TExpected{{true, ""}, {false, "незаконченная запись: отвечено 120 из 434"}} << 1;
+        << TFiles{{u"a.csv"_s, one}, {u"p.csv.partial"_s, StudyFixture::Text(Partial(2, 120))}}
+        << false
+        << TExpected{{true, u""_s}, {false, u"незаконченная запись: отвечено 120 из 434"_s}} << 1;
     QTest::newRow("an unfinished record, taken")
-        << TFiles{{"p.csv.partial", StudyFixture::Text(Partial(2, 120))}} << true
-        << TExpected{{true, "незаконченная: отвечено 120 из 434"}} << 1;
+        << TFiles{{u"p.csv.partial"_s, StudyFixture::Text(Partial(2, 120))}} << true
+        << TExpected{{true, u"незаконченная: отвечено 120 из 434"_s}} << 1;
     QTest::newRow("a copy under another name is taken once")
-        << TFiles{{"a.csv", one}, {"copy.csv", one}} << false
-        << TExpected{{true, ""}, {false, "тот же идентификатор обследования, что и в"}} << 1;
+        << TFiles{{u"a.csv"_s, one}, {u"copy.csv"_s, one}} << false
+        << TExpected{{true, u""_s}, {false, u"тот же идентификатор обследования, что и в"_s}} << 1;
     QTest::newRow("the finished one over its unfinished file, whatever the order")
-        << TFiles{{"a.csv.partial", unfinished}, {"a.csv", one}} << true
-        << TExpected{{false, "незаконченная запись"}, {true, ""}} << 1;
+        << TFiles{{u"a.csv.partial"_s, unfinished}, {u"a.csv"_s, one}} << true
+        << TExpected{{false, u"незаконченная запись"_s}, {true, u""_s}} << 1;
     QTest::newRow("two files of one examination that differ")
-        << TFiles{{"a.csv", one}, {"b.csv", StudyFixture::Text(changed)}} << false
-        << TExpected{{true, ""}, {false, "с другими данными"}} << 1;
+        << TFiles{{u"a.csv"_s, one}, {u"b.csv"_s, StudyFixture::Text(changed)}} << false
+        << TExpected{{true, u""_s}, {false, u"с другими данными"_s}} << 1;
     QTest::newRow("other statements make a group of their own")
-        << TFiles{{"a.csv", one}, {"o.csv", StudyFixture::Text(other)}} << false
-        << TExpected{{true, ""}, {true, ""}} << 2;
+        << TFiles{{u"a.csv"_s, one}, {u"o.csv"_s, StudyFixture::Text(other)}} << false
+        << TExpected{{true, u""_s}, {true, u""_s}} << 2;
     // The reader's own wording follows the line; only the line is the export's.
     QTest::newRow("a bad answer: skipped with its line, the rest taken")
-        << TFiles{{"bad.csv", badAnswer}, {"a.csv", one}} << false
-        << TExpected{{false, "строка 6: "}, {true, ""}} << 1;
+        << TFiles{{u"bad.csv"_s, badAnswer}, {u"a.csv"_s, one}} << false
+        << TExpected{{false, u"строка 6: "_s}, {true, u""_s}} << 1;
     QTest::newRow("a cut-off record")
-        << TFiles{{"cut.csv", cut}} << true << TExpected{{false, "строка 435: "}} << 0;
-    QTest::newRow("not a record") << TFiles{{"notes.csv", "a,b\r\n1,2\r\n"}} << false
-                                  << TExpected{{false, "строка 1: "}} << 0;
-    QTest::newRow("a header alone") << TFiles{{"header.csv", one.left(one.indexOf("\r\n") + 2)}}
-                                    << true << TExpected{{false, "нет ни одного ответа"}} << 0;
-    QTest::newRow("an empty file")
-        << TFiles{{"empty.csv", ""}} << false << TExpected{{false, "строка 1: "}} << 0;
+        << TFiles{{u"cut.csv"_s, cut}} << true << TExpected{{false, u"строка 435: "_s}} << 0;
+    QTest::newRow("not a record") << TFiles{{u"notes.csv"_s, "a,b\r\n1,2\r\n"}} << false
+                                  << TExpected{{false, u"строка 1: "_s}} << 0;
+    QTest::newRow("a header alone") << TFiles{{u"header.csv"_s, one.left(one.indexOf("\r\n") + 2)}}
+                                    << true << TExpected{{false, u"нет ни одного ответа"_s}} << 0;
+    QTest::newRow("an empty file") << TFiles{{u"empty.csv"_s, QByteArray()}} << false
+                                   << TExpected{{false, u"строка 1: "_s}} << 0;
 }
 
 void TestStudy::read_takesOrSkipsEachFile()

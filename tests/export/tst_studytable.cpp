@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using StudyFixture::TExamination;
 
 namespace {
@@ -56,10 +58,11 @@ void TestStudyTable::columns_areTheStudysInOrder()
     const TStudyTable table(rows, {}, {{QStringLiteral("L"), QStringLiteral("Ложь")}});
     const QStringList names = table.Names();
     QCOMPARE(names.mid(0, 16),
-             QStringList({"examination_id", "subject_code", "subject_name", "sex", "birth_date",
-                          "age_years", "started_at", "started_at_utc", "finished_at", "duration_s",
-                          "resumptions", "program_version", "statements_source",
-                          "statements_sha256", "time_zone", "source_file"}));
+             QStringList({u"examination_id"_s, u"subject_code"_s, u"subject_name"_s, u"sex"_s,
+                          u"birth_date"_s, u"age_years"_s, u"started_at"_s, u"started_at_utc"_s,
+                          u"finished_at"_s, u"duration_s"_s, u"resumptions"_s, u"program_version"_s,
+                          u"statements_source"_s, u"statements_sha256"_s, u"time_zone"_s,
+                          u"source_file"_s}));
     QCOMPARE(names[16], QStringLiteral("a001"));
     QCOMPARE(names[16 + 433], QStringLiteral("a434"));
     QCOMPARE(names[16 + 434], QStringLiteral("rt001"));
@@ -104,7 +107,7 @@ void TestStudyTable::cells_holdTheRecordsValues()
     QCOMPARE(cell("statements_source"), QStringLiteral("built-in"));
     QCOMPARE(cell("statements_sha256"), TProvenance::StatementsChecksum(Resource::Statements()));
     QCOMPARE(cell("time_zone"), QStringLiteral("Europe/Moscow"));
-    QCOMPARE(cell("source_file"), QDir::toNativeSeparators(folder.filePath("7.csv")));
+    QCOMPARE(cell("source_file"), QDir::toNativeSeparators(folder.filePath(u"7.csv"_s)));
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
         QCOMPARE(CsvCell(table, 0, QLatin1Char('a') + number),
@@ -234,8 +237,8 @@ void TestStudyTable::longTable_hasARowPerStatementAnswered()
     const TStudy study = StudyOf(folder, {partial, resumed}, true);
     QCOMPARE(study.Rows.size(), std::size_t{2});
     const TStudyTable table(study.Rows, {}, {}, {false, true});
-    QCOMPARE(table.Names(), QStringList({"examination_id", "subject_code", "statement", "answer",
-                                         "response_time_s", "resumed"}));
+    QCOMPARE(table.Names(), QStringList({u"examination_id"_s, u"subject_code"_s, u"statement"_s,
+                                         u"answer"_s, u"response_time_s"_s, u"resumed"_s}));
     QCOMPARE(table.RowCount(), std::size_t{100 + 434});
     const auto row = [&](std::size_t r) {
         QStringList cells;

@@ -168,7 +168,7 @@ protected:
     QByteArray Write(const TExamModel &model, const TProvenance &provenance) override
     {
         QString error;
-        const QByteArray bytes = ResultsXlsx::Bytes(model, provenance, error);
+        QByteArray bytes = ResultsXlsx::Bytes(model, provenance, error);
         if (bytes.isEmpty()) {
             qWarning("%s", qPrintable(error));
         }

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What a reader does with one field: undo the quoting, then remove one leading apostrophe.
@@ -60,16 +62,16 @@ void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
         QStringLiteral(",0f8c2d4e-7a51-4b3c-9e26-d1a5f0b7c813,2.01,built-in,") +
         QString(64, QLatin1Char('a')) + QStringLiteral(",Europe/Moscow");
     QCOMPARE(lines,
-             QStringList({"subject_code,subject_name,sex,birth_date,started_at,statement,answer,"
+             QStringList({u"subject_code,subject_name,sex,birth_date,started_at,statement,answer,"
                           "response_time_s,shown_at,examination_id,program_version,"
-                          "statements_source,statements_sha256,time_zone,resumed_at",
-                          "\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
-                          "2026-12-22T09:05:07+03:00,1,0,0.001000,2026-12-22T10:01:00.005+03:00" +
-                              provenance + ",",
-                          "\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
-                          "2026-12-22T09:05:07+03:00,2,1,0.002000,2026-12-22T10:02:00.005+03:00" +
-                              provenance + ",2026-12-22T11:00:30+03:00",
-                          ""}));
+                          "statements_source,statements_sha256,time_zone,resumed_at"_s,
+                          u"\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
+                          "2026-12-22T09:05:07+03:00,1,0,0.001000,2026-12-22T10:01:00.005+03:00"_s +
+                              provenance + u","_s,
+                          u"\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
+                          "2026-12-22T09:05:07+03:00,2,1,0.002000,2026-12-22T10:02:00.005+03:00"_s +
+                              provenance + u",2026-12-22T11:00:30+03:00"_s,
+                          u""_s}));
 }
 
 void TestResultsCsv::text_beforeAnyStatementIsHeaderOnly()

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Cells of the answers sheet as openpyxl reads them, one "type value" line for each cell named,
@@ -42,27 +44,29 @@ void TestResultsXlsx::cells_data()
     // Statement 2 and on resumed at this time, when there is one.
     QTest::addColumn<std::optional<TLocalDateTime>>("resumed");
     QTest::addColumn<QStringList>("expected"); // D2, Q2, Q3, I3, O2, O3, R3
-    const QStringList notResumed = {"blank", "blank", "blank"};
+    const QStringList notResumed = {u"blank"_s, u"blank"_s, u"blank"_s};
     QTest::newRow("a date") << std::optional<TDate>(TDate{1951, 11, 11}) << 180
                             << std::optional<TLocalDateTime>()
-                            << QStringList({"date 1951-11-11 00:00:00", "text +03:00",
-                                            "text +03:00", "date 2026-12-22 10:02:00.005000"}) +
+                            << QStringList({u"date 1951-11-11 00:00:00"_s, u"text +03:00"_s,
+                                            u"text +03:00"_s,
+                                            u"date 2026-12-22 10:02:00.005000"_s}) +
                                    notResumed;
     QTest::newRow("before 1900, kept as text")
         << std::optional<TDate>(TDate{1899, 12, 31}) << 180 << std::optional<TLocalDateTime>()
-        << QStringList({"text 1899-12-31", "text +03:00", "text +03:00",
-                        "date 2026-12-22 10:02:00.005000"}) +
+        << QStringList({u"text 1899-12-31"_s, u"text +03:00"_s, u"text +03:00"_s,
+                        u"date 2026-12-22 10:02:00.005000"_s}) +
                notResumed;
     QTest::newRow("no date, and the clocks changed during the test")
         << std::optional<TDate>() << 240 << std::optional<TLocalDateTime>()
-        << QStringList({"blank", "text +03:00", "text +04:00", "date 2026-12-22 10:02:00.005000"}) +
+        << QStringList({u"blank"_s, u"text +03:00"_s, u"text +04:00"_s,
+                        u"date 2026-12-22 10:02:00.005000"_s}) +
                notResumed;
     QTest::newRow("resumed at statement 2")
         << std::optional<TDate>(TDate{1951, 11, 11}) << 180
         << std::optional<TLocalDateTime>(TLocalDateTime{{2026, 12, 23}, {8, 30, 15, 0}, 300})
-        << QStringList({"date 1951-11-11 00:00:00", "text +03:00", "text +03:00",
-                        "date 2026-12-22 10:02:00.005000", "blank", "date 2026-12-23 08:30:15",
-                        "text +05:00"});
+        << QStringList({u"date 1951-11-11 00:00:00"_s, u"text +03:00"_s, u"text +03:00"_s,
+                        u"date 2026-12-22 10:02:00.005000"_s, u"blank"_s,
+                        u"date 2026-12-23 08:30:15"_s, u"text +05:00"_s});
 }
 
 void TestResultsXlsx::cells()
@@ -99,7 +103,7 @@ void TestResultsXlsx::cells()
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
     QStringList cells = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
     cells.removeLast();
-    QCOMPARE(cells, expected + QStringList({"number 0.01024"}));
+    QCOMPARE(cells, expected + QStringList({u"number 0.01024"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestResultsXlsx)

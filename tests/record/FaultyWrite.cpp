@@ -57,6 +57,7 @@ tirvane_fault_writes(const char *folder, long long budget, size_t chunk, bool in
     Interrupted = false;
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): glibc names them __fd, …
 __attribute__((visibility("default"))) ssize_t write(int fd, const void *data, size_t count)
 {
     size_t allowed = count;

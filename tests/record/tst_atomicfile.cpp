@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList Entries(const QString &folder)
@@ -92,7 +94,7 @@ void TestAtomicFile::replace_fullDisk_keepsTheOldFile()
 
     QCOMPARE(error, TestPlatform::Code(SystemError::TCause::NoSpace));
     QCOMPARE(Contents(path), good);
-    QCOMPARE(Entries(dir.path()), QStringList{"record.csv"});
+    QCOMPARE(Entries(dir.path()), QStringList{u"record.csv"_s});
     QCOMPARE(SystemError::Reason(error), QStringLiteral("на диске нет свободного места"));
 }
 
@@ -112,7 +114,7 @@ void TestAtomicFile::replace_fileTooLarge_keepsTheOldFileAndSaysWhyInRussian()
     QCOMPARE(SystemError::Reason(error),
              QStringLiteral("файл больше, чем допускают диск или ограничения системы"));
     QCOMPARE(Contents(path), good);
-    QCOMPARE(Entries(dir.path()), QStringList{"record.csv"});
+    QCOMPARE(Entries(dir.path()), QStringList{u"record.csv"_s});
 }
 
 void TestAtomicFile::replace_shortAndInterruptedWrites_writeEverything()
@@ -127,7 +129,7 @@ void TestAtomicFile::replace_shortAndInterruptedWrites_writeEverything()
     faults.Stop();
     QCOMPARE(error, 0);
     QCOMPARE(Contents(path), text);
-    QCOMPARE(Entries(dir.path()), QStringList{"record.csv"});
+    QCOMPARE(Entries(dir.path()), QStringList{u"record.csv"_s});
 }
 
 void TestAtomicFile::create_refusesAnyExistingName_data()

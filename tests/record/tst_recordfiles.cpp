@@ -7,8 +7,9 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using RecordFiles::TKind;
-using RecordFiles::TListing;
 
 Q_DECLARE_METATYPE(TKind)
 
@@ -34,37 +35,40 @@ void TestRecordFiles::named_listsEachRecordOnce_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("error");
 
-    const QStringList r{"r"};
+    const QStringList r{u"r"_s};
     // A record's stem holds no dot: its scores beside it, and any dotted name, are no records.
     QTest::newRow("a folder: its records, by name")
         << r << TKind::Any << false << false << false
-        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv"} << QString();
+        << QStringList{u"r/a.csv"_s, u"r/b.csv.partial"_s, u"r/c.csv"_s} << QString();
     QTest::newRow("finished only") << r << TKind::Finished << false << false << false
-                                   << QStringList{"r/a.csv", "r/c.csv"} << QString();
+                                   << QStringList{u"r/a.csv"_s, u"r/c.csv"_s} << QString();
     QTest::newRow("unfinished only") << r << TKind::Unfinished << false << false << false
-                                     << QStringList{"r/b.csv.partial"} << QString();
+                                     << QStringList{u"r/b.csv.partial"_s} << QString();
     // r/linked is a link to a folder elsewhere, r/sub/up one back to r, r/sub/again one to
     // r/linked: each real folder is walked once, and the walk ends.
     QTest::newRow("recursive: the subfolders' too, linked ones once")
         << r << TKind::Any << true << false << false
-        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/linked/g.csv", "r/sub/d.csv"}
+        << QStringList{u"r/a.csv"_s, u"r/b.csv.partial"_s, u"r/c.csv"_s, u"r/linked/g.csv"_s,
+                       u"r/sub/d.csv"_s}
         << QString();
     QTest::newRow("recursive with hidden: a hidden folder's too")
         << r << TKind::Any << true << true << false
-        << QStringList{"r/.old/f.csv", "r/a.csv",        "r/b.csv.partial",
-                       "r/c.csv",      "r/linked/g.csv", "r/sub/d.csv"}
+        << QStringList{u"r/.old/f.csv"_s, u"r/a.csv"_s,        u"r/b.csv.partial"_s,
+                       u"r/c.csv"_s,      u"r/linked/g.csv"_s, u"r/sub/d.csv"_s}
         << QString();
     QTest::newRow("special: a pipe of a record's name, for its reader to refuse")
         << r << TKind::Any << false << false << true
-        << QStringList{"r/a.csv", "r/b.csv.partial", "r/c.csv", "r/pipe.csv"} << QString();
+        << QStringList{u"r/a.csv"_s, u"r/b.csv.partial"_s, u"r/c.csv"_s, u"r/pipe.csv"_s}
+        << QString();
     QTest::newRow("a file as given, whatever its name, and once")
-        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r", "r/a.csv"} << TKind::Any << false
-        << false << false
-        << QStringList{"r/copy.xlsx", "r/a.scores.csv", "r/a.csv", "r/b.csv.partial", "r/c.csv"}
+        << QStringList{u"r/copy.xlsx"_s, u"r/a.scores.csv"_s, u"r"_s, u"r/a.csv"_s} << TKind::Any
+        << false << false << false
+        << QStringList{u"r/copy.xlsx"_s, u"r/a.scores.csv"_s, u"r/a.csv"_s, u"r/b.csv.partial"_s,
+                       u"r/c.csv"_s}
         << QString();
     QTest::newRow("a path that names nothing")
-        << QStringList{"r", "missing"} << TKind::Any << false << false << false << QStringList{}
-        << QStringLiteral("нет такого файла или папки: missing");
+        << QStringList{u"r"_s, u"missing"_s} << TKind::Any << false << false << false
+        << QStringList{} << QStringLiteral("нет такого файла или папки: missing");
 }
 
 void TestRecordFiles::named_listsEachRecordOnce()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -68,12 +70,12 @@ void TestRecordOnWidgets::Register(WindowRig &rig)
     QVERIFY(rig.Show());
     rig.Key(Qt::Key_Return);
     QVERIFY(rig.PickSex(1));
-    rig.Type("Б-12");
+    rig.Type(u"Б-12"_s);
     rig.Key(Qt::Key_Tab);
-    rig.Type("Орлова Н.В.");
+    rig.Type(u"Орлова Н.В."_s);
     WindowRig::Click(rig.Find("ceDateBurn"));
     rig.Key(Qt::Key_A, Qt::ControlModifier);
-    rig.Type("3.4.1975");
+    rig.Type(u"3.4.1975"_s);
     WindowRig::Click(rig.Find("BtnEnter"));
     QCOMPARE(rig.Stage(), stInstruction);
 }
@@ -107,9 +109,10 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const QStringList &row = rows[n - 1];
         QCOMPARE(row.size(), 15);
-        QCOMPARE(row.mid(9, 5), QStringList({examinationId, "2.01", "built-in", QString(64, 'a'),
-                                             "Europe/Moscow"}));
-        QCOMPARE(row.mid(0, 4), QStringList({"Б-12", "Орлова Н.В.", "female", "1975-04-03"}));
+        QCOMPARE(row.mid(9, 5), QStringList({examinationId, u"2.01"_s, u"built-in"_s,
+                                             QString(64, QLatin1Char('a')), u"Europe/Moscow"_s}));
+        QCOMPARE(row.mid(0, 4),
+                 QStringList({u"Б-12"_s, u"Орлова Н.В."_s, u"female"_s, u"1975-04-03"_s}));
         QCOMPARE(row[5], QString::number(n));
         QCOMPARE(row[6], AnswerFor(n) ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(row[7], QString::number(ThinkingTime(n).count() / 1e6, 'f', 6));

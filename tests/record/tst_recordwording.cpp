@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestRecordWording : public QObject
 {
     Q_OBJECT
@@ -57,15 +59,15 @@ void TestRecordWording::report_fileHeldByAReader_toldOnlyIfItStillIs_data()
     QTest::newRow("let go before the next write") << true << 0 << QString();
     QTest::newRow("still held at the end")
         << false << 0
-        << "Ответы на утверждения с первого по 40-е сохранены в файле\n/r/x.csv.partial\n"
+        << u"Ответы на утверждения с первого по 40-е сохранены в файле\n/r/x.csv.partial\n"
            "Ответы на остальные утверждения на диск не попали.\n\nВо время обследования "
-           "записать результаты не удалось: 4 неудачные попытки (причина: " +
-               busy + ").";
+           "записать результаты не удалось: 4 неудачные попытки (причина: "_s +
+               busy + u")."_s;
     QTest::newRow("let go, and a full disk besides")
         << true << 1
-        << "Все ответы, данные до сих пор, сохранены в файле\n/r/x.csv.partial\n\nВо время "
-           "обследования записать результаты не удалось: 1 неудачная попытка (причина: " +
-               SystemError::Reason(TestPlatform::Code(SystemError::TCause::NoSpace)) + ").";
+        << u"Все ответы, данные до сих пор, сохранены в файле\n/r/x.csv.partial\n\nВо время "
+           "обследования записать результаты не удалось: 1 неудачная попытка (причина: "_s +
+               SystemError::Reason(TestPlatform::Code(SystemError::TCause::NoSpace)) + u")."_s;
 }
 
 void TestRecordWording::report_fileHeldByAReader_toldOnlyIfItStillIs()

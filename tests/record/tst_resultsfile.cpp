@@ -14,6 +14,8 @@
 #include <QTest>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 class TestResultsFile : public QObject
 {
     Q_OBJECT
@@ -60,13 +62,14 @@ void TestResultsFile::wholeExamination_partialWhileRunningThenFinal()
         QCOMPARE(Rows(partial).size(), left + 1);
     }
     // An unfinished record is no *.csv: a glob of finished records leaves it out.
-    QCOMPARE(Files(folder), QStringList{"20261222-090507_A-17.csv.partial"});
+    QCOMPARE(Files(folder), QStringList{u"20261222-090507_A-17.csv.partial"_s});
     QVERIFY(CsvFiles(folder).isEmpty());
 
     QVERIFY(Finish(results));
     const QString final = folder + QStringLiteral("/20261222-090507_A-17.csv");
     QCOMPARE(results.Path(), final);
-    QCOMPARE(Files(folder), QStringList({"20261222-090507_A-17.csv", "20261222-090507_A-17.xlsx"}));
+    QCOMPARE(Files(folder),
+             QStringList({u"20261222-090507_A-17.csv"_s, u"20261222-090507_A-17.xlsx"_s}));
     const QStringList rows = Rows(final);
     QCOMPARE(rows.size(), 435);
     QVERIFY(rows[434].contains(QStringLiteral(",434,1,0.434000,")));
@@ -171,7 +174,8 @@ void TestResultsFile::fileName_staysInsideTheFolder()
     QCOMPARE(written.canonicalPath(), QFileInfo(folder).canonicalFilePath());
     QCOMPARE(written.fileName(), QStringLiteral("20261222-090507_") + RecordName::SafeCode(code) +
                                      QStringLiteral(".csv.partial"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"r"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"r"_s});
 }
 
 void TestResultsFile::existingFiles_areNeverOverwritten()
@@ -226,7 +230,7 @@ void TestResultsFile::sameNameAtOnce_secondGetsTheNextName()
         first.Wait();
         second.Wait();
         QCOMPARE(CsvFiles(dir.path()),
-                 QStringList({"20261222-090507_A-17-2.csv", "20261222-090507_A-17.csv"}));
+                 QStringList({u"20261222-090507_A-17-2.csv"_s, u"20261222-090507_A-17.csv"_s}));
         QVERIFY(Rows(first.Path()).at(1).contains(QStringLiteral("Иванова А.Б.")));
         QVERIFY(Rows(second.Path()).at(1).contains(QStringLiteral("Второй В.В.")));
     }
@@ -316,7 +320,7 @@ void TestResultsFile::startFailure_nameFollowsTheF1ThatStarted()
     TExamModel later = RecordAfter(0);
     later.StartedAt.Time.Second = 41;
     QVERIFY(results.Begin(later, error));
-    QCOMPARE(Files(dir.path()), QStringList{"20261222-090541_A-17.csv.partial"});
+    QCOMPARE(Files(dir.path()), QStringList{u"20261222-090541_A-17.csv.partial"_s});
 }
 
 void TestResultsFile::fullDisk_keepsTheLastGoodFileAndIsReported()
@@ -429,7 +433,8 @@ void TestResultsFile::deletedFolder_madeAgainAndEveryAnswerOnDisk()
     QCOMPARE(int(Mode(folder)), 0700);
     QVERIFY(Finish(results));
     QCOMPARE(Rows(results.Path()).size(), 435);
-    QCOMPARE(Files(folder), QStringList({"20261222-090507_A-17.csv", "20261222-090507_A-17.xlsx"}));
+    QCOMPARE(Files(folder),
+             QStringList({u"20261222-090507_A-17.csv"_s, u"20261222-090507_A-17.xlsx"_s}));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("fallback"))));
 }
 

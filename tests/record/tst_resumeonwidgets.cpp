@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -137,11 +139,11 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QTRY_VERIFY(hand.Done);
     QTRY_COMPARE(rig.Stage(), stInstruction);
     QCOMPARE(hand.Rows,
-             QStringList({"B-2|И.А.Б.|22.12.2026 09:05:07|3 из 434",
-                          "20261221-100000_C-3.csv.partial|||Нельзя продолжить. Строка 1: строка "
+             QStringList({u"B-2|И.А.Б.|22.12.2026 09:05:07|3 из 434"_s,
+                          u"20261221-100000_C-3.csv.partial|||Нельзя продолжить. Строка 1: строка "
                           "заголовка отличается от заголовка записи обследования: этот файл не "
-                          "запись обследования",
-                          "A-17|И.А.Б.|22.12.2026 09:05:07|200 из 434"}));
+                          "запись обследования"_s,
+                          u"A-17|И.А.Б.|22.12.2026 09:05:07|200 из 434"_s}));
     QCOMPARE(hand.Enabled, QList<bool>({true, false, true}));
     QVERIFY(QTest::qWaitForWindowActive(&rig.Form));
 

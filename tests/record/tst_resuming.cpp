@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestResuming : public QObject
 {
     Q_OBJECT
@@ -271,7 +273,7 @@ void TestResuming::heldRecord_refusedToASecondProgramAndNotOffered()
     // Finished, it lets go, and leaves no lock behind.
     QVERIFY(Finish(running));
     QCOMPARE(QDir(station).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList({"20261222-090507_A-17.csv", "20261222-090507_A-17.xlsx"}));
+             QStringList({u"20261222-090507_A-17.csv"_s, u"20261222-090507_A-17.xlsx"_s}));
 }
 
 void TestResuming::partialLeftBehind_notOfferedOnceItWentOnElsewhere()

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QChar Minus(0x2212);
@@ -197,11 +199,11 @@ void TestProfileReport::tScoresOfAnySize_areDrawnInsideTheChartWithTheirValue()
             qPrintable(QStringLiteral("%1 outside %2..%3").arg(mark.y()).arg(top).arg(bottom)));
     }
     const QString value = t < 0 ? Minus + QString::number(-t) : QString::number(t);
-    const auto label =
-        std::find_if(page.Texts().begin(), page.Texts().end(), [&](const TDrawnPage::TText &text) {
-            return text.Text == value && text.At.x() > 25 && text.At.y() >= top - 3 &&
-                   text.At.y() <= bottom + 1;
-        });
+    const auto label = std::find_if(page.Texts().begin(), page.Texts().end(),
+                                    [&, top = top, bottom = bottom](const TDrawnPage::TText &text) {
+                                        return text.Text == value && text.At.x() > 25 &&
+                                               text.At.y() >= top - 3 && text.At.y() <= bottom + 1;
+                                    });
     QVERIFY2(label != page.Texts().end(), qPrintable(value));
     // And in the table, with a minus sign rather than a hyphen.
     QVERIFY(!page.All().contains(QStringLiteral("-%1").arg(-t)) || t >= 0);
@@ -221,7 +223,8 @@ void TestProfileReport::bandWithinABand_isDarker()
     std::map<int, double> lineAt;
     for (const TDrawnPage::TText &text : pages.front()->Texts()) {
         if (text.At.x() < 25 &&
-            QStringList({"20", "30", "40", "50", "60", "70", "80"}).contains(text.Text)) {
+            QStringList({u"20"_s, u"30"_s, u"40"_s, u"50"_s, u"60"_s, u"70"_s, u"80"_s})
+                .contains(text.Text)) {
             lineAt[text.Text.toInt()] = text.At.y();
         }
     }

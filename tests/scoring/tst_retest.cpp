@@ -6,7 +6,7 @@ using namespace Scoring;
 
 namespace {
 
-TProfile Profile(std::vector<std::optional<int>> t)
+TProfile Profile(const std::vector<std::optional<int>> &t)
 {
     TProfile profile;
     for (const std::optional<int> &each : t) {

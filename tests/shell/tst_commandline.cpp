@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using TAction = TCommandLine::TAction;
 
 class TestCommandLine : public QObject
@@ -30,39 +32,41 @@ void TestCommandLine::options_data()
 
     const QString none;
     QTest::newRow("none") << QStringList{} << TAction::Run << "/default" << none << false;
-    QTest::newRow("help") << QStringList{"--help"} << TAction::ShowHelp << "/default" << none
+    QTest::newRow("help") << QStringList{u"--help"_s} << TAction::ShowHelp << u"/default"_s << none
                           << false;
-    QTest::newRow("short help") << QStringList{"-h"} << TAction::ShowHelp << "/default" << none
-                                << false;
+    QTest::newRow("short help") << QStringList{u"-h"_s} << TAction::ShowHelp << u"/default"_s
+                                << none << false;
     // As GNU tools do, the first of --help and --version wins over what follows.
-    QTest::newRow("version first") << QStringList{"--version", "--bogus"} << TAction::ShowVersion
-                                   << "/default" << none << false;
+    QTest::newRow("version first") << QStringList{u"--version"_s, u"--bogus"_s}
+                                   << TAction::ShowVersion << u"/default"_s << none << false;
     QTest::newRow("results, separate")
-        << QStringList{"--results-dir", "/r"} << TAction::Run << "/r" << none << false;
+        << QStringList{u"--results-dir"_s, u"/r"_s} << TAction::Run << u"/r"_s << none << false;
     QTest::newRow("results, joined")
-        << QStringList{"--results-dir=/r=s"} << TAction::Run << "/r=s" << none << false;
+        << QStringList{u"--results-dir=/r=s"_s} << TAction::Run << u"/r=s"_s << none << false;
     QTest::newRow("the last results wins")
-        << QStringList{"--results-dir", "/a", "--results-dir", "/b"} << TAction::Run << "/b" << none
-        << false;
+        << QStringList{u"--results-dir"_s, u"/a"_s, u"--results-dir"_s, u"/b"_s} << TAction::Run
+        << u"/b"_s << none << false;
     QTest::newRow("a folder that looks like an option")
-        << QStringList{"--results-dir", "--help"} << TAction::Run << "--help" << none << false;
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << TAction::Misuse << "/default"
-                                    << "неизвестный параметр «--bogus»" << false;
+        << QStringList{u"--results-dir"_s, u"--help"_s} << TAction::Run << u"--help"_s << none
+        << false;
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << TAction::Misuse << u"/default"_s
+                                    << u"неизвестный параметр «--bogus»"_s << false;
     QTest::newRow("a prefix is not the option")
-        << QStringList{"--results", "/r"} << TAction::Misuse << "/default"
-        << "неизвестный параметр «--results»" << false;
+        << QStringList{u"--results"_s, u"/r"_s} << TAction::Misuse << u"/default"_s
+        << u"неизвестный параметр «--results»"_s << false;
     QTest::newRow("stray argument")
-        << QStringList{"--results-dir", "/r", "stray"} << TAction::Misuse << "/r"
-        << "лишний аргумент «stray»" << false;
+        << QStringList{u"--results-dir"_s, u"/r"_s, u"stray"_s} << TAction::Misuse << u"/r"_s
+        << u"лишний аргумент «stray»"_s << false;
     QTest::newRow("after --, an option is a stray argument")
-        << QStringList{"--", "--help"} << TAction::Misuse << "/default"
-        << "лишний аргумент «--help»" << false;
-    QTest::newRow("station") << QStringList{"--station", "--results-dir", "/r"} << TAction::Run
-                             << "/r" << none << true;
-    QTest::newRow("missing value") << QStringList{"--statements"} << TAction::Misuse << "/default"
-                                   << "после --statements нужно значение" << false;
-    QTest::newRow("empty folder") << QStringList{"--results-dir="} << TAction::Misuse << ""
-                                  << "пустое имя папки после --results-dir" << false;
+        << QStringList{u"--"_s, u"--help"_s} << TAction::Misuse << u"/default"_s
+        << u"лишний аргумент «--help»"_s << false;
+    QTest::newRow("station") << QStringList{u"--station"_s, u"--results-dir"_s, u"/r"_s}
+                             << TAction::Run << u"/r"_s << none << true;
+    QTest::newRow("missing value")
+        << QStringList{u"--statements"_s} << TAction::Misuse << u"/default"_s
+        << u"после --statements нужно значение"_s << false;
+    QTest::newRow("empty folder") << QStringList{u"--results-dir="_s} << TAction::Misuse << u""_s
+                                  << u"пустое имя папки после --results-dir"_s << false;
 }
 
 void TestCommandLine::options()
@@ -110,8 +114,8 @@ void TestCommandLine::statementsFile()
     }
     file.close();
 
-    const QStringList arguments = joined ? QStringList{"tirvane", "--statements=" + path}
-                                         : QStringList{"tirvane", "--statements", path};
+    const QStringList arguments = joined ? QStringList{u"tirvane"_s, u"--statements="_s + path}
+                                         : QStringList{u"tirvane"_s, u"--statements"_s, path};
     const TCommandLine commandLine(arguments, QStringLiteral("/default"));
     QCOMPARE(commandLine.Action(), action);
     if (action == TAction::Run) {
@@ -129,15 +133,15 @@ void TestCommandLine::resume_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("refusal");
     QTest::newRow("none") << QStringList{} << QString() << QString();
-    QTest::newRow("separate") << QStringList{"--resume", "/r/a.csv.partial"} << "/r/a.csv.partial"
-                              << QString();
+    QTest::newRow("separate") << QStringList{u"--resume"_s, u"/r/a.csv.partial"_s}
+                              << u"/r/a.csv.partial"_s << QString();
     QTest::newRow("joined, with the results folder")
-        << QStringList{"--results-dir", "/r", "--resume=/s/b.csv.partial"} << "/s/b.csv.partial"
-        << QString();
+        << QStringList{u"--results-dir"_s, u"/r"_s, u"--resume=/s/b.csv.partial"_s}
+        << u"/s/b.csv.partial"_s << QString();
     QTest::newRow("missing value")
-        << QStringList{"--resume"} << QString() << "после --resume нужно значение";
-    QTest::newRow("empty") << QStringList{"--resume="} << QString()
-                           << "пустое имя файла после --resume";
+        << QStringList{u"--resume"_s} << QString() << u"после --resume нужно значение"_s;
+    QTest::newRow("empty") << QStringList{u"--resume="_s} << QString()
+                           << u"пустое имя файла после --resume"_s;
 }
 
 void TestCommandLine::resume()

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using TAction = TCommandLine::TAction;
 
 namespace {
@@ -78,51 +80,49 @@ void TestSettings::parse_data()
                                    << "" << false << none;
 
     QTest::newRow("unknown key, as a typo")
-        << QByteArray("\nresults_dir = /srv/r\n") << ""
-        << "" << false << QStringList{File + ", строка 2: неизвестный ключ «results_dir»"};
+        << QByteArray("\nresults_dir = /srv/r\n") << "" << u""_s << false
+        << QStringList{File + u", строка 2: неизвестный ключ «results_dir»"_s};
     QTest::newRow("repeated key: the first stays")
-        << QByteArray("results-dir = /a\nresults-dir = /b\n") << "/a@1"
-        << "" << false << QStringList{File + ", строка 2: ключ «results-dir» уже задан в строке 1"};
+        << QByteArray("results-dir = /a\nresults-dir = /b\n") << "/a@1" << u""_s << false
+        << QStringList{File + u", строка 2: ключ «results-dir» уже задан в строке 1"_s};
     QTest::newRow("no equals sign")
-        << QByteArray("results-dir /srv/r\n") << ""
-        << "" << false
-        << QStringList{File + ", строка 1: нет знака «=»: строка должна быть вида «ключ = "
-                              "значение»"};
-    QTest::newRow("empty value") << QByteArray("statements =\n") << ""
-                                 << "" << false
-                                 << QStringList{File + ", строка 1: у ключа «statements» нет "
-                                                       "значения"};
+        << QByteArray("results-dir /srv/r\n") << u""_s << u""_s << false
+        << QStringList{File + u", строка 1: нет знака «=»: строка должна быть вида «ключ = "
+                              "значение»"_s};
+    QTest::newRow("empty value") << QByteArray("statements =\n") << u""_s << u""_s << false
+                                 << QStringList{File + u", строка 1: у ключа «statements» нет "
+                                                       "значения"_s};
     QTest::newRow("relative path")
         << QByteArray("results-dir = records\n") << ""
         << "" << false
-        << QStringList{File + ", строка 1: «records» у ключа «results-dir»: нужен полный путь"};
+        << QStringList{File + u", строка 1: «records» у ключа «results-dir»: нужен полный путь"_s};
     QTest::newRow("not a switch")
         << QByteArray("station = maybe\n") << ""
         << "" << false
-        << QStringList{File + ", строка 1: «maybe» у ключа «station»: нужно true или false"};
+        << QStringList{File + u", строка 1: «maybe» у ключа «station»: нужно true или false"_s};
     // Taken as a comment it would cut a folder named "Tests #2" short without a word.
     QTest::newRow("a comment after a path, refused with its line")
         << QByteArray("# the lab's\nresults-dir = /srv/r   # the lab's share\n") << ""
         << "" << false
-        << QStringList{File + ", строка 2: «/srv/r   # the lab's share» у ключа «results-dir»: "
+        << QStringList{File + u", строка 2: «/srv/r   # the lab's share» у ключа «results-dir»: "
                               "комментарий пишется отдельной строкой; если «#» — часть "
-                              "значения, возьмите значение в кавычки"};
+                              "значения, возьмите значение в кавычки"_s};
     QTest::newRow("a comment after a switch, with ;")
         << QByteArray("station = true\t; always\n") << ""
         << "" << false
-        << QStringList{File + ", строка 1: «true\t; always» у ключа «station»: комментарий "
+        << QStringList{File + u", строка 1: «true\t; always» у ключа «station»: комментарий "
                               "пишется отдельной строкой; если «;» — часть значения, возьмите "
-                              "значение в кавычки"};
+                              "значение в кавычки"_s};
     QTest::newRow("another section: its keys are not ours")
-        << QByteArray("[Other]\nresults-dir = /x\n[Tirvane]\nstation = 1\n") << ""
-        << "" << true
-        << QStringList{File + ", строка 1: неизвестный раздел «[Other]»: ключи пишутся в разделе "
-                              "[Tirvane] или без раздела"};
+        << QByteArray("[Other]\nresults-dir = /x\n[Tirvane]\nstation = 1\n") << u""_s << u""_s
+        << true
+        << QStringList{File + u", строка 1: неизвестный раздел «[Other]»: ключи пишутся в разделе "
+                              "[Tirvane] или без раздела"_s};
     QTest::newRow("every fault, each with its line")
         << QByteArray("colour = red\nstation = 2\nresults-dir = /r\n") << "/r@3"
         << "" << false
-        << QStringList{File + ", строка 1: неизвестный ключ «colour»",
-                       File + ", строка 2: «2» у ключа «station»: нужно true или false"};
+        << QStringList{File + u", строка 1: неизвестный ключ «colour»"_s,
+                       File + u", строка 2: «2» у ключа «station»: нужно true или false"_s};
 }
 
 void TestSettings::parse()
@@ -163,7 +163,7 @@ void TestSettings::encodings()
 
     const TSettings settings = TSettings::Parse(bytes, File);
     if (results.isEmpty()) {
-        QCOMPARE(settings.Faults(), QStringList{File + ": файл не в кодировке UTF-8"});
+        QCOMPARE(settings.Faults(), QStringList{File + u": файл не в кодировке UTF-8"_s});
         QVERIFY(!settings.ResultsDir());
     } else {
         QCOMPARE(settings.Faults(), QStringList());
@@ -218,7 +218,7 @@ void TestSettings::commandLineOverrides_data()
 
     QTest::newRow("the settings alone") << QStringList{} << "/set" << true;
     QTest::newRow("the option over the setting")
-        << QStringList{"--results-dir", "/given"} << "/given" << true;
+        << QStringList{u"--results-dir"_s, u"/given"_s} << u"/given"_s << true;
 }
 
 void TestSettings::commandLineOverrides()
@@ -240,12 +240,14 @@ void TestSettings::commandLineOverrides()
 void TestSettings::badSettingsAreMisuse()
 {
     const TSettings settings = TSettings::Parse("results-dir = here\nstatoin = true\n", File);
-    const TCommandLine overridden({"tirvane", "--results-dir", "/given"}, "/default", settings);
+    const TCommandLine overridden({u"tirvane"_s, u"--results-dir"_s, u"/given"_s}, u"/default"_s,
+                                  settings);
     QCOMPARE(overridden.Action(), TAction::Misuse);
     QCOMPARE(overridden.Refusal(),
-             File + ", строка 1: «here» у ключа «results-dir»: нужен полный путь\n" + File +
-                 ", строка 2: неизвестный ключ «statoin»");
-    QCOMPARE(TCommandLine({"tirvane", "--help"}, "/default", settings).Action(), TAction::ShowHelp);
+             File + u", строка 1: «here» у ключа «results-dir»: нужен полный путь\n"_s + File +
+                 u", строка 2: неизвестный ключ «statoin»"_s);
+    QCOMPARE(TCommandLine({u"tirvane"_s, u"--help"_s}, u"/default"_s, settings).Action(),
+             TAction::ShowHelp);
 }
 
 void TestSettings::statementsFromSettings()
@@ -259,21 +261,22 @@ void TestSettings::statementsFromSettings()
     const QString good = Written(dir.filePath(QStringLiteral("good.txt")), statements);
     const QString broken = Written(dir.filePath(QStringLiteral("broken.txt")), "Коротко.\n");
 
-    const TSettings set = TSettings::Parse(("\nstatements = " + good).toUtf8(), File);
-    const TCommandLine fromSettings({"tirvane"}, "/default", set);
+    const TSettings set = TSettings::Parse((u"\nstatements = "_s + good).toUtf8(), File);
+    const TCommandLine fromSettings({u"tirvane"_s}, u"/default"_s, set);
     QCOMPARE(fromSettings.Action(), TAction::Run);
     QCOMPARE(fromSettings.Statements().at(0), "Утверждение из настроек, номер 1.");
     QCOMPARE(fromSettings.StatementsSource(), QStringLiteral("good.txt"));
 
-    const TSettings setBroken = TSettings::Parse(("\nstatements = " + broken).toUtf8(), File);
-    const TCommandLine refused({"tirvane"}, "/default", setBroken);
+    const TSettings setBroken = TSettings::Parse((u"\nstatements = "_s + broken).toUtf8(), File);
+    const TCommandLine refused({u"tirvane"_s}, u"/default"_s, setBroken);
     QCOMPARE(refused.Action(), TAction::Refuse);
-    QVERIFY2(refused.Refusal().startsWith("Файл утверждений не принят: " + broken + " (задан в " +
-                                          File + ", строка 2)\n"),
+    QVERIFY2(refused.Refusal().startsWith(u"Файл утверждений не принят: "_s + broken +
+                                          u" (задан в "_s + File + u", строка 2)\n"_s),
              qPrintable(refused.Refusal()));
 
     // The option's file instead of the setting's, which is then not read at all.
-    const TCommandLine overridden({"tirvane", "--statements", good}, "/default", setBroken);
+    const TCommandLine overridden({u"tirvane"_s, u"--statements"_s, good}, u"/default"_s,
+                                  setBroken);
     QCOMPARE(overridden.Action(), TAction::Run);
 }
 
@@ -284,20 +287,20 @@ void TestSettings::scaleKeyFromSettings()
     const QString demo = QStringLiteral(TIRVANE_DEMO_SCALES);
     const QString broken = Written(dir.filePath(QStringLiteral("broken-key.txt")), "?\n");
 
-    const TSettings set = TSettings::Parse(("scales = " + demo).toUtf8(), File);
-    QCOMPARE(Value(set.Scales()), demo + "@1");
-    const TCommandLine fromSettings({"tirvane"}, "/default", set);
+    const TSettings set = TSettings::Parse((u"scales = "_s + demo).toUtf8(), File);
+    QCOMPARE(Value(set.Scales()), demo + u"@1"_s);
+    const TCommandLine fromSettings({u"tirvane"_s}, u"/default"_s, set);
     QCOMPARE(fromSettings.Action(), TAction::Run);
     QVERIFY(fromSettings.ScaleKey());
 
-    const TSettings setBroken = TSettings::Parse(("#\nscales = " + broken).toUtf8(), File);
-    const TCommandLine refused({"tirvane"}, "/default", setBroken);
+    const TSettings setBroken = TSettings::Parse((u"#\nscales = "_s + broken).toUtf8(), File);
+    const TCommandLine refused({u"tirvane"_s}, u"/default"_s, setBroken);
     QCOMPARE(refused.Action(), TAction::Refuse);
-    QVERIFY2(refused.Refusal().startsWith("Ключ шкал не принят: " + broken + " (задан в " + File +
-                                          ", строка 2)\n"),
+    QVERIFY2(refused.Refusal().startsWith(u"Ключ шкал не принят: "_s + broken + u" (задан в "_s +
+                                          File + u", строка 2)\n"_s),
              qPrintable(refused.Refusal()));
 
-    const TCommandLine overridden({"tirvane", "--scales", demo}, "/default", setBroken);
+    const TCommandLine overridden({u"tirvane"_s, u"--scales"_s, demo}, u"/default"_s, setBroken);
     QCOMPARE(overridden.Action(), TAction::Run);
     QVERIFY(overridden.ScaleKey());
 }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using StudyFixture::TExamination;
 
 namespace {
@@ -79,30 +81,32 @@ void TestStudyExport::run_exitStatusSaysWhatWasTaken_data()
     QTest::addColumn<QString>("said");
 
     QTest::newRow("all taken")
-        << "t.csv" << QStringList{"study/a.csv", "study/b.csv"} << false << false
+        << u"t.csv"_s << QStringList{u"study/a.csv"_s, u"study/b.csv"_s} << false << false
         << StudyExport::AllTaken << 2
-        << "Итого файлов: 2; взято: 2; пропущено: 0. Таблица: t.csv (2 строки).";
+        << u"Итого файлов: 2; взято: 2; пропущено: 0. Таблица: t.csv (2 строки)."_s;
     QTest::newRow("an unfinished one skipped")
-        << "t.xlsx" << QStringList{"study"} << false << false << StudyExport::SomeSkipped << 2
-        << "Незаконченные записи: " + QDir::toNativeSeparators("study/c.csv.partial");
+        << u"t.xlsx"_s << QStringList{u"study"_s} << false << false << StudyExport::SomeSkipped << 2
+        << u"Незаконченные записи: "_s + QDir::toNativeSeparators(u"study/c.csv.partial"_s);
     QTest::newRow("an unfinished one taken")
-        << "t.sav" << QStringList{"study"} << true << false << StudyExport::AllTaken << 3
-        << "взята: " + QDir::toNativeSeparators("study/c.csv.partial") +
-               " (незаконченная: отвечено 10 из 434)";
+        << u"t.sav"_s << QStringList{u"study"_s} << true << false << StudyExport::AllTaken << 3
+        << u"взята: "_s + QDir::toNativeSeparators(u"study/c.csv.partial"_s) +
+               u" (незаконченная: отвечено 10 из 434)"_s;
     QTest::newRow("other statements refused")
-        << "t.csv" << QStringList{"study", "other"} << false << false << StudyExport::Refused << -1
-        << "сделаны с разными наборами утверждений";
+        << u"t.csv"_s << QStringList{u"study"_s, u"other"_s} << false << false
+        << StudyExport::Refused << -1 << u"сделаны с разными наборами утверждений"_s;
     QTest::newRow("other statements allowed")
-        << "t.csv" << QStringList{"study", "other"} << false << true << StudyExport::SomeSkipped
-        << 3 << "взята: " + QDir::toNativeSeparators("other/d.csv");
-    QTest::newRow("an unknown format") << "t.txt" << QStringList{"study"} << false << false
-                                       << StudyExport::Refused << -1 << "нужно расширение";
-    QTest::newRow("no records") << "t.csv" << QStringList{"empty"} << false << false
-                                << StudyExport::Refused << -1 << "нет записей обследований";
+        << u"t.csv"_s << QStringList{u"study"_s, u"other"_s} << false << true
+        << StudyExport::SomeSkipped << 3
+        << u"взята: "_s + QDir::toNativeSeparators(u"other/d.csv"_s);
+    QTest::newRow("an unknown format") << u"t.txt"_s << QStringList{u"study"_s} << false << false
+                                       << StudyExport::Refused << -1 << u"нужно расширение"_s;
+    QTest::newRow("no records") << u"t.csv"_s << QStringList{u"empty"_s} << false << false
+                                << StudyExport::Refused << -1 << u"нет записей обследований"_s;
     QTest::newRow("a folder that vanished")
-        << "gone/t.csv" << QStringList{"study/a.csv"} << false << false << StudyExport::NotWritten
-        << -1
-        << "таблица " + QDir::toNativeSeparators("gone/t.csv") + " не записана: папка не найдена";
+        << u"gone/t.csv"_s << QStringList{u"study/a.csv"_s} << false << false
+        << StudyExport::NotWritten << -1
+        << u"таблица "_s + QDir::toNativeSeparators(u"gone/t.csv"_s) +
+               u" не записана: папка не найдена"_s;
 }
 
 void TestStudyExport::run_exitStatusSaysWhatWasTaken()
@@ -138,10 +142,11 @@ void TestStudyExport::run_neverWritesOverAnInput_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QStringList>("inputs");
 
-    QTest::newRow("a record given") << "study/a.csv" << QStringList{"study/a.csv", "study/b.csv"};
-    QTest::newRow("a record in a folder given") << "study/b.csv" << QStringList{"study"};
-    QTest::newRow("by another name") << "link.csv" << QStringList{"study"};
-    QTest::newRow("a folder") << "folder.csv" << QStringList{"other"};
+    QTest::newRow("a record given")
+        << u"study/a.csv"_s << QStringList{u"study/a.csv"_s, u"study/b.csv"_s};
+    QTest::newRow("a record in a folder given") << u"study/b.csv"_s << QStringList{u"study"_s};
+    QTest::newRow("by another name") << u"link.csv"_s << QStringList{u"study"_s};
+    QTest::newRow("a folder") << u"folder.csv"_s << QStringList{u"other"_s};
 }
 
 void TestStudyExport::run_neverWritesOverAnInput()
@@ -181,7 +186,7 @@ void TestStudyExport::run_aFullDiskLeavesTheOldTableAndNoTrace()
     QFile old(out);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the old table"));
-    QCOMPARE(QDir(QStringLiteral("out")).entryList(QDir::Files), QStringList{"t.csv"});
+    QCOMPARE(QDir(QStringLiteral("out")).entryList(QDir::Files), QStringList{u"t.csv"_s});
 }
 
 void TestStudyExport::run_noRecordTaken_leavesTheOldTable()

@@ -16,7 +16,7 @@ inline QString WriteRecord(const QString &folder, const TExamModel &model, bool 
 {
     QDir().mkpath(folder);
     const QString stem = RecordName::Base(model.StartedAt, model.SubjectCode);
-    const QString path =
+    QString path =
         QDir(folder).filePath(finished ? RecordName::Final(stem) : RecordName::Partial(stem));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||

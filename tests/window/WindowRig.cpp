@@ -19,6 +19,8 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 WindowRig::WindowRig(TRecorder *recorder)
     : Statements(Resource::Statements()), Form(Desktop, Clock, Statements, recorder),
       AboutBox(Form.About())
@@ -128,19 +130,19 @@ int PixelsOfColour(QWidget *control, const QColor &colour)
     return count;
 }
 
-const QStringList Registration = {"PaPassword",   "gbSex",    "cbSex",           "ceDateBurn",
-                                  "GroupBoxUser", "EditUser", "GroupBoxPasswrd", "EditPassword",
-                                  "BtnEnter",     "BtnExit"};
-const QStringList Testing = {"paTest",      "gbInstr",   "mInstruction",   "gbQuestions",
-                             "mQuestion",   "gbAnswer",  "AnswerButtons1", "AnswerButtons0",
-                             "sbEnterTask", "StatusBar1"};
-const QStringList Finished = {"paTest", "gbInstr", "mInstruction"};
+const QStringList Registration = {
+    u"PaPassword"_s, u"gbSex"_s,           u"cbSex"_s,        u"ceDateBurn"_s, u"GroupBoxUser"_s,
+    u"EditUser"_s,   u"GroupBoxPasswrd"_s, u"EditPassword"_s, u"BtnEnter"_s,   u"BtnExit"_s};
+const QStringList Testing = {
+    u"paTest"_s,   u"gbInstr"_s,        u"mInstruction"_s,   u"gbQuestions"_s, u"mQuestion"_s,
+    u"gbAnswer"_s, u"AnswerButtons1"_s, u"AnswerButtons0"_s, u"sbEnterTask"_s, u"StatusBar1"_s};
+const QStringList Finished = {u"paTest"_s, u"gbInstr"_s, u"mInstruction"_s};
 
 const QColor Blue(0x00, 0x00, 0xFF);
 const QColor Black(0x00, 0x00, 0x00);
 
 const QString HowToAnswer =
-    "Для выбора ответа используйте клавиши [0] или [1], либо кнопки [Да] или [Нет]";
+    u"Для выбора ответа используйте клавиши [0] или [1], либо кнопки [Да] или [Нет]"_s;
 
 QColor CaptionColour(const QWidget *control)
 {
@@ -164,15 +166,15 @@ void FormTest::ReachRegistration()
     QVERIFY(Rig->Show());
     Rig->Key(Qt::Key_Return);
     QVERIFY(Rig->PickSex(1));
-    QCOMPARE(Rig->Focus(), "EditUser");
+    QCOMPARE(Rig->Focus(), u"EditUser"_s);
 }
 
 void FormTest::ReachInstruction()
 {
     CHECKED(ReachRegistration());
-    Rig->Type("17");
+    Rig->Type(u"17"_s);
     Rig->Key(Qt::Key_Tab);
-    Rig->Type("Иванова А.Б.");
+    Rig->Type(u"Иванова А.Б."_s);
     Rig->Key(Qt::Key_Return);
     QCOMPARE(Rig->Stage(), stInstruction);
 }
@@ -218,10 +220,10 @@ void FormTest::CheckWaiting(int n)
                      qPrintable(QStringLiteral("%1: %2").arg(n).arg(block.text())));
         }
     }
-    QCOMPARE(Rig->StatusText(0), QString("%1-е утверждение из 434").arg(n));
-    QCOMPARE(Rig->StatusText(1), "Ответ:");
+    QCOMPARE(Rig->StatusText(0), u"%1-е утверждение из 434"_s.arg(n));
+    QCOMPARE(Rig->StatusText(1), u"Ответ:"_s);
     QCOMPARE(Rig->StatusText(2), HowToAnswer);
-    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
+    QCOMPARE(KeyboardLock(), QStringList({u"hold keyboard"_s}));
     QVERIFY(!Rig->Find("sbEnterTask")->isEnabled());
     for (const char *name : {"AnswerButtons0", "AnswerButtons1"}) {
         auto *button = Rig->Find<QToolButton>(name);
@@ -235,16 +237,16 @@ void FormTest::CheckFinished()
     QCOMPARE(Rig->Stage(), stFinished);
     QCOMPARE(Rig->Showing(), Finished);
     auto *memo = Rig->Find<QPlainTextEdit>("mInstruction");
-    QCOMPARE(memo->toPlainText(), "\n\n\nОтветы на вопросы закончены.\nСпасибо за работу.");
+    QCOMPARE(memo->toPlainText(), u"\n\n\nОтветы на вопросы закончены.\nСпасибо за работу."_s);
     QVERIFY(memo->font().bold());
     QCOMPARE(memo->font().pixelSize(), 32);
     QCOMPARE(memo->palette().color(QPalette::Active, QPalette::Text), Blue);
     QCOMPARE(memo->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
     QVERIFY(PixelsOfColour(memo, Blue) > 0);
-    QVERIFY(Rig->Desktop.Log.contains("sound ID_FINISH"));
-    QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
+    QVERIFY(Rig->Desktop.Log.contains(u"sound ID_FINISH"_s));
+    QCOMPARE(Rig->Desktop.Log.last(), u"pointer 0,0"_s);
     // Held through the closing screen, where the subject is often left alone.
-    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
+    QCOMPARE(KeyboardLock(), QStringList({u"hold keyboard"_s}));
 }
 
 QStringList FormTest::KeyboardLock() const

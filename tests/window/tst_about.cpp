@@ -6,6 +6,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 enum class Leaving
 {
     ClickOk,
@@ -31,7 +33,10 @@ private slots:
     void okLaterInTheExamination_onlyHidesIt();
 
 private:
-    QWidget *Control(const char *name) { return Rig->AboutBox.findChild<QWidget *>(name); }
+    QWidget *Control(const char *name)
+    {
+        return Rig->AboutBox.findChild<QWidget *>(QLatin1String(name));
+    }
     [[nodiscard]] bool ShowAbout();
 
     std::unique_ptr<WindowRig> Rig;
@@ -110,7 +115,7 @@ void TestAboutBox::texts()
 void TestAboutBox::box_isAFixedDialogWithTheIcon()
 {
     TAboutBox &box = Rig->AboutBox;
-    QCOMPARE(box.windowTitle(), "О программе");
+    QCOMPARE(box.windowTitle(), u"О программе"_s);
     QCOMPARE(box.size(), QSize(298, 225));
     QCOMPARE(box.minimumSize(), box.maximumSize());
     QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -120,8 +125,8 @@ void TestAboutBox::box_isAFixedDialogWithTheIcon()
     for (const char *name : {"Label2", "Label5", "Label6"}) {
         QVERIFY(!qobject_cast<QLabel *>(Control(name))->text().isEmpty());
     }
-    QVERIFY(qobject_cast<QLabel *>(Control("Label5"))->text().startsWith("WWW: "));
-    QVERIFY(qobject_cast<QLabel *>(Control("Label6"))->text().startsWith("E-Mail: "));
+    QVERIFY(qobject_cast<QLabel *>(Control("Label5"))->text().startsWith(u"WWW: "_s));
+    QVERIFY(qobject_cast<QLabel *>(Control("Label6"))->text().startsWith(u"E-Mail: "_s));
 }
 
 void TestAboutBox::aboutEntry_showsItWithoutBlockingTheWindow()
@@ -143,11 +148,11 @@ void TestAboutBox::leaving_data()
     QTest::addColumn<QStringList>("showing");
     QTest::addColumn<QString>("focus");
 
-    const QStringList sexChoice = {"PaPassword", "gbSex", "cbSex", "ceDateBurn"};
+    const QStringList sexChoice = {u"PaPassword"_s, u"gbSex"_s, u"cbSex"_s, u"ceDateBurn"_s};
     QTest::newRow("OK clicked") << Leaving::ClickOk << sexChoice << "cbSex";
     // Never the main window's Enter, which on the start screen switches to subject entry.
     QTest::newRow("Enter") << Leaving::PressEnter << sexChoice << "cbSex";
-    QTest::newRow("close box") << Leaving::CloseBox << QStringList({"PaPassword"}) << "";
+    QTest::newRow("close box") << Leaving::CloseBox << QStringList({u"PaPassword"_s}) << u""_s;
 }
 
 void TestAboutBox::leaving()
@@ -182,9 +187,9 @@ void TestAboutBox::okLaterInTheExamination_onlyHidesIt()
     QVERIFY(Rig->Show());
     Rig->Key(Qt::Key_Return);
     QVERIFY(Rig->PickSex(0));
-    Rig->Type("17");
+    Rig->Type(u"17"_s);
     Rig->Key(Qt::Key_Tab);
-    Rig->Type("Иванов И.И.");
+    Rig->Type(u"Иванов И.И."_s);
     Rig->Key(Qt::Key_Return);
     QCOMPARE(Rig->Stage(), stInstruction);
     const QStringList shown = Rig->Showing();

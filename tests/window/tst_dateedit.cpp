@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QLocale Russian(QLocale::Russian, QLocale::Russia);
@@ -20,7 +22,7 @@ struct DateForm
         Date->setObjectName("Date");
         Date->setGeometry(10, 10, 137, 28);
         Date->SetButtonWidth(24);
-        Date->SetButtonGlyph(QPixmap(":/window/calendar.png"));
+        Date->SetButtonGlyph(QPixmap(u":/window/calendar.png"_s));
         Next->setObjectName("Next");
         Next->setGeometry(160, 10, 137, 28);
         Window.resize(320, 60);
@@ -115,7 +117,7 @@ void TestDateEdit::leaving()
         QVERIFY(errors.Texts.first().contains(typed));
         QVERIFY(errors.Texts.first().contains(
             locale.toString(QDate(1951, 12, 31), QLocale::ShortFormat).left(5)));
-        QVERIFY(errors.Texts.first().contains(locale == Russian ? "ДД.ММ.ГГГГ" : "М/Д/ГГГГ"));
+        QVERIFY(errors.Texts.first().contains(locale == Russian ? u"ДД.ММ.ГГГГ"_s : u"М/Д/ГГГГ"_s));
     } else {
         QTest::qWait(20);
         QCOMPARE(errors.Texts, QStringList());
@@ -128,7 +130,7 @@ void TestDateEdit::systemLocale_isRussianWhereNoneIsConfigured()
     QCOMPARE(QLocale::system().language(), QLocale::C);
     TDateEdit date(TDateEdit::SystemLocale());
     date.SetDate(QDate(1951, 11, 11));
-    QCOMPARE(date.text(), "11.11.1951");
+    QCOMPARE(date.text(), u"11.11.1951"_s);
     QCOMPARE(date.Date(), QDate(1951, 11, 11));
 }
 
@@ -137,7 +139,7 @@ void TestDateEdit::anotherWindow_checksNothing()
     DateForm form(Russian);
     QVERIFY(form.Show());
     ModalCatcher errors;
-    form.Type("32");
+    form.Type(u"32"_s);
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
@@ -149,17 +151,18 @@ void TestDateEdit::calendar_picksTheDate()
 {
     DateForm form(Russian);
     QVERIFY(form.Show());
-    form.Type("1.2.1960");
-    auto *button = form.Date->findChild<QToolButton *>("Button");
+    form.Type(u"1.2.1960"_s);
+    auto *button = form.Date->findChild<QToolButton *>(u"Button"_s);
     QCOMPARE(button->width(), 24);
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QTest::mouseClick(form.Window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       button->mapTo(&form.Window, button->rect().center()));
-    auto *calendar = form.Date->findChild<QCalendarWidget *>("Calendar");
+    auto *calendar = form.Date->findChild<QCalendarWidget *>(u"Calendar"_s);
     QVERIFY(calendar->isVisible());
     QCOMPARE(calendar->selectedDate(), QDate(1960, 2, 1));
     // The field's language, though the system has none.
-    QCOMPARE(calendar->findChild<QToolButton *>("qt_calendar_monthbutton")->text(), "февраль");
+    QCOMPARE(calendar->findChild<QToolButton *>(u"qt_calendar_monthbutton"_s)->text(),
+             u"февраль"_s);
     // Below the field.
     QCOMPARE(calendar->geometry().top(),
              form.Date->mapToGlobal(QPoint(0, form.Date->height())).y());
@@ -167,7 +170,7 @@ void TestDateEdit::calendar_picksTheDate()
     calendar->setSelectedDate(QDate(1960, 2, 14));
     QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Return);
     QVERIFY(!calendar->isVisible());
-    QCOMPARE(form.Date->text(), "14.02.1960");
+    QCOMPARE(form.Date->text(), u"14.02.1960"_s);
     QVERIFY(form.Date->hasFocus());
 }
 

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestKeyFilter : public FormTest
 {
     Q_OBJECT
@@ -30,26 +32,26 @@ void TestKeyFilter::enterOnFocusedBtnExit_endsTheProgram()
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
     CHECKED(ReachRegistration());
-    Rig->Type("17");
+    Rig->Type(u"17"_s);
     for (int i = 0; i < 5; ++i) {
         Rig->Key(Qt::Key_Tab);
     }
-    QCOMPARE(Rig->Focus(), "BtnExit");
+    QCOMPARE(Rig->Focus(), u"BtnExit"_s);
     Rig->Key(key, modifiers);
     // Had FormKeyDown had it first, the focus would have gone to the name field, closing nothing.
     QVERIFY(!Rig->Form.isVisible());
-    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
+    QCOMPARE(Rig->Desktop.Log.last(), u"show taskbar"_s);
 }
 
 void TestKeyFilter::enterInEditField_runsBtnEnterClick()
 {
     CHECKED(ReachRegistration());
     Rig->Key(Qt::Key_Return);
-    QCOMPARE(Rig->Focus(), "EditPassword");
+    QCOMPARE(Rig->Focus(), u"EditPassword"_s);
     QCOMPARE(Rig->Stage(), stRegistration);
-    Rig->Type("Иванова А.Б.");
+    Rig->Type(u"Иванова А.Б."_s);
     WindowRig::Click(Rig->Find("EditUser"));
-    Rig->Type("17");
+    Rig->Type(u"17"_s);
     Rig->Key(Qt::Key_Return);
     QCOMPARE(Rig->Stage(), stInstruction);
     QCOMPARE(Rig->Focus(), QString());
@@ -61,7 +63,7 @@ void TestKeyFilter::enterInInstructionStage_clicksOnlyAFocusedBbTest()
     Rig->Key(Qt::Key_Return);
     QCOMPARE(Rig->Stage(), stInstruction);
     Rig->Key(Qt::Key_Tab);
-    QCOMPARE(Rig->Focus(), "bbTest");
+    QCOMPARE(Rig->Focus(), u"bbTest"_s);
     Rig->Key(Qt::Key_Return);
     QCOMPARE(Rig->Stage(), stTesting);
     QCOMPARE(Rig->Focus(), QString());
@@ -76,10 +78,10 @@ void TestKeyFilter::tab_cyclesTheRegistrationPanelOnly()
         Rig->Key(Qt::Key_Tab);
         visited << Rig->Focus();
     }
-    QCOMPARE(visited, QStringList({"EditPassword", "cbSex", "ceDateBurn", "BtnEnter", "BtnExit",
-                                   "EditUser"}));
+    QCOMPARE(visited, QStringList({u"EditPassword"_s, u"cbSex"_s, u"ceDateBurn"_s, u"BtnEnter"_s,
+                                   u"BtnExit"_s, u"EditUser"_s}));
     Rig->Key(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(Rig->Focus(), "BtnExit");
+    QCOMPARE(Rig->Focus(), u"BtnExit"_s);
 }
 
 void TestKeyFilter::arrowsOnAButton_moveTheFocus()
@@ -88,13 +90,13 @@ void TestKeyFilter::arrowsOnAButton_moveTheFocus()
     for (int i = 0; i < 4; ++i) {
         Rig->Key(Qt::Key_Tab);
     }
-    QCOMPARE(Rig->Focus(), "BtnEnter");
+    QCOMPARE(Rig->Focus(), u"BtnEnter"_s);
     QStringList visited;
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up}) {
         Rig->Key(key);
         visited << Rig->Focus();
     }
-    QCOMPARE(visited, QStringList({"BtnExit", "BtnEnter", "BtnExit", "BtnEnter"}));
+    QCOMPARE(visited, QStringList({u"BtnExit"_s, u"BtnEnter"_s, u"BtnExit"_s, u"BtnEnter"_s}));
     QCOMPARE(Rig->Stage(), stRegistration);
 }
 
@@ -103,9 +105,9 @@ void TestKeyFilter::memo_keepsTheFocusOnTab()
     CHECKED(ReachInstruction());
     Rig->Key(Qt::Key_Tab);
     Rig->Key(Qt::Key_Tab);
-    QCOMPARE(Rig->Focus(), "mInstruction");
+    QCOMPARE(Rig->Focus(), u"mInstruction"_s);
     Rig->Key(Qt::Key_Tab);
-    QCOMPARE(Rig->Focus(), "mInstruction");
+    QCOMPARE(Rig->Focus(), u"mInstruction"_s);
 }
 
 QTEST_MAIN(TestKeyFilter)

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestRegistrationPanel : public FormTest
 {
     Q_OBJECT
@@ -48,13 +50,13 @@ void TestRegistrationPanel::typedSex_runsCbSexChangeAndCountsAsTheItemShown()
         Rig->Key(Qt::Key_End);
         Rig->Type(c);
         QCOMPARE(Rig->Showing(), Registration);
-        QCOMPARE(Rig->Focus(), "EditUser");
+        QCOMPARE(Rig->Focus(), u"EditUser"_s);
     }
     QCOMPARE(cbSex->currentText(), typed);
 
-    Rig->Type("17");
+    Rig->Type(u"17"_s);
     Rig->Key(Qt::Key_Tab);
-    Rig->Type("Иванова А.Б.");
+    Rig->Type(u"Иванова А.Б."_s);
     Rig->Key(Qt::Key_Return);
     QCOMPARE(Rig->Stage(), stInstruction);
     QCOMPARE(Rig->Form.Examination().Model().SubjectSex, sex);
@@ -66,20 +68,20 @@ void TestRegistrationPanel::dateField_invalidTextKeepsTheFocusValidTextIsReforma
     ModalCatcher errors;
     WindowRig::Click(Rig->Find("ceDateBurn"));
     Rig->Key(Qt::Key_A, Qt::ControlModifier);
-    Rig->Type("31.02.1951");
+    Rig->Type(u"31.02.1951"_s);
     Rig->Key(Qt::Key_Tab);
-    QCOMPARE(Rig->Focus(), "ceDateBurn");
+    QCOMPARE(Rig->Focus(), u"ceDateBurn"_s);
     QTRY_COMPARE(errors.Texts.size(), 1);
-    QCOMPARE(errors.Texts.first(), "Дата рождения «31.02.1951» введена неверно. Введите её в "
-                                   "виде ДД.ММ.ГГГГ, например 31.12.1951.");
-    QCOMPARE(errors.Titles.first(), "Tirvane");
-    QTRY_COMPARE(Rig->Focus(), "ceDateBurn");
+    QCOMPARE(errors.Texts.first(), u"Дата рождения «31.02.1951» введена неверно. Введите её в "
+                                   "виде ДД.ММ.ГГГГ, например 31.12.1951."_s);
+    QCOMPARE(errors.Titles.first(), u"Tirvane"_s);
+    QTRY_COMPARE(Rig->Focus(), u"ceDateBurn"_s);
 
     Rig->Key(Qt::Key_A, Qt::ControlModifier);
-    Rig->Type("1.2.1960");
+    Rig->Type(u"1.2.1960"_s);
     Rig->Key(Qt::Key_Tab);
-    QCOMPARE(Rig->Focus(), "BtnEnter");
-    QCOMPARE(Rig->Find<QLineEdit>("ceDateBurn")->text(), "01.02.1960");
+    QCOMPARE(Rig->Focus(), u"BtnEnter"_s);
+    QCOMPARE(Rig->Find<QLineEdit>("ceDateBurn")->text(), u"01.02.1960"_s);
     QTest::qWait(20);
     QCOMPARE(errors.Texts.size(), 1);
 }
@@ -87,20 +89,20 @@ void TestRegistrationPanel::dateField_invalidTextKeepsTheFocusValidTextIsReforma
 void TestRegistrationPanel::dateField_invalidTextStopsAClickOnBtnEnter()
 {
     CHECKED(ReachRegistration());
-    Rig->Type("17");
+    Rig->Type(u"17"_s);
     Rig->Key(Qt::Key_Tab);
-    Rig->Type("Иванова А.Б.");
+    Rig->Type(u"Иванова А.Б."_s);
     ModalCatcher errors;
     WindowRig::Click(Rig->Find("ceDateBurn"));
     Rig->Key(Qt::Key_A, Qt::ControlModifier);
-    Rig->Type("1951");
+    Rig->Type(u"1951"_s);
     WindowRig::Click(Rig->Find("BtnEnter"));
     QCOMPARE(Rig->Stage(), stRegistration);
     QTRY_COMPARE(errors.Texts.size(), 1);
-    QTRY_COMPARE(Rig->Focus(), "ceDateBurn");
+    QTRY_COMPARE(Rig->Focus(), u"ceDateBurn"_s);
     QVERIFY(!Rig->Find<QPushButton>("BtnEnter")->isDown());
     // Corrected, it lets the click through.
-    Rig->Type("11.11.1951");
+    Rig->Type(u"11.11.1951"_s);
     WindowRig::Click(Rig->Find("BtnEnter"));
     QCOMPARE(Rig->Stage(), stInstruction);
 }
@@ -154,12 +156,12 @@ void TestRegistrationPanel::birthDate_isRecordedOnlyWhenEntered()
     QFETCH(QString, entry);
     QFETCH(QDate, recorded);
     CHECKED(ReachRegistration());
-    Rig->Type("17");
+    Rig->Type(u"17"_s);
     Rig->Key(Qt::Key_Tab);
-    Rig->Type("Иванова А.Б.");
+    Rig->Type(u"Иванова А.Б."_s);
     auto *field = Rig->Find("ceDateBurn");
-    if (entry == "calendar") {
-        WindowRig::Click(field->findChild<QWidget *>("Button"));
+    if (entry == u"calendar"_s) {
+        WindowRig::Click(field->findChild<QWidget *>(u"Button"_s));
         QTRY_VERIFY(QApplication::activePopupWidget());
         Rig->Key(Qt::Key_Return);
         QVERIFY(!QApplication::activePopupWidget());

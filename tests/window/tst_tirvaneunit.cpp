@@ -17,20 +17,23 @@
 #include <QToolButton>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 namespace {
 
-const QStringList StartScreen = {"PaPassword"};
-const QStringList SexChoice = {"PaPassword", "gbSex", "cbSex", "ceDateBurn"};
-const QStringList Practice = {"paTest",         "gbInstr",     "mInstruction", "bbTest",
-                              "gbQuestions",    "mQuestion",   "gbAnswer",     "AnswerButtons1",
-                              "AnswerButtons0", "sbEnterTask", "StatusBar1"};
+const QStringList StartScreen = {u"PaPassword"_s};
+const QStringList SexChoice = {u"PaPassword"_s, u"gbSex"_s, u"cbSex"_s, u"ceDateBurn"_s};
+const QStringList Practice = {u"paTest"_s,      u"gbInstr"_s,        u"mInstruction"_s,
+                              u"bbTest"_s,      u"gbQuestions"_s,    u"mQuestion"_s,
+                              u"gbAnswer"_s,    u"AnswerButtons1"_s, u"AnswerButtons0"_s,
+                              u"sbEnterTask"_s, u"StatusBar1"_s};
 
 const QColor Red(0xFF, 0x00, 0x00);
 
 const QString HowToAdvance =
-    "Для перехода к следующему заданию используйте кнопку или клавишу [Enter]";
+    u"Для перехода к следующему заданию используйте кнопку или клавишу [Enter]"_s;
 
 // The scripted subject: the answer to statement n, whether they first choose the other one, and
 // how long they take.
@@ -81,12 +84,13 @@ void TestForm1::CheckRegistrationScreen()
 {
     QCOMPARE(Rig->Stage(), stRegistration);
     QCOMPARE(Rig->Showing(), Registration);
-    QCOMPARE(Rig->Find<QGroupBox>("GroupBoxUser")->title(), "Введите код обследуемого");
-    QCOMPARE(Rig->Find<QGroupBox>("GroupBoxPasswrd")->title(), "Введите Фамилию И.О. обследуемого");
+    QCOMPARE(Rig->Find<QGroupBox>("GroupBoxUser")->title(), u"Введите код обследуемого"_s);
+    QCOMPARE(Rig->Find<QGroupBox>("GroupBoxPasswrd")->title(),
+             u"Введите Фамилию И.О. обследуемого"_s);
     QCOMPARE(Rig->Find<QLineEdit>("EditPassword")->echoMode(), QLineEdit::Normal);
-    QCOMPARE(Rig->Find<QLineEdit>("ceDateBurn")->text(), "11.11.1951");
-    QCOMPARE(Rig->Focus(), "EditUser");
-    QVERIFY(Rig->Desktop.Log.contains("layout 00000419"));
+    QCOMPARE(Rig->Find<QLineEdit>("ceDateBurn")->text(), u"11.11.1951"_s);
+    QCOMPARE(Rig->Focus(), u"EditUser"_s);
+    QVERIFY(Rig->Desktop.Log.contains(u"layout 00000419"_s));
     QCOMPARE(KeyboardLock(), QStringList());
 }
 
@@ -100,9 +104,9 @@ void TestForm1::CheckInstructionScreen()
         QString::fromStdString(Resource::InstructionText()).replace(QChar::Nbsp, QLatin1Char(' ')));
     QCOMPARE(Rig->Find<QPlainTextEdit>("mQuestion")->toPlainText(),
              QString::fromStdString(Resource::SampleStatement()));
-    QCOMPARE(Rig->StatusText(0), "Номер утверждения");
-    QCOMPARE(Rig->StatusText(1), "Ответ");
-    QCOMPARE(Rig->StatusText(2), "Инструкция");
+    QCOMPARE(Rig->StatusText(0), u"Номер утверждения"_s);
+    QCOMPARE(Rig->StatusText(1), u"Ответ"_s);
+    QCOMPARE(Rig->StatusText(2), u"Инструкция"_s);
     QVERIFY(!Rig->Find("sbEnterTask")->isEnabled());
     for (const char *name : {"AnswerButtons0", "AnswerButtons1"}) {
         auto *button = Rig->Find<QToolButton>(name);
@@ -111,8 +115,8 @@ void TestForm1::CheckInstructionScreen()
     }
     // Hiding the registration panel took the focus from the name field to the window.
     QCOMPARE(Rig->Focus(), QString());
-    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard"}));
-    QCOMPARE(Rig->Desktop.Log.last(), "pointer 0,0");
+    QCOMPARE(KeyboardLock(), QStringList({u"hold keyboard"_s}));
+    QCOMPARE(Rig->Desktop.Log.last(), u"pointer 0,0"_s);
 }
 
 void TestForm1::CheckAnswered(int n, bool yes)
@@ -123,8 +127,8 @@ void TestForm1::CheckAnswered(int n, bool yes)
     QVERIFY(!other->isChecked());
     QCOMPARE(CaptionColour(chosen), Red);
     QCOMPARE(CaptionColour(other), Black);
-    QCOMPARE(Rig->StatusText(0), QString("%1-е утверждение из 434").arg(n));
-    QCOMPARE(Rig->StatusText(1), yes ? "Ответ: Да" : "Ответ: Нет");
+    QCOMPARE(Rig->StatusText(0), u"%1-е утверждение из 434"_s.arg(n));
+    QCOMPARE(Rig->StatusText(1), yes ? u"Ответ: Да"_s : u"Ответ: Нет"_s);
     QCOMPARE(Rig->StatusText(2), HowToAdvance);
     QVERIFY(Rig->Find("sbEnterTask")->isEnabled());
 }
@@ -145,14 +149,15 @@ void TestForm1::startScreen_showsOnlyTheEmptyRegistrationPanel()
     QCOMPARE(Rig->Find("paTest"), nullptr);
     QCOMPARE(Rig->Desktop.Log.size(), 4);
     QVERIFY(Rig->Show());
-    QCOMPARE(Rig->Form.windowTitle(), "Tirvane");
+    QCOMPARE(Rig->Form.windowTitle(), u"Tirvane"_s);
     QVERIFY(Rig->Form.windowState() & Qt::WindowMaximized);
     QVERIFY(!Rig->Form.windowIcon().isNull());
     QCOMPARE(Rig->Showing(), StartScreen);
     QCOMPARE(Rig->Focus(), QString());
     QCOMPARE(Rig->Stage(), stStart);
-    QCOMPARE(Rig->Desktop.Log, QStringList({"sound ID_START", "layout 00000409", "menu entries",
-                                            "hide taskbar", "load sounds"}));
+    QCOMPARE(Rig->Desktop.Log,
+             QStringList({u"sound ID_START"_s, u"layout 00000409"_s, u"menu entries"_s,
+                          u"hide taskbar"_s, u"load sounds"_s}));
 }
 
 void TestForm1::keyBeforeTheRestIsBuilt_actsOnTheWholeWindow()
@@ -162,9 +167,10 @@ void TestForm1::keyBeforeTheRestIsBuilt_actsOnTheWholeWindow()
     QCOMPARE(Rig->Find("paTest"), nullptr);
     QTest::keyClick(Rig->Form.windowHandle(), Qt::Key_Return);
     QCOMPARE(Rig->Stage(), stRegistration);
-    QCOMPARE(Rig->Showing(), QStringList({"PaPassword", "gbSex", "cbSex", "ceDateBurn"}));
+    QCOMPARE(Rig->Showing(),
+             QStringList({u"PaPassword"_s, u"gbSex"_s, u"cbSex"_s, u"ceDateBurn"_s}));
     QVERIFY(Rig->Find("paTest"));
-    QCOMPARE(Rig->Desktop.Log.mid(4), QStringList({"load sounds", "layout 00000419"}));
+    QCOMPARE(Rig->Desktop.Log.mid(4), QStringList({u"load sounds"_s, u"layout 00000419"_s}));
 }
 
 void TestForm1::fonts_standInsShowCyrillic_data()
@@ -174,10 +180,10 @@ void TestForm1::fonts_standInsShowCyrillic_data()
     QTest::addColumn<QStringList>("families");
     QTest::addColumn<int>("pixels");
 
-    const QStringList sansSerif = {"Microsoft Sans Serif", "Liberation Sans", "Arial"};
-    const QStringList arial = {"Arial", "Liberation Sans"};
-    const QStringList times = {"Times New Roman", "Liberation Serif"};
-    const QStringList courier = {"Courier New", "Liberation Mono"};
+    const QStringList sansSerif = {u"Microsoft Sans Serif"_s, u"Liberation Sans"_s, u"Arial"_s};
+    const QStringList arial = {u"Arial"_s, u"Liberation Sans"_s};
+    const QStringList times = {u"Times New Roman"_s, u"Liberation Serif"_s};
+    const QStringList courier = {u"Courier New"_s, u"Liberation Mono"_s};
     QTest::newRow("window") << "Form1" << sansSerif << 11;
     QTest::newRow("sex caption") << "gbSex" << sansSerif << 16;
     QTest::newRow("code field") << "EditUser" << sansSerif << 16;
@@ -232,17 +238,17 @@ void TestForm1::wholeExamination_byMouse()
     QVERIFY(Rig->Show());
     Rig->Desktop.Choose(TForm1::cmAboutItem);
     QVERIFY(QTest::qWaitForWindowActive(&Rig->AboutBox));
-    WindowRig::Click(Rig->AboutBox.findChild<QWidget *>("OKButton"));
+    WindowRig::Click(Rig->AboutBox.findChild<QWidget *>(u"OKButton"_s));
     QVERIFY(!Rig->AboutBox.isVisible());
     QCOMPARE(Rig->Showing(), SexChoice);
     QCOMPARE(Rig->Stage(), stStart);
 
     QVERIFY(Rig->PickSex(1));
     CHECKED(CheckRegistrationScreen());
-    Rig->Type("A-17");
+    Rig->Type(u"A-17"_s);
     WindowRig::Click(Rig->Find("EditPassword"));
-    Rig->Type("Петрова А.Б.");
-    QCOMPARE(Rig->Find<QLineEdit>("EditPassword")->displayText(), "Петрова А.Б.");
+    Rig->Type(u"Петрова А.Б."_s);
+    QCOMPARE(Rig->Find<QLineEdit>("EditPassword")->displayText(), u"Петрова А.Б."_s);
     WindowRig::Click(Rig->Find("BtnEnter"));
     CHECKED(CheckInstructionScreen());
 
@@ -254,7 +260,7 @@ void TestForm1::wholeExamination_byMouse()
     WindowRig::Click(no);
     QVERIFY(no->isChecked() && !yes->isChecked());
     QCOMPARE(CaptionColour(no), Black);
-    QCOMPARE(Rig->StatusText(1), "Ответ");
+    QCOMPARE(Rig->StatusText(1), u"Ответ"_s);
 
     WindowRig::Click(Rig->Find("bbTest"));
     for (int n = 1; n <= Resource::StatementCount; ++n) {
@@ -288,21 +294,21 @@ void TestForm1::wholeExamination_byKeysAlone()
     QCOMPARE(Rig->Showing(), SexChoice);
     QCOMPARE(Rig->Focus(), QString());
     Rig->Key(Qt::Key_Tab);
-    QCOMPARE(Rig->Focus(), "cbSex");
+    QCOMPARE(Rig->Focus(), u"cbSex"_s);
     Rig->Key(Qt::Key_Down, Qt::AltModifier);
     QVERIFY(QApplication::activePopupWidget());
     Rig->Key(Qt::Key_Down);
     Rig->Key(Qt::Key_Down);
     Rig->Key(Qt::Key_Return);
     QVERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(Rig->Find<QComboBox>("cbSex")->currentText(), "Женский");
+    QCOMPARE(Rig->Find<QComboBox>("cbSex")->currentText(), u"Женский"_s);
     CHECKED(CheckRegistrationScreen());
 
-    Rig->Type("A-17");
+    Rig->Type(u"A-17"_s);
     Rig->Key(Qt::Key_Return);
     QCOMPARE(Rig->Stage(), stRegistration);
-    QCOMPARE(Rig->Focus(), "EditPassword");
-    Rig->Type("Петрова А.Б.");
+    QCOMPARE(Rig->Focus(), u"EditPassword"_s);
+    Rig->Type(u"Петрова А.Б."_s);
     Rig->Key(Qt::Key_Return);
     CHECKED(CheckInstructionScreen());
 
@@ -348,8 +354,8 @@ void TestForm1::wholeExamination_byKeysAlone()
     CHECKED(CheckFinished());
     Rig->Key(Qt::Key_Escape);
     QVERIFY(!Rig->Form.isVisible());
-    QCOMPARE(KeyboardLock(), QStringList({"hold keyboard", "release keyboard"}));
-    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
+    QCOMPARE(KeyboardLock(), QStringList({u"hold keyboard"_s, u"release keyboard"_s}));
+    QCOMPARE(Rig->Desktop.Log.last(), u"show taskbar"_s);
 }
 
 void TestForm1::instruction_readsWholeWithoutScrollingOrBrokenWords()
@@ -363,7 +369,7 @@ void TestForm1::answerButtons_followTheGroupRules()
     CHECKED(ReachInstruction());
     TScreen &screen = Rig->Form;
     auto *yes = Rig->Find<QToolButton>("AnswerButtons1");
-    QCOMPARE(yes->text(), "Да [1]");
+    QCOMPARE(yes->text(), u"Да [1]"_s);
     QCOMPARE(yes->geometry(), QRect(89, 34, 105, 40));
     QCOMPARE(yes->focusPolicy(), Qt::NoFocus);
     QCOMPARE(Rig->Find<QToolButton>("AnswerButtons0")->geometry(), QRect(295, 34, 105, 40));
@@ -416,7 +422,7 @@ void TestForm1::closing_showsTheTaskbarAgain()
     Rig->Form.close();
     QVERIFY(!Rig->Form.isVisible());
     QCOMPARE(Rig->Desktop.Log.mid(Rig->Desktop.Log.size() - 2),
-             QStringList({"release keyboard", "show taskbar"}));
+             QStringList({u"release keyboard"_s, u"show taskbar"_s}));
 }
 
 void TestForm1::closing_withAnswersNotOnDisk_keepsTheWindowUnlessConfirmed()
@@ -428,17 +434,17 @@ void TestForm1::closing_withAnswersNotOnDisk_keepsTheWindowUnlessConfirmed()
         // Dismissed as Esc or the close box would: the answer offered first.
         ModalCatcher boxes;
         Rig->Form.close();
-        QCOMPARE(boxes.Texts, QStringList({"Ответы на остальные утверждения на диск не попали."
-                                           "\n\nЗакрыть программу?"}));
-        QCOMPARE(boxes.Titles, QStringList({"Tirvane"}));
+        QCOMPARE(boxes.Texts, QStringList({u"Ответы на остальные утверждения на диск не попали."
+                                           "\n\nЗакрыть программу?"_s}));
+        QCOMPARE(boxes.Titles, QStringList({u"Tirvane"_s}));
     }
     QVERIFY(Rig->Form.isVisible());
-    QVERIFY(!Rig->Desktop.Log.contains("show taskbar"));
+    QVERIFY(!Rig->Desktop.Log.contains(u"show taskbar"_s));
 
     Recorder->CloseMessage.clear();
     Rig->Form.close();
     QVERIFY(!Rig->Form.isVisible());
-    QCOMPARE(Rig->Desktop.Log.last(), "show taskbar");
+    QCOMPARE(Rig->Desktop.Log.last(), u"show taskbar"_s);
 }
 
 QTEST_MAIN(TestForm1)
