@@ -91,8 +91,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const auto key = std::make_shared<const Scoring::TScaleKey>(file.Key);
-    const QString folder = args[2];
-    const QString mode = args[3];
+    const QString &folder = args[2];
+    const QString &mode = args[3];
     const QString index = args.size() > 4
                               ? args[4]
                               : QDir::temp().filePath(QStringLiteral("bench-desk-index.sqlite"));
