@@ -18,7 +18,7 @@ TAnswersTable::TAnswersTable(QWidget *parent) : QTableWidget(parent)
 
 void TAnswersTable::Show(const TExamModel &model, bool builtIn)
 {
-    const int left = model.StatementsLeft();
+    const int left = model.StatementsAnswered();
     // Each statement as the subject read it, in the form of the subject's sex.
     const StatementText::TForm form = StatementText::FormFor(model.SubjectSex);
     setRowCount(left);

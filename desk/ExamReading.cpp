@@ -23,9 +23,9 @@ TExamReading TExamReading::Of(const TExamSource &source, const QString &path,
     }
     if (!key) {
         reading.NotScored = QStringLiteral("Ключ шкал не выбран: Файл → Ключ шкал…");
-    } else if (record.Model.StatementsLeft() < Resource::StatementCount) {
+    } else if (record.Model.StatementsAnswered() < Resource::StatementCount) {
         reading.NotScored = QStringLiteral("Обследование не закончено: отвечено %1 из %2.")
-                                .arg(record.Model.StatementsLeft())
+                                .arg(record.Model.StatementsAnswered())
                                 .arg(Resource::StatementCount);
     } else if (!key->StatementsSha256.empty() &&
                record.StatementsSha256 != QString::fromStdString(key->StatementsSha256)) {

@@ -4,7 +4,6 @@
 #include "AtomicFile.h"
 #include "CorrectionDialog.h"
 #include "ProfileReport.h"
-#include "SystemError.h"
 
 #include <QDialog>
 #include <QDir>
@@ -196,8 +195,8 @@ QString TExamWindow::SaveReportPdf(const QString &path) const
     if (bytes.isEmpty()) {
         return error;
     }
-    if (const int code = TAtomicFile::Replace(path, bytes)) {
-        return SystemError::Reason(code);
+    if (const std::optional<TFailure> failure = TAtomicFile::Write(path, bytes)) {
+        return failure->Message;
     }
     return {};
 }

@@ -1,7 +1,6 @@
 #include "FigureWindow.h"
 
 #include "AtomicFile.h"
-#include "SystemError.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -120,8 +119,8 @@ QString TFigureWindow::SavePdf(const QString &path) const
             return QStringLiteral("не удалось составить PDF");
         }
     }
-    if (const int code = TAtomicFile::Replace(path, bytes)) {
-        return SystemError::Reason(code);
+    if (const std::optional<TFailure> failure = TAtomicFile::Write(path, bytes)) {
+        return failure->Message;
     }
     return {};
 }

@@ -4,7 +4,6 @@
 #include "ExamReading.h"
 #include "ExportScores.h"
 #include "ScoreRecord.h"
-#include "SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,8 +83,8 @@ TExported Export(const TExamSource &source, const QString &out, const QStringLis
     exported.Summary =
         table.dir().filePath(table.completeBaseName() + QStringLiteral(".summary.csv"));
     const QByteArray bytes = Figures::Summary(Scoring::Summarize(profiles), *key).Csv();
-    if (const int code = TAtomicFile::Replace(exported.Summary, bytes)) {
-        exported.SummaryFailure = SystemError::Reason(code);
+    if (const std::optional<TFailure> failure = TAtomicFile::Write(exported.Summary, bytes)) {
+        exported.SummaryFailure = failure->Message;
     }
     return exported;
 }

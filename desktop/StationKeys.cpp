@@ -1,26 +1,17 @@
 #include "StationKeys.h"
 
-namespace {
-
-// Windows virtual-key codes.
-constexpr std::uint32_t VkTab = 0x09;
-constexpr std::uint32_t VkEscape = 0x1B;
-constexpr std::uint32_t VkLeftWin = 0x5B;
-constexpr std::uint32_t VkRightWin = 0x5C;
-constexpr std::uint32_t VkF4 = 0x73;
-
-} // namespace
+#include "VirtualKeys.h"
 
 bool TakesAwayFromStation(const TKeyStroke &stroke)
 {
     switch (stroke.VirtualKey) {
-    case VkLeftWin:
-    case VkRightWin:
+    case VirtualKeys::LeftWin:
+    case VirtualKeys::RightWin:
         return true;
-    case VkTab:
-    case VkF4:
+    case VirtualKeys::Tab:
+    case VirtualKeys::F4:
         return stroke.Alt || stroke.Win;
-    case VkEscape:
+    case VirtualKeys::Escape:
         return stroke.Alt || stroke.Ctrl || stroke.Win;
     default:
         return stroke.Win;

@@ -92,6 +92,6 @@ struct TExamModel
     std::array<std::optional<TLocalDateTime>, Resource::StatementCount> ResumedAt{};
     std::optional<TLocalDateTime> Resumed;
 
-    // The statements left so far: their answers and response times are final.
-    int StatementsLeft() const { return CurrentStatement > 1 ? CurrentStatement - 1 : 0; }
+    // The statements answered so far: their answers and response times are final.
+    int StatementsAnswered() const { return CurrentStatement > 1 ? CurrentStatement - 1 : 0; }
 };

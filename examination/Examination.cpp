@@ -3,6 +3,7 @@
 #include "ExaminationId.h"
 #include "StatementText.h"
 #include "SubjectCode.h"
+#include "VirtualKeys.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +39,7 @@ constexpr int ClosingFontSizePt = 24;
 
 std::string StatementNumberText(int number)
 {
-    return std::to_string(number) + "-е утверждение из 434";
+    return std::to_string(number) + "-е утверждение из " + std::to_string(Resource::StatementCount);
 }
 
 // A key is a digit when its low byte is '0' or '1'; the digit indexes the answer buttons.
@@ -82,13 +83,13 @@ TExamination::TExamination(TScreen &screen, TClock &clock,
 
 void TExamination::BtnEnterClick()
 {
-    const bool filled = !Screen.EditText(TEditField::EditUser).empty() &&
-                        !Screen.EditText(TEditField::EditPassword).empty();
+    const bool filled = !Screen.EditText(TSubjectField::Code).empty() &&
+                        !Screen.EditText(TSubjectField::Name).empty();
     const std::string codeRefusal =
-        filled ? SubjectCodeRefusal(Screen.EditText(TEditField::EditUser)) : std::string();
+        filled ? SubjectCodeRefusal(Screen.EditText(TSubjectField::Code)) : std::string();
     if (M.SubjectEntryMode && !codeRefusal.empty()) {
         Screen.ShowMessage(codeRefusal);
-        Screen.FocusEdit(TEditField::EditUser);
+        Screen.FocusEdit(TSubjectField::Code);
     } else if (M.SubjectEntryMode && filled) {
         if (const std::string refusal = BirthDateRefusal(); !refusal.empty()) {
             Screen.ShowNotice(refusal);
@@ -96,23 +97,23 @@ void TExamination::BtnEnterClick()
             return;
         }
         M.SubjectSex = static_cast<std::int8_t>(Screen.SexItemIndex());
-        M.SubjectCode = Screen.EditText(TEditField::EditUser);
-        M.SubjectName = Screen.EditText(TEditField::EditPassword);
+        M.SubjectCode = Screen.EditText(TSubjectField::Code);
+        M.SubjectName = Screen.EditText(TSubjectField::Name);
         M.BirthDate = Screen.BirthDate();
         CompleteRegistration();
     } else if (M.SubjectEntryMode) {
-        Screen.FocusEdit(TEditField::EditPassword);
+        Screen.FocusEdit(TSubjectField::Name);
     } else {
         Screen.ActivateKeyboardLayout(LayoutRussian);
         M.SubjectEntryMode = true;
         Screen.ClearPasswordChar();
-        Screen.ClearEdit(TEditField::EditPassword);
-        Screen.ClearEdit(TEditField::EditUser);
+        Screen.ClearEdit(TSubjectField::Name);
+        Screen.ClearEdit(TSubjectField::Code);
         M.Stage = stRegistration;
-        Screen.FocusEdit(TEditField::EditUser);
+        Screen.FocusEdit(TSubjectField::Code);
         Screen.SetVisible(TControl::gbSex, true);
-        Screen.SetGroupCaption(TEditField::EditUser, CaptionSubjectCode);
-        Screen.SetGroupCaption(TEditField::EditPassword, CaptionSubjectName);
+        Screen.SetGroupCaption(TSubjectField::Code, CaptionSubjectCode);
+        Screen.SetGroupCaption(TSubjectField::Name, CaptionSubjectName);
     }
 }
 
@@ -121,7 +122,7 @@ void TExamination::Resume(const TExamModel &restored)
     if (M.Stage != stStart) {
         return;
     }
-    const int left = std::min(restored.StatementsLeft(), Resource::StatementCount - 1);
+    const int left = std::min(restored.StatementsAnswered(), Resource::StatementCount - 1);
     M = restored;
     M.SubjectEntryMode = true;
     // What follows the statements left was never final: it starts afresh.
@@ -175,7 +176,7 @@ void TExamination::cbSexChange()
     Screen.SetVisible(TControl::BtnExit, true);
     Screen.SetVisible(TControl::BtnEnter, true);
     BtnEnterClick();
-    Screen.FocusEdit(TEditField::EditUser);
+    Screen.FocusEdit(TSubjectField::Code);
 }
 
 void TExamination::BtnExitClick()
@@ -295,14 +296,14 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
 {
     int digit = 0;
     if (static_cast<std::uint32_t>(M.Stage) < stInstruction) {
-        if (Key == VK_RETURN_KEY) {
+        if (Key == VirtualKeys::Return) {
             BtnEnterClick();
         }
-        if (Key == VK_ESCAPE_KEY) {
+        if (Key == VirtualKeys::Escape) {
             BtnExitClick();
         }
     } else if (M.Stage == stInstruction) {
-        if (Key == VK_F1_KEY) {
+        if (Key == VirtualKeys::F1) {
             bbTestClick();
         }
         if (KeyDigit(Key, digit)) {
@@ -312,10 +313,10 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
         if (KeyDigit(Key, digit)) {
             Screen.SetAnswerDown(digit, true);
             sbAnswerSelectClick();
-        } else if (Key == VK_RETURN_KEY && Screen.EnterTaskEnabled()) {
+        } else if (Key == VirtualKeys::Return && Screen.EnterTaskEnabled()) {
             sbEnterTaskClick();
         }
-    } else if (M.Stage == stFinished && Key == VK_ESCAPE_KEY && !Screen.NoticeInView()) {
+    } else if (M.Stage == stFinished && Key == VirtualKeys::Escape && !Screen.NoticeInView()) {
         // The station stays locked on the closing screen until the operator leaves it, having
         // removed any notice, which no key may take away unread.
         BtnExitClick();

@@ -9,11 +9,6 @@
 #include <string>
 #include <vector>
 
-// Windows virtual-key codes the examination reacts to.
-constexpr std::uint16_t VK_RETURN_KEY = 13;
-constexpr std::uint16_t VK_ESCAPE_KEY = 27;
-constexpr std::uint16_t VK_F1_KEY = 112;
-
 // One administration of the inventory: registration, practice, the statements one by one and the
 // closing screen. It acts on the window only through TScreen; every public method is an event
 // handler of the main window, named after its control and event.

@@ -23,10 +23,11 @@ enum class TControl
     StatusBar1,
 };
 
-enum class TEditField
+// The registration's two fields.
+enum class TSubjectField
 {
-    EditUser,
-    EditPassword,
+    Code,
+    Name,
 };
 
 enum class TColour
@@ -65,14 +66,14 @@ public:
 
     virtual void SetVisible(TControl control, bool visible) = 0;
     // The caption of the group box that holds the field.
-    virtual void SetGroupCaption(TEditField field, const std::string &caption) = 0;
+    virtual void SetGroupCaption(TSubjectField field, const std::string &caption) = 0;
 
-    virtual std::string EditText(TEditField field) const = 0;
-    virtual void ClearEdit(TEditField field) = 0;
-    // EditPassword stops masking what is typed.
+    virtual std::string EditText(TSubjectField field) const = 0;
+    virtual void ClearEdit(TSubjectField field) = 0;
+    // The name field stops masking what is typed.
     virtual void ClearPasswordChar() = 0;
     // Does nothing while the field or a container it lies in is hidden or disabled.
-    virtual void FocusEdit(TEditField field) = 0;
+    virtual void FocusEdit(TSubjectField field) = 0;
 
     // -1 when no list item is selected.
     virtual int SexItemIndex() const = 0;

@@ -38,7 +38,7 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
     row.StatementsSha256 = record.StatementsSha256;
     row.TimeZone = record.TimeZone;
     row.SourceFile = QDir::toNativeSeparators(path);
-    row.Answered = m.StatementsLeft();
+    row.Answered = m.StatementsAnswered();
     for (int n = 1; n <= row.Answered; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
         row.Answers[i] = m.Responses[n].Answer ? 1 : 0;
@@ -98,7 +98,7 @@ TStudy TStudy::Read(const QStringList &files, const TReader &read, const TOption
                 outcome.Why = Failures::OnOneLine(record.Faults);
             } else if (!uncorrected.isEmpty()) {
                 outcome.Why = QStringLiteral("исправления повреждены: ") + uncorrected;
-            } else if (record.Model.StatementsLeft() == 0) {
+            } else if (record.Model.StatementsAnswered() == 0) {
                 outcome.Why = QStringLiteral("в записи нет ни одного ответа");
             } else {
                 row = RowOf(record, path);

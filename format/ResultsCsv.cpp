@@ -129,7 +129,7 @@ void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &
         text = Columns().join(QLatin1Char(',')).toUtf8() + LineEnd;
         rows = 0;
     }
-    const int left = model.StatementsLeft();
+    const int left = model.StatementsAnswered();
     if (rows >= left) {
         return;
     }

@@ -33,7 +33,7 @@ void WriteAnswers(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
     const QString name = QString::fromStdString(model.SubjectName);
     const QString sex = ResultsCsv::Sex(model.SubjectSex);
     const QString examinationId = QString::fromStdString(model.ExaminationId);
-    for (int n = 1; n <= model.StatementsLeft(); ++n) {
+    for (int n = 1; n <= model.StatementsAnswered(); ++n) {
         const auto row = static_cast<lxw_row_t>(n);
         const TResponse &response = model.Responses[n];
         const TLocalDateTime &shown = model.ShownAt[static_cast<std::size_t>(n - 1)];

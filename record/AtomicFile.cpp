@@ -42,6 +42,15 @@ int TAtomicFile::Replace(const QString &path, const QByteArray &bytes, TAccess a
     return error;
 }
 
+std::optional<TFailure> TAtomicFile::Write(const QString &path, const QByteArray &bytes,
+                                           TAccess access)
+{
+    if (const int error = Replace(path, bytes, access)) {
+        return SystemError::Failure(error, path);
+    }
+    return std::nullopt;
+}
+
 TAtomicFile::TAccess TAtomicFile::AccessIn(const QString &folder)
 {
     return SharedWithGroup(folder) ? TAccess::GroupReadable : TAccess::OwnerOnly;

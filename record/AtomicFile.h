@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Whole files written so that the disk holds either the old content or all of the new one, never
 // a part of it, and the few folder operations that go with them. Every error is the system's own
@@ -23,6 +26,9 @@ public:
     // the new bytes, which may not yet be safe from a power cut).
     static int Replace(const QString &path, const QByteArray &bytes,
                        TAccess access = TAccess::OwnerOnly);
+    // Replace for a caller that only tells the operator: why it failed, worded, with its code.
+    static std::optional<TFailure> Write(const QString &path, const QByteArray &bytes,
+                                         TAccess access = TAccess::OwnerOnly);
     // Makes path with bytes, but only when nothing of that name exists: a file, a folder or a
     // symbolic link, even a dangling one, all give an error for which NameTaken() is true. Not
     // flushed: a later Replace makes the content safe. A failure leaves no file behind.

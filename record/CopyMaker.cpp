@@ -1,7 +1,6 @@
 #include "CopyMaker.h"
 
 #include "ResultsXlsx.h"
-#include "SystemError.h"
 
 TCopyMakers StandardCopies()
 {
@@ -16,8 +15,8 @@ TCopyOutcome WriteCopy(const TCopyMaker &maker, const TExamModel &model,
     TCopyOutcome copy{maker.What, path, QString()};
     const QByteArray bytes = maker.Make(model, provenance, copy.Failure);
     if (!bytes.isEmpty()) {
-        if (const int error = TAtomicFile::Replace(path, bytes, access)) {
-            copy.Failure = SystemError::Reason(error);
+        if (const std::optional<TFailure> failure = TAtomicFile::Write(path, bytes, access)) {
+            copy.Failure = failure->Message;
         }
     }
     return copy;

@@ -41,7 +41,7 @@ std::map<std::string, TExaminationFiles> ByExamination(const QString &folder)
             continue;
         }
         TExaminationFiles &files = records[Examination(record)];
-        const int answers = record.Model.StatementsLeft();
+        const int answers = record.Model.StatementsAnswered();
         if (finished) {
             files.Finished = path;
         } else if (files.Unfinished.isEmpty() || answers >= files.UnfinishedAnswers) {
@@ -127,7 +127,7 @@ bool WriteMissingCopies(const QDir &dir, const QString &stem, const TCopyMakers 
                         QString &failure)
 {
     const ResultsCsv::TRecord record = RecordFiles::Read(dir.filePath(RecordName::Final(stem)));
-    if (!record.Faults.empty() || record.Model.StatementsLeft() != Resource::StatementCount) {
+    if (!record.Faults.empty() || record.Model.StatementsAnswered() != Resource::StatementCount) {
         failure = QStringLiteral("запись %1 не удаётся прочитать")
                       .arg(QDir::toNativeSeparators(dir.filePath(RecordName::Final(stem))));
         return false;

@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds FeedWait(3000);
 ResultsCsv::TRecord ReadUnfinished(const QString &path)
 {
     ResultsCsv::TRecord record = RecordFiles::Read(path);
-    const int left = record.Model.StatementsLeft();
+    const int left = record.Model.StatementsAnswered();
     if (left == 0 && record.Faults.empty()) {
         record.Faults.push_back({QStringLiteral("ответов в записи ещё нет, и по ней не узнать, "
                                                 "кто обследуемый: начните обследование заново"),
@@ -182,7 +182,7 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
     Store.Continue(path, std::move(lock));
     Continued = true;
     Csv = record.Text;
-    CsvRows = record.Model.StatementsLeft();
+    CsvRows = record.Model.StatementsAnswered();
     CurrentPath = State.SavedPath = info.absoluteFilePath();
     State.SavedRows = CsvRows;
     restored = record.Model;

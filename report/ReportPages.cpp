@@ -145,7 +145,7 @@ public:
 
     double Subject(double y)
     {
-        const int left = Model.StatementsLeft();
+        const int left = Model.StatementsAnswered();
         QString duration = QStringLiteral("—");
         QString working = QStringLiteral("—");
         if (left > 0) {

@@ -289,7 +289,7 @@ std::vector<TIndicator> Indicators(const TExamModel &model, const TThresholds &t
                                    const std::vector<TPair> &pairs)
 {
     std::vector<TIndicator> indicators;
-    const int left = model.StatementsLeft();
+    const int left = model.StatementsAnswered();
     if (left == 0) {
         return indicators;
     }

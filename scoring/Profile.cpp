@@ -114,7 +114,7 @@ TProfile Score(const TExamModel &model, const TScaleKey &key)
     }
     profile.Age = age.Years;
     profile.BornAfterStart = age.BornAfterStart;
-    const int left = model.StatementsLeft();
+    const int left = model.StatementsAnswered();
     for (const TScale &scale : key.Scales) {
         TScaleScore score;
         score.Id = scale.Id;

@@ -112,7 +112,7 @@ TStudy::TScorer Scorer(const Scoring::TScaleKey &key)
 {
     return [key](const TExamModel &model, const QString &sha256, QString &why) {
         using TScore = TStudyRow::TScore;
-        const bool finished = model.StatementsLeft() == Resource::StatementCount;
+        const bool finished = model.StatementsAnswered() == Resource::StatementCount;
         const bool keyed =
             key.StatementsSha256.empty() || sha256.toStdString() == key.StatementsSha256;
         if (!finished) {

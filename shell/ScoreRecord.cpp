@@ -85,9 +85,9 @@ bool Score(const QString &path, const Scoring::TScaleKey &key, QString &told)
         told = QStringLiteral("исправления повреждены, не оценена: ") + uncorrected;
         return false;
     }
-    if (model.StatementsLeft() < Resource::StatementCount) {
+    if (model.StatementsAnswered() < Resource::StatementCount) {
         told = QStringLiteral("не закончена, не оценена: отвечено %1 из %2")
-                   .arg(model.StatementsLeft())
+                   .arg(model.StatementsAnswered())
                    .arg(Resource::StatementCount);
         return false;
     }

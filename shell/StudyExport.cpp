@@ -7,7 +7,6 @@
 #include "StudyCsv.h"
 #include "StudySav.h"
 #include "StudyXlsx.h"
-#include "SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -209,10 +208,9 @@ TResult Run(const TRequest &request)
         break;
     }
     if (error.isEmpty()) {
-        const int failed = TAtomicFile::Replace(
-            request.Out, bytes, TAtomicFile::AccessIn(QFileInfo(request.Out).absolutePath()));
-        if (failed != 0) {
-            error = SystemError::Reason(failed);
+        if (const std::optional<TFailure> failure = TAtomicFile::Write(
+                request.Out, bytes, TAtomicFile::AccessIn(QFileInfo(request.Out).absolutePath()))) {
+            error = failure->Message;
         }
     }
     if (!error.isEmpty()) {

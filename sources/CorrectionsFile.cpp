@@ -131,13 +131,10 @@ QString Append(const QString &recordPath, const TExamModel &recorded,
         bytes = Header();
     }
     bytes += Row(correction);
-    const QString folder = QFileInfo(path).absolutePath();
-    const TAtomicFile::TAccess access = TAtomicFile::SharedWithGroup(folder)
-                                            ? TAtomicFile::TAccess::GroupReadable
-                                            : TAtomicFile::TAccess::OwnerOnly;
-    if (const int error = TAtomicFile::Replace(path, bytes, access)) {
+    if (const std::optional<TFailure> failure = TAtomicFile::Write(
+            path, bytes, TAtomicFile::AccessIn(QFileInfo(path).absolutePath()))) {
         return QStringLiteral("Исправление не записано в %1: %2")
-            .arg(Native(path), SystemError::Reason(error));
+            .arg(Native(path), failure->Message);
     }
     return {};
 }

@@ -78,7 +78,7 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
     }
     row.Started = ResultsCsv::IsoDateTime(m.StartedAt, false);
     row.StartedEpoch = Scoring::EpochSeconds(m.StartedAt);
-    row.Answered = m.StatementsLeft();
+    row.Answered = m.StatementsAnswered();
     if (row.Answered > 0) {
         row.DurationSeconds =
             Scoring::EpochSeconds(m.ShownAt[static_cast<std::size_t>(row.Answered - 1)],
@@ -98,7 +98,7 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
 std::optional<TExamRow::TScores> Scores(const TOpenedExam &exam, const Scoring::TScaleKey &key)
 {
     const ResultsCsv::TRecord &record = exam.Record;
-    if (!record.Faults.empty() || record.Model.StatementsLeft() < Resource::StatementCount ||
+    if (!record.Faults.empty() || record.Model.StatementsAnswered() < Resource::StatementCount ||
         (!key.StatementsSha256.empty() &&
          record.StatementsSha256 != QString::fromStdString(key.StatementsSha256))) {
         return std::nullopt;

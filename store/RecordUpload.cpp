@@ -40,7 +40,7 @@ TOutcome<TAnswer> Put(TDatabase &database, const QByteArray &bytes, bool finishe
          model.BirthDate ? TValue::Text(ResultsCsv::IsoDate(*model.BirthDate)) : TValue::None(),
          TValue::Text(ResultsCsv::IsoDateTime(model.StartedAt, false)),
          TValue::Text(record.StatementsSha256),
-         TValue::Text(QString::number(model.StatementsLeft())),
+         TValue::Text(QString::number(model.StatementsAnswered())),
          TValue::Text(finished ? QStringLiteral("true") : QStringLiteral("false"))});
     if (!answer) {
         return answer.Failures();

@@ -29,16 +29,18 @@ void TRegistrationPanel::Build()
 {
     const QFont font = DesignFont(SansSerif, 16);
 
-    GroupBoxUser = CaptionedBox(this, "GroupBoxUser", QRect(303, 208, 338, 73),
-                                QStringLiteral("Введите имя пользователя"), font);
-    EditUser = EditField(GroupBoxUser, "EditUser");
-    EditUser->setMaxLength(MaxSubjectCodeLength);
-    GroupBoxPasswrd = CaptionedBox(this, "GroupBoxPasswrd", QRect(303, 296, 338, 73),
-                                   QStringLiteral("Введите пароль"), font);
-    EditPassword = EditField(GroupBoxPasswrd, "EditPassword");
-    EditPassword->setMaxLength(MaxSubjectNameLength);
-    EditPassword->setEchoMode(QLineEdit::Password);
-    EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    // The fields start out as a login screen's user and password: EditUser takes the subject's
+    // code, EditPassword the subject's name, unmasked once registration begins.
+    CodeGroup = CaptionedBox(this, "GroupBoxUser", QRect(303, 208, 338, 73),
+                             QStringLiteral("Введите имя пользователя"), font);
+    CodeEdit = EditField(CodeGroup, "EditUser");
+    CodeEdit->setMaxLength(MaxSubjectCodeLength);
+    NameGroup = CaptionedBox(this, "GroupBoxPasswrd", QRect(303, 296, 338, 73),
+                             QStringLiteral("Введите пароль"), font);
+    NameEdit = EditField(NameGroup, "EditPassword");
+    NameEdit->setMaxLength(MaxSubjectNameLength);
+    NameEdit->setEchoMode(QLineEdit::Password);
+    NameEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 
     gbSex = CaptionedBox(this, "gbSex", QRect(303, 120, 338, 73),
                          QStringLiteral("Укажите пол обследуемого"), font);
@@ -76,8 +78,8 @@ void TRegistrationPanel::Build()
     BtnExit->SetSpacing(8);
     OnFocusedClick(BtnExit, this, [this] { emit ExitClicked(); });
 
-    for (QWidget *hidden : std::initializer_list<QWidget *>{GroupBoxUser, GroupBoxPasswrd, gbSex,
-                                                            BtnEnter, BtnExit}) {
+    for (QWidget *hidden :
+         std::initializer_list<QWidget *>{CodeGroup, NameGroup, gbSex, BtnEnter, BtnExit}) {
         hidden->hide();
     }
 }
@@ -88,9 +90,9 @@ QWidget *TRegistrationPanel::Control(TControl control) const
     case TControl::gbSex:
         return gbSex;
     case TControl::GroupBoxUser:
-        return GroupBoxUser;
+        return CodeGroup;
     case TControl::GroupBoxPasswrd:
-        return GroupBoxPasswrd;
+        return NameGroup;
     case TControl::BtnEnter:
         return BtnEnter;
     case TControl::BtnExit:
@@ -100,19 +102,19 @@ QWidget *TRegistrationPanel::Control(TControl control) const
     }
 }
 
-QLineEdit *TRegistrationPanel::Edit(TEditField field) const
+QLineEdit *TRegistrationPanel::Edit(TSubjectField field) const
 {
-    return field == TEditField::EditUser ? EditUser : EditPassword;
+    return field == TSubjectField::Code ? CodeEdit : NameEdit;
 }
 
-QGroupBox *TRegistrationPanel::FieldGroup(TEditField field) const
+QGroupBox *TRegistrationPanel::FieldGroup(TSubjectField field) const
 {
-    return field == TEditField::EditUser ? GroupBoxUser : GroupBoxPasswrd;
+    return field == TSubjectField::Code ? CodeGroup : NameGroup;
 }
 
 void TRegistrationPanel::ClearPasswordChar()
 {
-    EditPassword->setEchoMode(QLineEdit::Normal);
+    NameEdit->setEchoMode(QLineEdit::Normal);
 }
 
 int TRegistrationPanel::SexItemIndex() const

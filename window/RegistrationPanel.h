@@ -25,8 +25,8 @@ public:
 
     // One of the panel's controls, or null for one it does not hold.
     QWidget *Control(TControl control) const;
-    QLineEdit *Edit(TEditField field) const;
-    QGroupBox *FieldGroup(TEditField field) const;
+    QLineEdit *Edit(TSubjectField field) const;
+    QGroupBox *FieldGroup(TSubjectField field) const;
     void ClearPasswordChar();
     int SexItemIndex() const;
     std::optional<TDate> BirthDate() const;
@@ -39,10 +39,10 @@ signals:
     void ExitClicked();
 
 private:
-    QGroupBox *GroupBoxUser = nullptr;
-    QLineEdit *EditUser = nullptr;
-    QGroupBox *GroupBoxPasswrd = nullptr;
-    QLineEdit *EditPassword = nullptr;
+    QGroupBox *CodeGroup = nullptr;
+    QLineEdit *CodeEdit = nullptr;
+    QGroupBox *NameGroup = nullptr;
+    QLineEdit *NameEdit = nullptr;
     QGroupBox *gbSex = nullptr;
     QComboBox *cbSex = nullptr;
     TDateEdit *ceDateBurn = nullptr;

@@ -53,8 +53,8 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
     item->setText(0, QString::fromStdString(m.SubjectCode));
     item->setText(1, TResumeDialog::Initials(QString::fromStdString(m.SubjectName)));
     item->setText(2, Started(m.StartedAt));
-    item->setText(3,
-                  QStringLiteral("%1 из %2").arg(m.StatementsLeft()).arg(Resource::StatementCount));
+    item->setText(
+        3, QStringLiteral("%1 из %2").arg(m.StatementsAnswered()).arg(Resource::StatementCount));
     item->setToolTip(0, QDir::toNativeSeparators(unfinished.Path));
     if (!unfinished.Unavailable.isEmpty()) {
         item->setText(3, unfinished.Unavailable);

@@ -42,8 +42,3 @@ void TStatusBar::SetPanelText(int panel, const QString &text)
 {
     Panels.at(panel)->setText(text);
 }
-
-QString TStatusBar::PanelText(int panel) const
-{
-    return Panels.at(panel)->text();
-}

@@ -21,7 +21,6 @@ public:
     TStatusBar(const QString &name, const QList<TStatusPanel> &panels, QWidget *parent = nullptr);
 
     void SetPanelText(int panel, const QString &text);
-    QString PanelText(int panel) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

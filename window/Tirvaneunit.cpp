@@ -182,7 +182,7 @@ void TForm1::FormKeyDown(const QKeyEvent &event)
     Complete();
     // The layouts switch while the operator types the subject's code or name.
     const QWidget *focus = focusWidget();
-    if (focus && (focus == Edit(TEditField::EditUser) || focus == Edit(TEditField::EditPassword))) {
+    if (focus && (focus == Edit(TSubjectField::Code) || focus == Edit(TSubjectField::Name))) {
         Desktop.SwitchLayoutOn(event);
     }
     Exam.FormKeyDown(VirtualKey(event), ShiftState(event));
@@ -240,7 +240,7 @@ QWidget *TForm1::Control(TControl control) const
     return paTest->Control(control);
 }
 
-QLineEdit *TForm1::Edit(TEditField field) const
+QLineEdit *TForm1::Edit(TSubjectField field) const
 {
     return PaPassword->Edit(field);
 }
@@ -264,17 +264,17 @@ void TForm1::SetVisible(TControl control, bool visible)
     }
 }
 
-void TForm1::SetGroupCaption(TEditField field, const std::string &caption)
+void TForm1::SetGroupCaption(TSubjectField field, const std::string &caption)
 {
     PaPassword->FieldGroup(field)->setTitle(QString::fromStdString(caption));
 }
 
-std::string TForm1::EditText(TEditField field) const
+std::string TForm1::EditText(TSubjectField field) const
 {
     return Edit(field)->text().toStdString();
 }
 
-void TForm1::ClearEdit(TEditField field)
+void TForm1::ClearEdit(TSubjectField field)
 {
     Edit(field)->clear();
 }
@@ -284,7 +284,7 @@ void TForm1::ClearPasswordChar()
     PaPassword->ClearPasswordChar();
 }
 
-void TForm1::FocusEdit(TEditField field)
+void TForm1::FocusEdit(TSubjectField field)
 {
     QLineEdit *edit = Edit(field);
     if (edit->isVisibleTo(this) && edit->isEnabledTo(this)) {

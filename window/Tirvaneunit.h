@@ -56,11 +56,11 @@ public:
     void WMSysCommand(unsigned command);
 
     void SetVisible(TControl control, bool visible) override;
-    void SetGroupCaption(TEditField field, const std::string &caption) override;
-    std::string EditText(TEditField field) const override;
-    void ClearEdit(TEditField field) override;
+    void SetGroupCaption(TSubjectField field, const std::string &caption) override;
+    std::string EditText(TSubjectField field) const override;
+    void ClearEdit(TSubjectField field) override;
     void ClearPasswordChar() override;
-    void FocusEdit(TEditField field) override;
+    void FocusEdit(TSubjectField field) override;
     int SexItemIndex() const override;
     std::optional<TDate> BirthDate() const override;
     void SetQuestionText(const std::string &text) override;
@@ -104,7 +104,7 @@ private:
     bool FormClose();
     void FormKeyDown(const QKeyEvent &event);
     QWidget *Control(TControl control) const;
-    QLineEdit *Edit(TEditField field) const;
+    QLineEdit *Edit(TSubjectField field) const;
 
     TDesktop &Desktop;
     TExamination Exam;

@@ -1,35 +1,32 @@
 #include "VirtualKey.h"
 
+#include "VirtualKeys.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QString>
 
 namespace {
 
-constexpr std::uint16_t VkDigit0 = 48;
-constexpr std::uint16_t VkDigit1 = 49;
-constexpr std::uint16_t VkLetterA = 65;
-constexpr std::uint16_t VkKeypad0 = 96;
-constexpr std::uint16_t VkF1 = 112;
 constexpr int FunctionKeyCount = 24;
 
 std::uint16_t KeypadKey(int key)
 {
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        return static_cast<std::uint16_t>(VkKeypad0 + (key - Qt::Key_0));
+        return static_cast<std::uint16_t>(VirtualKeys::Keypad0 + (key - Qt::Key_0));
     }
     switch (key) {
     case Qt::Key_Asterisk:
-        return 106;
+        return VirtualKeys::KeypadMultiply;
     case Qt::Key_Plus:
-        return 107;
+        return VirtualKeys::KeypadAdd;
     case Qt::Key_Minus:
-        return 109;
+        return VirtualKeys::KeypadSubtract;
     case Qt::Key_Period:
     case Qt::Key_Comma:
-        return 110;
+        return VirtualKeys::KeypadDecimal;
     case Qt::Key_Slash:
-        return 111;
+        return VirtualKeys::KeypadDivide;
     default:
         return 0;
     }
@@ -38,69 +35,69 @@ std::uint16_t KeypadKey(int key)
 std::uint16_t MainKey(int key)
 {
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        return static_cast<std::uint16_t>(VkDigit0 + (key - Qt::Key_0));
+        return static_cast<std::uint16_t>(VirtualKeys::Digit0 + (key - Qt::Key_0));
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        return static_cast<std::uint16_t>(VkLetterA + (key - Qt::Key_A));
+        return static_cast<std::uint16_t>(VirtualKeys::LetterA + (key - Qt::Key_A));
     }
     if (key >= Qt::Key_F1 && key < Qt::Key_F1 + FunctionKeyCount) {
-        return static_cast<std::uint16_t>(VkF1 + (key - Qt::Key_F1));
+        return static_cast<std::uint16_t>(VirtualKeys::F1 + (key - Qt::Key_F1));
     }
     switch (key) {
     // Shift with the digit keys gives these on both the US and the Russian layout.
     case Qt::Key_ParenRight:
-        return VkDigit0;
+        return VirtualKeys::Digit0;
     case Qt::Key_Exclam:
-        return VkDigit1;
+        return VirtualKeys::Digit1;
     case Qt::Key_Percent:
-        return VkDigit0 + 5;
+        return VirtualKeys::Digit0 + 5;
     case Qt::Key_Asterisk:
-        return VkDigit0 + 8;
+        return VirtualKeys::Digit0 + 8;
     case Qt::Key_ParenLeft:
-        return VkDigit0 + 9;
+        return VirtualKeys::Digit0 + 9;
 
     case Qt::Key_Backspace:
-        return 8;
+        return VirtualKeys::Backspace;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        return 9;
+        return VirtualKeys::Tab;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return VirtualKeys::Return;
     case Qt::Key_Shift:
-        return 16;
+        return VirtualKeys::Shift;
     case Qt::Key_Control:
-        return 17;
+        return VirtualKeys::Control;
     case Qt::Key_Alt:
-        return 18;
+        return VirtualKeys::Menu;
     case Qt::Key_Pause:
-        return 19;
+        return VirtualKeys::Pause;
     case Qt::Key_CapsLock:
-        return 20;
+        return VirtualKeys::CapsLock;
     case Qt::Key_Escape:
-        return 27;
+        return VirtualKeys::Escape;
     case Qt::Key_Space:
-        return 32;
+        return VirtualKeys::Space;
     case Qt::Key_PageUp:
-        return 33;
+        return VirtualKeys::PageUp;
     case Qt::Key_PageDown:
-        return 34;
+        return VirtualKeys::PageDown;
     case Qt::Key_End:
-        return 35;
+        return VirtualKeys::End;
     case Qt::Key_Home:
-        return 36;
+        return VirtualKeys::Home;
     case Qt::Key_Left:
-        return 37;
+        return VirtualKeys::Left;
     case Qt::Key_Up:
-        return 38;
+        return VirtualKeys::Up;
     case Qt::Key_Right:
-        return 39;
+        return VirtualKeys::Right;
     case Qt::Key_Down:
-        return 40;
+        return VirtualKeys::Down;
     case Qt::Key_Insert:
-        return 45;
+        return VirtualKeys::Insert;
     case Qt::Key_Delete:
-        return 46;
+        return VirtualKeys::Delete;
     default:
         return 0;
     }

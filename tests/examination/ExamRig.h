@@ -30,8 +30,8 @@ struct ExamRig
     {
         Screen.SexIndex = sexIndex;
         Exam.cbSexChange();
-        Screen.Type(TEditField::EditUser, code);
-        Screen.Type(TEditField::EditPassword, name);
+        Screen.Type(TSubjectField::Code, code);
+        Screen.Type(TSubjectField::Name, name);
         Exam.BtnEnterClick();
     }
 

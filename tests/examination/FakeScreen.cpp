@@ -16,14 +16,14 @@ TControl ContainerOf(TControl control)
     }
 }
 
-TControl GroupOf(TEditField field)
+TControl GroupOf(TSubjectField field)
 {
-    return field == TEditField::EditUser ? TControl::GroupBoxUser : TControl::GroupBoxPasswrd;
+    return field == TSubjectField::Code ? TControl::GroupBoxUser : TControl::GroupBoxPasswrd;
 }
 
-const char *FieldName(TEditField field)
+const char *FieldName(TSubjectField field)
 {
-    return field == TEditField::EditUser ? "EditUser" : "EditPassword";
+    return field == TSubjectField::Code ? "EditUser" : "EditPassword";
 }
 
 const char *ColourName(TColour colour)
@@ -50,8 +50,8 @@ FakeScreen::FakeScreen()
                        TControl::gbAnswer, TControl::sbEnterTask, TControl::StatusBar1}) {
         Visible[c] = true;
     }
-    Caption[TEditField::EditUser] = "Введите имя пользователя";
-    Caption[TEditField::EditPassword] = "Введите пароль";
+    Caption[TSubjectField::Code] = "Введите имя пользователя";
+    Caption[TSubjectField::Name] = "Введите пароль";
 }
 
 const char *FakeScreen::Name(TControl control)
@@ -99,19 +99,19 @@ void FakeScreen::SetVisible(TControl control, bool visible)
     }
 }
 
-void FakeScreen::SetGroupCaption(TEditField field, const std::string &caption)
+void FakeScreen::SetGroupCaption(TSubjectField field, const std::string &caption)
 {
     Caption[field] = caption;
     Log.push_back(std::string("caption ") + FieldName(field));
 }
 
-std::string FakeScreen::EditText(TEditField field) const
+std::string FakeScreen::EditText(TSubjectField field) const
 {
     const auto it = Text.find(field);
     return it == Text.end() ? std::string() : it->second;
 }
 
-void FakeScreen::ClearEdit(TEditField field)
+void FakeScreen::ClearEdit(TSubjectField field)
 {
     Text[field].clear();
     Log.push_back(std::string("clear ") + FieldName(field));
@@ -123,7 +123,7 @@ void FakeScreen::ClearPasswordChar()
     Log.push_back("password char none");
 }
 
-void FakeScreen::FocusEdit(TEditField field)
+void FakeScreen::FocusEdit(TSubjectField field)
 {
     Log.push_back(std::string("focus ") + FieldName(field));
     if (Showing(GroupOf(field))) {
@@ -294,7 +294,7 @@ void FakeScreen::RunShown()
     }
 }
 
-void FakeScreen::Type(TEditField field, const std::string &text)
+void FakeScreen::Type(TSubjectField field, const std::string &text)
 {
     Text[field] += text;
 }

@@ -20,11 +20,11 @@ public:
     FakeScreen();
 
     void SetVisible(TControl control, bool visible) override;
-    void SetGroupCaption(TEditField field, const std::string &caption) override;
-    std::string EditText(TEditField field) const override;
-    void ClearEdit(TEditField field) override;
+    void SetGroupCaption(TSubjectField field, const std::string &caption) override;
+    std::string EditText(TSubjectField field) const override;
+    void ClearEdit(TSubjectField field) override;
     void ClearPasswordChar() override;
-    void FocusEdit(TEditField field) override;
+    void FocusEdit(TSubjectField field) override;
     int SexItemIndex() const override { return SexIndex; }
     std::optional<TDate> BirthDate() const override { return Birth; }
     void SetQuestionText(const std::string &text) override;
@@ -58,7 +58,7 @@ public:
     void RunShown();
 
     // What the user does.
-    void Type(TEditField field, const std::string &text);
+    void Type(TSubjectField field, const std::string &text);
     // A mouse click: the pressed state changes first, then the attached handler runs.
     void ClickAnswer(int index);
 
@@ -67,10 +67,10 @@ public:
     static const char *Name(TControl control);
 
     std::map<TControl, bool> Visible;
-    std::map<TEditField, std::string> Text;
-    std::map<TEditField, std::string> Caption;
+    std::map<TSubjectField, std::string> Text;
+    std::map<TSubjectField, std::string> Caption;
     bool PasswordMasked = true;
-    std::optional<TEditField> Focus; // empty: the window itself
+    std::optional<TSubjectField> Focus; // empty: the window itself
     int SexIndex = -1;
     std::optional<TDate> Birth = TDate{1951, 11, 11};
     std::string Question = "sample";

@@ -61,7 +61,7 @@ private:
     void Note(const TExamModel &model, const std::string &what)
     {
         Calls.push_back(what);
-        LeftAtCall.push_back(model.StatementsLeft());
+        LeftAtCall.push_back(model.StatementsAnswered());
     }
     bool AdvanceFailed = false;
     bool FinishFailed = false;

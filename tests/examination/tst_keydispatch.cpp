@@ -13,8 +13,8 @@ void Reach(ExamRig &rig, int stage)
         rig.Exam.cbSexChange();
     }
     if (stage >= stInstruction) {
-        rig.Screen.Type(TEditField::EditUser, "17");
-        rig.Screen.Type(TEditField::EditPassword, "Иванов И.И.");
+        rig.Screen.Type(TSubjectField::Code, "17");
+        rig.Screen.Type(TSubjectField::Name, "Иванов И.И.");
         rig.Exam.BtnEnterClick();
     }
     if (stage >= stTesting) {
@@ -147,8 +147,8 @@ void TestKeyDispatch::wholeExamination_byKeysAlone()
     rig.Exam.FormKeyDown(13, 0);
     rig.Screen.SexIndex = 1;
     rig.Exam.cbSexChange();
-    rig.Screen.Type(TEditField::EditUser, "K-9");
-    rig.Screen.Type(TEditField::EditPassword, "Смирнова Е.А.");
+    rig.Screen.Type(TSubjectField::Code, "K-9");
+    rig.Screen.Type(TSubjectField::Name, "Смирнова Е.А.");
     rig.Exam.FormKeyDown(13, 0);
     QCOMPARE(rig.Exam.Model().Stage, stInstruction);
     rig.Exam.FormKeyDown(112, 0);

@@ -37,8 +37,8 @@ void TestRegistration::enterOnEmptyStartScreen_switchesToSubjectEntry()
     QVERIFY(!rig.Screen.Focus);
     QVERIFY(rig.Screen.Showing(TControl::gbSex));
     QVERIFY(!rig.Screen.Showing(TControl::GroupBoxUser));
-    QCOMPARE(rig.Screen.Caption[TEditField::EditUser], std::string("Введите код обследуемого"));
-    QCOMPARE(rig.Screen.Caption[TEditField::EditPassword],
+    QCOMPARE(rig.Screen.Caption[TSubjectField::Code], std::string("Введите код обследуемого"));
+    QCOMPARE(rig.Screen.Caption[TSubjectField::Name],
              std::string("Введите Фамилию И.О. обследуемого"));
     QVERIFY(rig.Screen.Errors.empty());
 }
@@ -54,8 +54,8 @@ void TestRegistration::sexPickedFirst_revealsFieldsSwitchedWithFocusInCode()
     }
     QCOMPARE(rig.Exam.Model().Stage, stRegistration);
     QVERIFY(!rig.Screen.PasswordMasked);
-    QCOMPARE(rig.Screen.Caption[TEditField::EditUser], std::string("Введите код обследуемого"));
-    QVERIFY(rig.Screen.Focus == TEditField::EditUser);
+    QCOMPARE(rig.Screen.Caption[TSubjectField::Code], std::string("Введите код обследуемого"));
+    QVERIFY(rig.Screen.Focus == TSubjectField::Code);
     QCOMPARE(rig.Screen.Log.front(), std::string("show GroupBoxUser"));
     QCOMPARE(rig.Screen.Log.back(), std::string("focus EditUser"));
 }
@@ -75,12 +75,12 @@ void TestRegistration::confirmWithFieldEmpty_focusesNameAndStays()
     QFETCH(QString, name);
     ExamRig rig;
     rig.Exam.cbSexChange();
-    rig.Screen.Type(TEditField::EditUser, code.toStdString());
-    rig.Screen.Type(TEditField::EditPassword, name.toStdString());
+    rig.Screen.Type(TSubjectField::Code, code.toStdString());
+    rig.Screen.Type(TSubjectField::Name, name.toStdString());
     rig.Screen.Log.clear();
     rig.Exam.BtnEnterClick();
     QCOMPARE(rig.Screen.Log, std::vector<std::string>({"focus EditPassword"}));
-    QVERIFY(rig.Screen.Focus == TEditField::EditPassword);
+    QVERIFY(rig.Screen.Focus == TSubjectField::Name);
     QCOMPARE(rig.Exam.Model().Stage, stRegistration);
     QVERIFY(!rig.Screen.Buttons[0].Created);
 }
@@ -111,8 +111,8 @@ void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered()
     if (!validDate) {
         rig.Screen.Birth.reset();
     }
-    rig.Screen.Type(TEditField::EditUser, code.toStdString());
-    rig.Screen.Type(TEditField::EditPassword, name.toStdString());
+    rig.Screen.Type(TSubjectField::Code, code.toStdString());
+    rig.Screen.Type(TSubjectField::Name, name.toStdString());
     rig.Screen.Log.clear();
     rig.Exam.BtnEnterClick();
 
@@ -161,8 +161,8 @@ void TestRegistration::codeOfLookAlikes_takenInOneAlphabetOnly()
     ExamRig rig;
     rig.Exam.BtnEnterClick();
     rig.Exam.cbSexChange();
-    rig.Screen.Type(TEditField::EditUser, code.toStdString());
-    rig.Screen.Type(TEditField::EditPassword, "Петров П.П.");
+    rig.Screen.Type(TSubjectField::Code, code.toStdString());
+    rig.Screen.Type(TSubjectField::Name, "Петров П.П.");
     rig.Screen.Log.clear();
     rig.Exam.BtnEnterClick();
     if (cyrillic.isEmpty()) {
@@ -181,7 +181,7 @@ void TestRegistration::codeOfLookAlikes_takenInOneAlphabetOnly()
              qPrintable(message));
     QVERIFY2(message.contains(u"левые Alt и Shift"_s), qPrintable(message));
     // What was typed stays, to be mended.
-    QCOMPARE(QString::fromStdString(rig.Screen.EditText(TEditField::EditUser)), code);
+    QCOMPARE(QString::fromStdString(rig.Screen.EditText(TSubjectField::Code)), code);
 }
 
 void TestRegistration::birthDateOutOfRange_isRefusedUntilCorrected_data()
@@ -210,8 +210,8 @@ void TestRegistration::birthDateOutOfRange_isRefusedUntilCorrected()
     rig.Screen.SexIndex = 1;
     rig.Exam.cbSexChange();
     rig.Screen.Birth = TDate{birth.year(), birth.month(), birth.day()};
-    rig.Screen.Type(TEditField::EditUser, "A-17");
-    rig.Screen.Type(TEditField::EditPassword, "Иванова А.Б.");
+    rig.Screen.Type(TSubjectField::Code, "A-17");
+    rig.Screen.Type(TSubjectField::Name, "Иванова А.Б.");
     rig.Exam.BtnEnterClick();
     if (refusal.isEmpty()) {
         QCOMPARE(rig.Exam.Model().Stage, stInstruction);
@@ -235,8 +235,8 @@ void TestRegistration::laterSexChange_withBothFilled_completesAtOnce()
     ExamRig rig;
     rig.Screen.SexIndex = 1;
     rig.Exam.cbSexChange();
-    rig.Screen.Type(TEditField::EditUser, "5");
-    rig.Screen.Type(TEditField::EditPassword, "Сидоров С.С.");
+    rig.Screen.Type(TSubjectField::Code, "5");
+    rig.Screen.Type(TSubjectField::Name, "Сидоров С.С.");
     rig.Screen.SexIndex = 0;
     rig.Exam.cbSexChange();
     QCOMPARE(rig.Exam.Model().Stage, stInstruction);

@@ -1,5 +1,6 @@
 #include "ExamRig.h"
 #include "ScriptedRecorder.h"
+#include "VirtualKeys.h"
 
 #include <QTest>
 
@@ -108,7 +109,7 @@ void TestResume::resume()
 
     rig.Clock.Advance(3s);
     const TLocalDateTime resumedAt = rig.Clock.Wall;
-    rig.Exam.FormKeyDown(VK_F1_KEY, 0);
+    rig.Exam.FormKeyDown(VirtualKeys::F1, 0);
     QCOMPARE(m.Stage, stTesting);
     QCOMPARE(m.CurrentStatement, left + 1);
     QCOMPARE(rig.Screen.Question, rig.Statements[static_cast<std::size_t>(left)]);
@@ -124,7 +125,7 @@ void TestResume::resume()
     // Timed from the new onset, and marked with this resumption.
     rig.Exam.FormKeyDown('0', 0);
     rig.Clock.Advance(700ms);
-    rig.Exam.FormKeyDown(VK_RETURN_KEY, 0);
+    rig.Exam.FormKeyDown(VirtualKeys::Return, 0);
     QCOMPARE(m.Responses[left + 1].ResponseTime, 0.7);
     QVERIFY(!m.Responses[left + 1].Answer);
     const auto firstNew = static_cast<std::size_t>(left);

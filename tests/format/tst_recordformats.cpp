@@ -95,8 +95,8 @@ void TestRecordFormat::roundTrip_keepsEveryField()
 
     const ResultsCsv::TRecord read = ReadBack(Write(model, provenance));
     QVERIFY2(read.Faults.empty(), qPrintable(Failures::Described(read.Faults)));
-    QCOMPARE(read.Model.StatementsLeft(), model.StatementsLeft());
-    for (int n = 1; n <= model.StatementsLeft(); ++n) {
+    QCOMPARE(read.Model.StatementsAnswered(), model.StatementsAnswered());
+    for (int n = 1; n <= model.StatementsAnswered(); ++n) {
         QCOMPARE(Kept(read.Model, n), Kept(model, n));
     }
     QCOMPARE(Kept(TProvenance{read.ProgramVersion, read.StatementsSource, read.StatementsSha256,
@@ -120,7 +120,7 @@ protected:
     {
         QByteArray text;
         int rows = 0;
-        for (int left = 0; left <= model.StatementsLeft(); ++left) {
+        for (int left = 0; left <= model.StatementsAnswered(); ++left) {
             TExamModel version = model;
             version.CurrentStatement = left + 1;
             ResultsCsv::Append(version, provenance, text, rows);
@@ -143,12 +143,12 @@ protected:
     QByteArray Write(const TExamModel &model, const TProvenance &provenance) override
     {
         TExamModel before = model;
-        before.CurrentStatement = model.StatementsLeft() / 2 + 1;
+        before.CurrentStatement = model.StatementsAnswered() / 2 + 1;
         ResultsCsv::TRecord interrupted = ResultsCsv::Read(ResultsCsv::Text(before, provenance));
         if (!interrupted.Faults.empty()) {
             return {};
         }
-        int rows = interrupted.Model.StatementsLeft();
+        int rows = interrupted.Model.StatementsAnswered();
         ResultsCsv::Append(model, provenance, interrupted.Text, rows);
         return interrupted.Text;
     }

@@ -382,7 +382,7 @@ void TestResultsCsv::read_byteOrderMarkIsLeftOutAndNeverKept()
     QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     // What goes on being written starts with the header, as the writer makes it.
     QCOMPARE(record.Text, text);
-    QCOMPARE(record.Model.StatementsLeft(), 5);
+    QCOMPARE(record.Model.StatementsAnswered(), 5);
 }
 
 void TestResultsCsv::read_lineFeedsThroughout_areReadAndGoOnInCrlf()
@@ -393,7 +393,7 @@ void TestResultsCsv::read_lineFeedsThroughout_areReadAndGoOnInCrlf()
     lf.replace("\r\n", "\n");
     const ResultsCsv::TRecord record = ResultsCsv::Read(lf);
     QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
-    QCOMPARE(record.Model.StatementsLeft(), 5);
+    QCOMPARE(record.Model.StatementsAnswered(), 5);
     QCOMPARE(record.Model.SubjectCode, std::string("A-17"));
     // Rows written after it end as the writer ends them.
     QCOMPARE(record.Text, text);
@@ -414,7 +414,7 @@ void TestResultsCsv::read_needlessGuardsStillOneSubject()
     const ResultsCsv::TRecord record = ResultsCsv::Read(Joined(guarded));
     QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
     QCOMPARE(record.Model.SubjectCode, std::string("A-17"));
-    QCOMPARE(record.Model.StatementsLeft(), 5);
+    QCOMPARE(record.Model.StatementsAnswered(), 5);
 }
 
 void TestResultsCsv::largestRecordOfRegistration_isWithinTheReadersLimit()

@@ -60,7 +60,7 @@ int Resume(const QString &path)
         std::cout << error << std::endl;
         return 1;
     }
-    std::cout << "resumed after " << restored.StatementsLeft() << std::endl;
+    std::cout << "resumed after " << restored.StatementsAnswered() << std::endl;
     return 0;
 }
 

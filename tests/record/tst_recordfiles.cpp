@@ -170,7 +170,7 @@ void TestRecordFiles::read_refusesWhatIsNoRecordFileWithTheReason()
         QVERIFY(bytes.Ok());
         QCOMPARE(*bytes, text);
         QVERIFY2(read.Faults.empty(), qPrintable(Failures::Described(read.Faults)));
-        QCOMPARE(read.Model.StatementsLeft(), 3);
+        QCOMPARE(read.Model.StatementsAnswered(), 3);
         return;
     }
     QVERIFY(!bytes.Ok());
@@ -180,7 +180,7 @@ void TestRecordFiles::read_refusesWhatIsNoRecordFileWithTheReason()
     QCOMPARE(read.Faults.size(), std::size_t{1});
     QCOMPARE(read.Faults[0].Message, bytes.Failure().Message);
     QCOMPARE(read.Faults[0].Line, 0);
-    QCOMPARE(read.Model.StatementsLeft(), 0);
+    QCOMPARE(read.Model.StatementsAnswered(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRecordFiles)

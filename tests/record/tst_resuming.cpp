@@ -58,7 +58,7 @@ void TestResuming::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     TExamModel m;
     std::string error;
     QVERIFY2(results.Continue(partial, m, error), error.c_str());
-    QCOMPARE(m.StatementsLeft(), left);
+    QCOMPARE(m.StatementsAnswered(), left);
     QCOMPARE(m.SubjectCode, std::string("A-17"));
     QCOMPARE(results.Path(), partial);
     // Its folder is the results folder from here on, for the list of unfinished records too.
@@ -192,7 +192,7 @@ void TestResuming::unfinished_listsEveryPartialFileWithWhatItHolds()
              QStringLiteral("20261221-080000_B-1.csv.partial"));
     QVERIFY(found[1].Record.Faults.empty());
     QCOMPARE(found[1].Record.Model.SubjectCode, std::string("B-1"));
-    QCOMPARE(found[1].Record.Model.StatementsLeft(), 200);
+    QCOMPARE(found[1].Record.Model.StatementsAnswered(), 200);
     QVERIFY(TResultsFile::Unfinished(dir.filePath(QStringLiteral("none"))).empty());
 }
 
@@ -363,7 +363,7 @@ void TestResuming::oneExamination_neverResumedTwice()
         // The one with more answers is the one to go on with.
         QCOMPARE(unavailable[otherPath], QString());
         QVERIFY2(results.Continue(otherPath, m, error), error.c_str());
-        QCOMPARE(m.StatementsLeft(), otherLeft);
+        QCOMPARE(m.StatementsAnswered(), otherLeft);
     }
 }
 
