@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int AnswerButtonCount = 2;
-const char *const AnswerCaptions[AnswerButtonCount] = {"Нет [0]", "Да [1]"};
-constexpr int AnswerLefts[AnswerButtonCount] = {295, 89};
 
 constexpr std::uint16_t PointerCornerX = 0;
 constexpr std::uint16_t PointerCornerY = 0;
@@ -186,20 +184,7 @@ void TExamination::BtnExitClick()
 
 void TExamination::CreateAnswerButtons()
 {
-    for (int i = 0; i < AnswerButtonCount; ++i) {
-        TAnswerButtonDesign design;
-        design.FontName = "Times New Roman";
-        design.FontSizePt = 24;
-        design.FontColour = TColour::clBlack;
-        design.Bold = true;
-        design.GroupIndex = 1;
-        design.Height = 40;
-        design.Width = 105;
-        design.Top = 34;
-        design.Caption = AnswerCaptions[i];
-        design.Left = AnswerLefts[i];
-        Screen.CreateAnswerButton(i, design);
-    }
+    Screen.CreateAnswerButtons();
 }
 
 void TExamination::bbTestClick()

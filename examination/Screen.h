@@ -43,21 +43,6 @@ enum class TAlignment
     taCenter,
 };
 
-// Everything an answer button is created with.
-struct TAnswerButtonDesign
-{
-    std::string Caption;
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    std::string FontName;
-    int FontSizePt = 0;
-    bool Bold = false;
-    TColour FontColour = TColour::clBlack;
-    int GroupIndex = 0;
-};
-
 // All that the examination asks of the window. Texts are UTF-8.
 class TScreen
 {
@@ -96,7 +81,8 @@ public:
     // The answer buttons form one exclusive group: pressing one releases the other; while
     // AllowAllUp is off a pressed button stays pressed; a click changes the pressed state first
     // and runs the attached handler afterwards.
-    virtual void CreateAnswerButton(int index, const TAnswerButtonDesign &design) = 0;
+    // Index 0 answers no, 1 yes: both made up and black, their clicks not yet attached.
+    virtual void CreateAnswerButtons() = 0;
     virtual void SetAnswerDown(int index, bool down) = 0;
     virtual bool AnswerDown(int index) const = 0;
     // One setting for the whole group, whichever button it is set on.

@@ -6,6 +6,18 @@
 #include <QButtonGroup>
 #include <QToolButton>
 
+namespace {
+
+// Within gbAnswer: no at index 0 on the right, yes at index 1 on the left.
+const std::array<QString, 2> Captions = {QStringLiteral("Нет [0]"), QStringLiteral("Да [1]")};
+constexpr std::array<int, 2> Lefts = {295, 89};
+constexpr int Top = 34;
+constexpr int Width = 105;
+constexpr int Height = 40;
+constexpr int CaptionSizePt = 24;
+
+} // namespace
+
 TAnswerButtons::TAnswerButtons(QWidget &box)
     : QObject(&box), Box(box), Group(new QButtonGroup(this))
 {
@@ -13,26 +25,28 @@ TAnswerButtons::TAnswerButtons(QWidget &box)
     Group->setExclusive(true);
 }
 
-void TAnswerButtons::Create(int index, const TAnswerButtonDesign &design)
+void TAnswerButtons::Create()
 {
-    auto *button = new QToolButton(&Box);
-    button->setObjectName(QStringLiteral("AnswerButtons") + QString::number(index));
-    button->setFont(DesignFont(QString::fromStdString(design.FontName),
-                               PixelsFromPoints(design.FontSizePt), design.Bold));
-    WidgetFactory::SetButtonFontColour(button, WidgetFactory::ColourOf(design.FontColour));
-    button->setCheckable(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(design.Left, design.Top, design.Width, design.Height);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setText(QString::fromStdString(design.Caption));
-    Group->addButton(button, index);
-    button->show();
-    Buttons.at(static_cast<std::size_t>(index)) = button;
-    connect(button, &QToolButton::clicked, this, [this, index] {
-        if (ClickAttached.at(static_cast<std::size_t>(index))) {
-            emit Clicked();
-        }
-    });
+    for (int index = 0; index < static_cast<int>(Buttons.size()); ++index) {
+        auto *button = new QToolButton(&Box);
+        button->setObjectName(QStringLiteral("AnswerButtons") + QString::number(index));
+        button->setFont(
+            DesignFont(QStringLiteral("Times New Roman"), PixelsFromPoints(CaptionSizePt), true));
+        WidgetFactory::SetButtonFontColour(button, WidgetFactory::ColourOf(TColour::clBlack));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(Lefts.at(static_cast<std::size_t>(index)), Top, Width, Height);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setText(Captions.at(static_cast<std::size_t>(index)));
+        Group->addButton(button, index);
+        button->show();
+        Buttons.at(static_cast<std::size_t>(index)) = button;
+        connect(button, &QToolButton::clicked, this, [this, index] {
+            if (ClickAttached.at(static_cast<std::size_t>(index))) {
+                emit Clicked();
+            }
+        });
+    }
 }
 
 void TAnswerButtons::SetDown(int index, bool down)

@@ -20,7 +20,8 @@ public:
     // The buttons go into box.
     explicit TAnswerButtons(QWidget &box);
 
-    void Create(int index, const TAnswerButtonDesign &design);
+    // Index 0 answers no, 1 yes, side by side: "Да [1]" on the left.
+    void Create();
     void SetDown(int index, bool down);
     bool Down(int index) const;
     void SetAllowAllUp(bool allow);

@@ -342,10 +342,10 @@ bool TForm1::EnterTaskEnabled() const
     return paTest->EnterTaskEnabled();
 }
 
-void TForm1::CreateAnswerButton(int index, const TAnswerButtonDesign &design)
+void TForm1::CreateAnswerButtons()
 {
     Complete();
-    paTest->Answers().Create(index, design);
+    paTest->Answers().Create();
 }
 
 void TForm1::SetAnswerDown(int index, bool down)

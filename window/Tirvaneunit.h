@@ -71,7 +71,7 @@ public:
     void SetStatusText(int panel, const std::string &text) override;
     void SetEnterTaskEnabled(bool enabled) override;
     bool EnterTaskEnabled() const override;
-    void CreateAnswerButton(int index, const TAnswerButtonDesign &design) override;
+    void CreateAnswerButtons() override;
     void SetAnswerDown(int index, bool down) override;
     bool AnswerDown(int index) const override;
     void SetAllowAllUp(int index, bool allow) override;

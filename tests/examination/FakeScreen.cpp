@@ -175,14 +175,13 @@ void FakeScreen::SetEnterTaskEnabled(bool enabled)
     Log.push_back(enabled ? "enable sbEnterTask" : "disable sbEnterTask");
 }
 
-void FakeScreen::CreateAnswerButton(int index, const TAnswerButtonDesign &design)
+void FakeScreen::CreateAnswerButtons()
 {
-    Button &b = Buttons.at(static_cast<std::size_t>(index));
-    b = Button{};
-    b.Created = true;
-    b.Design = design;
-    b.Colour = design.FontColour;
-    Log.push_back("create answer " + std::to_string(index));
+    for (std::size_t index = 0; index < Buttons.size(); ++index) {
+        Buttons.at(index) = Button{};
+        Buttons.at(index).Created = true;
+        Log.push_back("create answer " + std::to_string(index));
+    }
 }
 
 void FakeScreen::SetAnswerDown(int index, bool down)

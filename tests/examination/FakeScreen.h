@@ -35,7 +35,7 @@ public:
     void SetStatusText(int panel, const std::string &text) override;
     void SetEnterTaskEnabled(bool enabled) override;
     bool EnterTaskEnabled() const override { return EnterTaskOn; }
-    void CreateAnswerButton(int index, const TAnswerButtonDesign &design) override;
+    void CreateAnswerButtons() override;
     void SetAnswerDown(int index, bool down) override;
     bool AnswerDown(int index) const override;
     void SetAllowAllUp(int index, bool allow) override;
@@ -85,7 +85,6 @@ public:
     struct Button
     {
         bool Created = false;
-        TAnswerButtonDesign Design;
         bool Down = false;
         TColour Colour = TColour::clBlack;
         bool Attached = false;

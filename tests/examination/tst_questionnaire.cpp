@@ -14,7 +14,7 @@ class TestQuestionnaire : public QObject
     Q_OBJECT
 
 private slots:
-    void createAnswerButtons_givesNoAndYesSideBySide();
+    void createAnswerButtons_leavesBothUpAndUnattached();
     void wholeRun_recordsEveryAnswerAndResponseTime();
     void bbTestClick_startsWithStatementOneInOrder();
     void statements_readInTheRegisteredSexsForm_data();
@@ -36,23 +36,13 @@ private slots:
     void closeBeforeRecordWritten_writesItOnClose();
 };
 
-void TestQuestionnaire::createAnswerButtons_givesNoAndYesSideBySide()
+void TestQuestionnaire::createAnswerButtons_leavesBothUpAndUnattached()
 {
     ExamRig rig;
     rig.Register();
-    const auto &no = rig.Screen.Buttons[0];
-    const auto &yes = rig.Screen.Buttons[1];
-    QVERIFY(no.Created && yes.Created);
-    QCOMPARE(no.Design.Caption, std::string("Нет [0]"));
-    QCOMPARE(yes.Design.Caption, std::string("Да [1]"));
-    // One row, one size, "Да" first and no overlap: the subject reads them as a pair.
-    QCOMPARE(no.Design.Top, yes.Design.Top);
-    QCOMPARE(no.Design.Width, yes.Design.Width);
-    QCOMPARE(no.Design.Height, yes.Design.Height);
-    QVERIFY(yes.Design.Left + yes.Design.Width <= no.Design.Left);
     for (const auto &b : rig.Screen.Buttons) {
-        // One exclusive group, both up and unmarked, not yet answering before the test starts.
-        QCOMPARE(b.Design.GroupIndex, 1);
+        // Both up and unmarked, not yet answering before the test starts.
+        QVERIFY(b.Created);
         QVERIFY(b.Colour == TColour::clBlack);
         QVERIFY(!b.Down);
         QVERIFY(!b.Attached);
