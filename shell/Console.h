@@ -4,8 +4,8 @@
 namespace Console {
 
 // Windows gives a program with windows no console: started from one, its output would vanish. It
-// writes to the console it was started from there, unless its output was redirected. Elsewhere
-// nothing changes.
+// writes to the console it was started from there, unless its output was redirected, and a
+// console shows its lines in UTF-8 (the console twin's own as well). Elsewhere nothing changes.
 void UseTheParents();
 
 } // namespace Console

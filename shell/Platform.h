@@ -14,7 +14,8 @@ bool MayHaveDisplay();
 // Where no window system can be reached, a platform that shows nothing takes its place, so that
 // a refusal ends instead of aborting. Windows has the one platform, always there.
 void FallBackToNoDisplay();
-// A program started from a shortcut has no console to tell a misuse on: Windows.
+// A program started from a shortcut has no console to tell a misuse on: Windows, but for the
+// console twin there.
 bool HasNoConsole();
 
 } // namespace Platform

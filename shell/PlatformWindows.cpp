@@ -28,7 +28,11 @@ void FallBackToNoDisplay() {}
 
 bool HasNoConsole()
 {
-    return true;
+    // The console twin, tirvane.com, is the same program built for the console subsystem.
+    const auto *image = reinterpret_cast<const BYTE *>(GetModuleHandleW(nullptr));
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(image);
+    const auto *headers = reinterpret_cast<const IMAGE_NT_HEADERS *>(image + dos->e_lfanew);
+    return headers->OptionalHeader.Subsystem != IMAGE_SUBSYSTEM_WINDOWS_CUI;
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "CommandLine.h"
+#include "Console.h"
 #include "Desktop.h"
 #include "Headless.h"
 #include "Platform.h"
@@ -117,9 +118,11 @@ int main(int argc, char *argv[])
     const TCommandLine commandLine(arguments, defaultResults, settings);
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
+        Console::UseTheParents();
         std::cout << TCommandLine::HelpText(defaultResults, settings.Path()).toStdString();
         return 0;
     case TCommandLine::TAction::ShowVersion:
+        Console::UseTheParents();
         std::cout << "tirvane " TIRVANE_VERSION << std::endl;
         return 0;
     case TCommandLine::TAction::Misuse:
@@ -128,6 +131,7 @@ int main(int argc, char *argv[])
         if (Platform::HasNoConsole() || commandLine.Station()) {
             return Refuse(argc, argv, Misused(commandLine.Refusal()));
         }
+        Console::UseTheParents();
         std::cerr << Misused(commandLine.Refusal()).toStdString() << std::endl;
         return ExitRefused;
     case TCommandLine::TAction::Refuse:

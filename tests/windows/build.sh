@@ -44,12 +44,22 @@ program=$work/zip/Tirvane-$version-win64/tirvane.exe
 [ -f "$program" ] || fail "the zip holds no $(basename "$program"): $(find "$work/zip")"
 [ -f "$(dirname "$program")/LICENSE.txt" ] || fail "the zip holds no LICENSE.txt"
 cmp -s "$(dirname "$program")/LICENSE.txt" "$root/LICENSE" || fail "LICENSE.txt is not the licence"
+twin=$(dirname "$program")/tirvane.com
+[ -f "$twin" ] || fail "the zip holds no console twin tirvane.com"
 
-for file in "$package.exe" "$program"; do
+for file in "$package.exe" "$program" "$twin"; do
     osslsigncode verify -CAfile "$signing/cert.pem" -in "$file" >"$work/verify.log" 2>&1 ||
         fail "$(basename "$file") is not signed: $(cat "$work/verify.log")"
     grep -q "Subject: /CN=Tirvane test signing" "$work/verify.log" ||
         fail "$(basename "$file") is signed by another: $(cat "$work/verify.log")"
+done
+
+echo "-- the program a windows one, its twin a console one"
+# 2: the Windows GUI subsystem, 3: the console.
+for pair in "$program 2" "$twin 3"; do
+    headers=$(x86_64-w64-mingw32-objdump -p "${pair% *}")
+    grep -qE "^Subsystem\s+0000000${pair##* }" <<<"$headers" ||
+        fail "$(basename "${pair% *}") is not of subsystem ${pair##* }"
 done
 
 echo "-- the program's version resource and manifest"
@@ -60,8 +70,10 @@ for type in 000010 000018; do
         fail "no resource of type 0x$type: $resources"
 done
 wrestool -x --raw -t 16 "$program" >"$work/version.bin"
+wrestool -x --raw -t 16 "$twin" >"$work/version-twin.bin"
 wrestool -x --raw -t 24 "$program" >"$work/manifest.xml"
-python3 - "$work/version.bin" "$version" <<'EOF' || fail "the version resource is not the program's"
+for pair in "version.bin tirvane.exe" "version-twin.bin tirvane.com"; do
+    python3 - "$work/${pair% *}" "$version" "${pair##* }" <<'EOF' || fail "the version resource is not the program's"
 import re, struct, sys
 data = open(sys.argv[1], "rb").read()
 fixed = data.index(struct.pack("<I", 0xFEEF04BD))
@@ -72,11 +84,12 @@ assert (file_ms, file_ls) == (product_ms, product_ls) == (major << 16 | minor, 0
 text = re.sub("\0+", "\0", data.decode("utf-16-le", errors="replace"))
 for key, value in [("FileVersion", sys.argv[2]), ("ProductVersion", sys.argv[2]),
                    ("ProductName", "Tirvane"), ("CompanyName", "Tirvane"),
-                   ("OriginalFilename", "tirvane.exe"),
+                   ("OriginalFilename", sys.argv[3]),
                    ("LegalCopyright", "© 2026 Tirvane maintainers"),
                    ("FileDescription", "Tirvane — рабочее место для опросника из 434 утверждений")]:
     assert f"{key}\0{value}\0" in text, (key, value)
 EOF
+done
 python3 - "$work/manifest.xml" <<'EOF' || fail "the manifest: $(cat "$work/manifest.xml")"
 import sys
 import xml.etree.ElementTree as tree

@@ -23,6 +23,7 @@ rm -rf "$WORK/prefix" "$WORK/results" "$WORK"/*.png
 mkdir -p "$WORK/results"
 results=$WORK/results
 program='C:\Program Files\Tirvane\tirvane.exe'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvane'
 installed="$WINEPREFIX/drive_c/Program Files/Tirvane"
 
 probe() {
@@ -159,11 +160,11 @@ screenshot 0c-installed
 xdotool key Return
 wait "$installer_pid" || fail "the installer's exit status $?"
 
-step "the installer, run silently as the README shows, folders with spaces, the same results folder again: the program, Qt's Russian texts, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
+step "the installer, run silently as the README shows, folders with spaces, the same results folder again: the program and its console twin, Qt's Russian texts, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
 # /D= last and unquoted, through cmd as a rollout script would run it.
 timeout 120 "$wine" cmd /c "$installer /S /RESULTS=C:\\Tirvane records /D=C:\\Program Files\\Tirvane" ||
     fail "the installer failed"
-for file in tirvane.exe translations/qtbase_ru.qm LICENSE.txt Uninstall.exe; do
+for file in tirvane.exe tirvane.com translations/qtbase_ru.qm LICENSE.txt Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 settings_file="$WINEPREFIX/drive_c/ProgramData/Tirvane/tirvane.ini"
@@ -173,12 +174,12 @@ text = open(sys.argv[1], "rb").read()
 expected = "\ufeff[Tirvane]\r\nresults-dir = C:\\Tirvane records\r\n".encode("utf-16-le")
 assert text == expected, text
 EOF
-timeout 30 "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvane' |
+timeout 30 "$wine" reg query "$uninstall_key" |
     tr -d '\r' | awk '{$1 = $1} 1' >"$WORK/uninstall-entry.txt"
 for value in "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1" "DisplayVersion REG_SZ 2.01" \
     'InstallLocation REG_SZ C:\Program Files\Tirvane' \
     'UninstallString REG_SZ "C:\Program Files\Tirvane\Uninstall.exe"' \
-    'QuietUninstallString REG_SZ "C:\Program Files\Tirvane\Uninstall.exe" /S'; do
+    'QuietUninstallString REG_SZ "C:\Program Files\Tirvane\Uninstall.exe" /S _?=C:\Program Files\Tirvane'; do
     grep -qxF "$value" "$WORK/uninstall-entry.txt" ||
         fail "the uninstall entry lacks $value: $(cat "$WORK/uninstall-entry.txt")"
 done
@@ -203,6 +204,7 @@ start_menu_entry || fail "no Start-menu entry"
 zip_listing=$("$python" -m zipfile -l "$ZIP")
 grep -q "/translations/qtbase_ru.qm" <<<"$zip_listing" || fail "the zip lacks the texts"
 grep -q "/tirvane.exe" <<<"$zip_listing" || fail "the zip lacks the program"
+grep -q "/tirvane.com" <<<"$zip_listing" || fail "the zip lacks the console twin"
 
 # What the accessibility hotkeys were, kept while the lock lasts.
 hotkeys_file="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Tirvane/Tirvane.Demo/accessibility-keys.txt"
@@ -500,6 +502,22 @@ printf "GET FILE='%s'.\nLIST /VARIABLES=subject_code subject_name sex a001 a434.
 pspp -o "$WORK/pspp.csv" "$WORK/read.sps" || fail "PSPP cannot read the exported .sav"
 grep -qx "4217,Йорданова И.И.,female,1,0" "$WORK/pspp.csv" || fail "PSPP reads: $(cat "$WORK/pspp.csv")"
 
+step "typed at a command prompt, \"tirvane\" is the console twin: the prompt waits for it, its lines show there, its status is %ERRORLEVEL%, and a misuse is told there without a box"
+# As an administrator's batch file runs it, from the program's folder, where cmd takes tirvane.com
+# before tirvane.exe. A message box would hold the prompt until the timeout.
+record=$(compgen -G "$WORK/results/*_4217.csv")
+printf '@cd /d "C:\\Program Files\\Tirvane"\r\n@tirvane --score demo-scales.txt "Z:%s"\r\n@echo status=%%ERRORLEVEL%%\r\n@tirvane --results-dri x\r\n@echo status=%%ERRORLEVEL%%\r\n@exit /b 0\r\n' \
+    "${record//\//\\}" >"$WINEPREFIX/drive_c/console.bat"
+timeout 60 "$wine" cmd /c 'C:\console.bat' >"$WORK/console.out" 2>"$WORK/console.err" ||
+    fail "the batch file did not end by itself: $(cat "$WORK/console.out" "$WORK/console.err")"
+console_lines=$(tr -d '\r' <"$WORK/console.out")
+grep -q "_4217\.csv: готово: .*_4217\.scores\.csv" <<<"$console_lines" ||
+    fail "--score's line is not at the prompt: $console_lines"
+[ "$(grep '^status=' <<<"$console_lines")" = "$(printf 'status=0\nstatus=2')" ] ||
+    fail "the statuses at the prompt: $console_lines"
+grep -q "^tirvane: неизвестный параметр «--results-dri»" <(tr -d '\r' <"$WORK/console.err") ||
+    fail "the misuse is not told at the prompt: $(cat "$WORK/console.err")"
+
 step "a broken statements file: refused with exit status 2"
 printf 'Первое утверждение файла.\nВторое.\n' >"$WORK/broken.txt"
 start_installed --statements "Z:$WORK/broken.txt"
@@ -519,30 +537,6 @@ expect_exit 2
 grep -q "^tirvane: неизвестный параметр «--results-dri»" "$WORK/stderr" ||
     fail "the misuse is not told on standard error: $(cat "$WORK/stderr")"
 
-step "while it runs, the installer refuses to go on (exit status 2), and so does the uninstaller"
-start_main
-status=0
-timeout 60 "$wine" "$INSTALLER" /S || status=$?
-[ "$status" -eq 2 ] || fail "the installer with the program running: exit status $status"
-timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
-# It goes on from a copy of itself in a temporary folder, whose end is not waited for.
-uninstaller_running() {
-    pgrep -f '~nsu' >/dev/null
-}
-uninstaller_gone() {
-    ! uninstaller_running
-}
-! eventually 5 uninstaller_running || eventually 60 uninstaller_gone ||
-    fail "the uninstaller does not end"
-[ -f "$installed/tirvane.exe" ] || fail "the uninstaller removed the running program"
-start_menu_entry || fail "the uninstaller removed the Start-menu entry of the running program"
-xdotool key Escape
-expect_exit 0
-
-step "the uninstaller, run silently, removes the program and its Start-menu entry"
-timeout 60 "$wine" 'C:\Program Files\Tirvane\Uninstall.exe' /S || fail "the uninstaller failed"
-# It runs on from a copy of itself, so that it can remove its own file.
-eventually 30 test ! -e "$installed" || fail "still installed: $(ls -R "$installed")"
-eventually 10 no_start_menu_entry || fail "the Start-menu entry stays"
-[ -f "$settings_file" ] || fail "the uninstaller removed the settings file"
-[ -n "$(ls "$results")" ] || fail "the uninstaller removed the records"
+# The uninstaller's forms and the updates, with what has been set up here.
+# shellcheck source=upgrade.sh
+source "$(dirname "$0")/upgrade.sh"

@@ -12,6 +12,8 @@
 //                      maximized window) and "close X Y"
 //   winprobe topmost TITLE   "yes" when the window of that title is always on top, else "no"
 //   winprobe minimize TITLE  minimizes the window of that title
+//   winprobe fields TITLE    the text of each visible edit field in the window of that title
+//                      (an installer's page), a line each
 //   winprobe close TITLE sent|posted   asks the window of that title to close as its system
 //                      menu's Close does (WM_SYSCOMMAND SC_CLOSE), with SendMessage or PostMessage
 //   winprobe front     the window in front of all others: "CLASS TITLE" ("#32770" a message box)
@@ -132,6 +134,52 @@ int Buttons(const wchar_t *title)
     return 0;
 }
 
+BOOL CALLBACK PrintField(HWND child, LPARAM)
+{
+    wchar_t className[32] = {};
+    GetClassNameW(child, className, 32);
+    if (IsWindowVisible(child) && std::wstring(className) == L"Edit") {
+        // GetWindowTextW does not ask another process's control for its text.
+        wchar_t text[1024] = {};
+        SendMessageW(child, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+        Print(std::wstring(text) + L'\n');
+    }
+    return TRUE;
+}
+
+// The visible top-level window of that title, but for spaces at its end (NSIS ends its
+// caption with one).
+HWND FindTitled(const wchar_t *title)
+{
+    std::pair<std::wstring, HWND> search{title, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+            auto &[wanted, match] = *reinterpret_cast<std::pair<std::wstring, HWND> *>(found);
+            wchar_t text[256] = {};
+            GetWindowTextW(window, text, 256);
+            std::wstring trimmed(text);
+            trimmed.erase(trimmed.find_last_not_of(L' ') + 1);
+            if (IsWindowVisible(window) && trimmed == wanted) {
+                match = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.second;
+}
+
+int Fields(const wchar_t *title)
+{
+    const HWND window = FindTitled(title);
+    if (!window) {
+        std::fputs("winprobe: no such window\n", stderr);
+        return 1;
+    }
+    EnumChildWindows(window, PrintField, 0);
+    return 0;
+}
+
 int Minimize(const wchar_t *title)
 {
     const HWND window = FindWindowW(nullptr, title);
@@ -207,6 +255,9 @@ int wmain(int argc, wchar_t *argv[])
     if (argc == 3 && command == L"minimize") {
         return Minimize(argv[2]);
     }
+    if (argc == 3 && command == L"fields") {
+        return Fields(argv[2]);
+    }
     if (argc == 4 && command == L"close") {
         return Close(argv[2], argv[3]);
     }
@@ -239,7 +290,7 @@ int wmain(int argc, wchar_t *argv[])
         return Hold();
     } else {
         std::fputs("usage: winprobe windows|screen|workarea|taskbar|menu|hold|buttons TITLE|"
-                   "topmost TITLE|minimize TITLE|close TITLE sent|posted|front|"
+                   "topmost TITLE|minimize TITLE|fields TITLE|close TITLE sent|posted|front|"
                    "holdfile PATH SECONDS\n",
                    stderr);
         return 64;
