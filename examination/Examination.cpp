@@ -31,9 +31,8 @@ const char *const StatusHowToAnswer =
 const char *const StatusHowToAdvance =
     "Для перехода к следующему заданию используйте кнопку или клавишу [Enter]";
 
-const char *const ClosingLines[] = {"Ответы на вопросы закончены.", "Спасибо за работу."};
-constexpr int ClosingBlankLines = 3;
-constexpr int ClosingFontSizePt = 24;
+const std::vector<std::string> ClosingLines = {"Ответы на вопросы закончены.",
+                                               "Спасибо за работу."};
 
 std::string StatementNumberText(int number)
 {
@@ -254,15 +253,7 @@ void TExamination::sbEnterTaskClick()
         Screen.SetVisible(TControl::StatusBar1, false);
         M.Stage = stFinished;
         Screen.MovePointer(PointerCornerX, PointerCornerY);
-        Screen.ClearInstruction();
-        Screen.SetInstructionFont(ClosingFontSizePt, true, TColour::clBlue);
-        Screen.SetInstructionAlignment(TAlignment::taCenter);
-        for (int i = 0; i < ClosingBlankLines; ++i) {
-            Screen.AppendInstructionLine("");
-        }
-        for (const char *line : ClosingLines) {
-            Screen.AppendInstructionLine(line);
-        }
+        Screen.ShowClosingLines(ClosingLines);
         StoreRecordWhenShown(TPendingRecord::Final);
         return;
     }

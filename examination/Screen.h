@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The controls the examination shows and hides, named as on the main window.
 enum class TControl
@@ -68,10 +69,8 @@ public:
 
     virtual void SetQuestionText(const std::string &text) = 0;
 
-    virtual void ClearInstruction() = 0;
-    virtual void SetInstructionFont(int sizePt, bool bold, TColour colour) = 0;
-    virtual void SetInstructionAlignment(TAlignment alignment) = 0;
-    virtual void AppendInstructionLine(const std::string &line) = 0;
+    // The closing screen's lines, in the instruction's place.
+    virtual void ShowClosingLines(const std::vector<std::string> &lines) = 0;
 
     virtual void SetStatusText(int panel, const std::string &text) = 0;
 

@@ -42,6 +42,9 @@ public:
 
 // Widgets paint on a posted request of low priority; a task posted lower still comes after it.
 constexpr int ShownTaskPriority = Qt::LowEventPriority - 1;
+// The closing lines: large, bold and blue, centred below blank lines.
+constexpr int ClosingBlankLines = 3;
+constexpr int ClosingFontSizePt = 24;
 // The start screen's line for the operator: as high as the test screen's status bar, at the foot.
 constexpr int StartStatusHeight = 24;
 
@@ -307,24 +310,17 @@ void TForm1::SetQuestionText(const std::string &text)
     paTest->SetQuestionText(QString::fromStdString(text));
 }
 
-void TForm1::ClearInstruction()
+void TForm1::ShowClosingLines(const std::vector<std::string> &lines)
 {
     paTest->ClearInstruction();
-}
-
-void TForm1::SetInstructionFont(int sizePt, bool bold, TColour colour)
-{
-    paTest->SetInstructionFont(sizePt, bold, colour);
-}
-
-void TForm1::SetInstructionAlignment(TAlignment alignment)
-{
-    paTest->SetInstructionAlignment(alignment);
-}
-
-void TForm1::AppendInstructionLine(const std::string &line)
-{
-    paTest->AppendInstructionLine(QString::fromStdString(line));
+    paTest->SetInstructionFont(ClosingFontSizePt, true, TColour::clBlue);
+    paTest->SetInstructionAlignment(TAlignment::taCenter);
+    for (int i = 0; i < ClosingBlankLines; ++i) {
+        paTest->AppendInstructionLine(QString());
+    }
+    for (const std::string &line : lines) {
+        paTest->AppendInstructionLine(QString::fromStdString(line));
+    }
 }
 
 void TForm1::SetStatusText(int panel, const std::string &text)

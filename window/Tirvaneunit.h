@@ -64,10 +64,7 @@ public:
     int SexItemIndex() const override;
     std::optional<TDate> BirthDate() const override;
     void SetQuestionText(const std::string &text) override;
-    void ClearInstruction() override;
-    void SetInstructionFont(int sizePt, bool bold, TColour colour) override;
-    void SetInstructionAlignment(TAlignment alignment) override;
-    void AppendInstructionLine(const std::string &line) override;
+    void ShowClosingLines(const std::vector<std::string> &lines) override;
     void SetStatusText(int panel, const std::string &text) override;
     void SetEnterTaskEnabled(bool enabled) override;
     bool EnterTaskEnabled() const override;

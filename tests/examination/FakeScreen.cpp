@@ -137,30 +137,10 @@ void FakeScreen::SetQuestionText(const std::string &text)
     Log.push_back("question");
 }
 
-void FakeScreen::ClearInstruction()
+void FakeScreen::ShowClosingLines(const std::vector<std::string> &lines)
 {
-    Instruction.clear();
-    Log.push_back("instruction clear");
-}
-
-void FakeScreen::SetInstructionFont(int sizePt, bool bold, TColour colour)
-{
-    InstructionSizePt = sizePt;
-    InstructionBold = bold;
-    InstructionColour = colour;
-    Log.push_back("instruction font");
-}
-
-void FakeScreen::SetInstructionAlignment(TAlignment alignment)
-{
-    InstructionAlignment = alignment;
-    Log.push_back("instruction alignment");
-}
-
-void FakeScreen::AppendInstructionLine(const std::string &line)
-{
-    Instruction.push_back(line);
-    Log.push_back("instruction line");
+    Instruction = lines;
+    Log.push_back("closing lines");
 }
 
 void FakeScreen::SetStatusText(int panel, const std::string &text)

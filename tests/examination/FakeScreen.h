@@ -28,10 +28,7 @@ public:
     int SexItemIndex() const override { return SexIndex; }
     std::optional<TDate> BirthDate() const override { return Birth; }
     void SetQuestionText(const std::string &text) override;
-    void ClearInstruction() override;
-    void SetInstructionFont(int sizePt, bool bold, TColour colour) override;
-    void SetInstructionAlignment(TAlignment alignment) override;
-    void AppendInstructionLine(const std::string &line) override;
+    void ShowClosingLines(const std::vector<std::string> &lines) override;
     void SetStatusText(int panel, const std::string &text) override;
     void SetEnterTaskEnabled(bool enabled) override;
     bool EnterTaskEnabled() const override { return EnterTaskOn; }
@@ -75,10 +72,6 @@ public:
     std::optional<TDate> Birth = TDate{1951, 11, 11};
     std::string Question = "sample";
     std::vector<std::string> Instruction = {"instruction"};
-    int InstructionSizePt = 14;
-    bool InstructionBold = false;
-    TColour InstructionColour = TColour::clBlack;
-    TAlignment InstructionAlignment = TAlignment::taLeftJustify;
     std::array<std::string, 3> Status = {"Номер утверждения", "Ответ", "Инструкция"};
     bool EnterTaskOn = false;
 

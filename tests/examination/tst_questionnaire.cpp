@@ -290,22 +290,10 @@ void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
     rig.Screen.Log.clear();
     rig.Exam.sbEnterTaskClick();
 
-    const std::vector<std::string> expected = {"clock",
-                                               "sound ID_FINISH",
-                                               "hide gbQuestions",
-                                               "hide gbAnswer",
-                                               "hide sbEnterTask",
-                                               "hide StatusBar1",
-                                               "pointer 0,0",
-                                               "instruction clear",
-                                               "instruction font",
-                                               "instruction alignment",
-                                               "instruction line",
-                                               "instruction line",
-                                               "instruction line",
-                                               "instruction line",
-                                               "instruction line",
-                                               "when shown"};
+    const std::vector<std::string> expected = {
+        "clock",         "sound ID_FINISH",  "hide gbQuestions",
+        "hide gbAnswer", "hide sbEnterTask", "hide StatusBar1",
+        "pointer 0,0",   "closing lines",    "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
     const TExamModel &m = rig.Exam.Model();
     QCOMPARE(m.Stage, stFinished);
@@ -318,12 +306,7 @@ void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
     QCOMPARE(m.FinishedAt.Time.Second, left.Time.Second);
     QCOMPARE(m.FinishedAt.Time.Millisecond, left.Time.Millisecond);
     QCOMPARE(rig.Screen.Instruction,
-             std::vector<std::string>(
-                 {"", "", "", "Ответы на вопросы закончены.", "Спасибо за работу."}));
-    QCOMPARE(rig.Screen.InstructionSizePt, 24);
-    QVERIFY(rig.Screen.InstructionBold);
-    QVERIFY(rig.Screen.InstructionColour == TColour::clBlue);
-    QVERIFY(rig.Screen.InstructionAlignment == TAlignment::taCenter);
+             std::vector<std::string>({"Ответы на вопросы закончены.", "Спасибо за работу."}));
 }
 
 void TestQuestionnaire::stationLock_takenWhenRegistrationCompletesAndKeptToTheEnd()
