@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFutureWatcher>
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -194,20 +196,48 @@ void TDeskWindow::ChooseExport()
                                  QStringLiteral("Выберите обследования в списке."));
         return;
     }
+    QDialog choice(this);
+    choice.setObjectName(QStringLiteral("exportOptions"));
+    choice.setWindowTitle(QStringLiteral("Экспорт выбранных"));
+    auto *form = new QVBoxLayout(&choice);
+    const auto option = [&](const QString &name, const QString &text) {
+        auto *box = new QCheckBox(text);
+        box->setObjectName(name);
+        form->addWidget(box);
+        return box;
+    };
+    QCheckBox *partial =
+        option(QStringLiteral("includePartial"), QStringLiteral("С незаконченными обследованиями"));
+    QCheckBox *mixed = option(QStringLiteral("allowMixed"),
+                              QStringLiteral("Записи разных наборов утверждений вместе"));
+    QCheckBox *anonymous =
+        option(QStringLiteral("withoutNames"), QStringLiteral("Без фамилий и путей к записям"));
+    QCheckBox *longForm =
+        option(QStringLiteral("long"), QStringLiteral("Строка на каждый ответ (длинная таблица)"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Дальше…"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    connect(buttons, &QDialogButtonBox::accepted, &choice, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &choice, &QDialog::reject);
+    form->addWidget(buttons);
+    if (choice.exec() != QDialog::Accepted) {
+        return;
+    }
     const QString out = QFileDialog::getSaveFileName(
         this, QStringLiteral("Экспорт выбранных"), Open.value(0),
         QStringLiteral("Таблица CSV (*.csv);;Книга Excel (*.xlsx);;Файл SPSS (*.sav)"));
     if (!out.isEmpty()) {
-        ExportSelection(out, false);
+        ExportSelection(out, {partial->isChecked(), mixed->isChecked(), anonymous->isChecked(),
+                              longForm->isChecked()});
     }
 }
 
-void TDeskWindow::ExportSelection(const QString &out, bool includePartial)
+void TDeskWindow::ExportSelection(const QString &out, const SelectionTasks::TExportOptions &options)
 {
     Later(
         this,
-        [source = Source, out, paths = SelectedPaths(), key = ScaleKey, includePartial] {
-            return SelectionTasks::Export(*source, out, paths, key, includePartial);
+        [source = Source, out, paths = SelectedPaths(), key = ScaleKey, options] {
+            return SelectionTasks::Export(*source, out, paths, key, options);
         },
         [this, out](const SelectionTasks::TExported &exported) {
             QStringList lines = exported.Result.Lines;

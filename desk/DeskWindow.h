@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScaleKey.h"
+#include "SelectionTasks.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -16,6 +17,9 @@ class TExamFilter;
 class TExamListModel;
 class TExamSource;
 class TFigureWindow;
+namespace SelectionTasks {
+struct TExportOptions;
+}
 struct TFigurePage;
 
 // The psychologist's desk: every examination of the open results folders in one list, filtered
@@ -51,7 +55,7 @@ public:
     void CompareRetests();
     void SummarizeSelection();
     // The selection in one table at out, and its group summary beside it; Exported tells how.
-    void ExportSelection(const QString &out, bool includePartial);
+    void ExportSelection(const QString &out, const SelectionTasks::TExportOptions &options);
 
 signals:
     // A listing has ended.

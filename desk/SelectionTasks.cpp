@@ -54,13 +54,17 @@ std::pair<QStringList, bool> ScoreFiles(const QStringList &paths, const Scoring:
 }
 
 TExported Export(const TExamSource &source, const QString &out, const QStringList &paths,
-                 const std::shared_ptr<const Scoring::TScaleKey> &key, bool includePartial)
+                 const std::shared_ptr<const Scoring::TScaleKey> &key,
+                 const TExportOptions &options)
 {
     TExported exported;
     StudyExport::TRequest request;
     request.Out = out;
     request.Inputs = paths;
-    request.IncludePartial = includePartial;
+    request.IncludePartial = options.IncludePartial;
+    request.AllowMixed = options.AllowMixed;
+    request.Shape.WithoutNames = options.WithoutNames;
+    request.Shape.Long = options.Long;
     request.KnownStatements.push_back(Resource::Statements());
     if (key) {
         request.ScoreColumns = ExportScores::Columns(*key);

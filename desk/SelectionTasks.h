@@ -21,6 +21,15 @@ TScored Score(const TExamSource &source, const QStringList &paths, const Scoring
 // a line for each, in their order, and whether every one was scored.
 std::pair<QStringList, bool> ScoreFiles(const QStringList &paths, const Scoring::TScaleKey &key);
 
+// The export's own options (see --export).
+struct TExportOptions
+{
+    bool IncludePartial = false;
+    bool AllowMixed = false;
+    bool WithoutNames = false;
+    bool Long = false;
+};
+
 struct TExported
 {
     StudyExport::TResult Result;
@@ -31,6 +40,7 @@ struct TExported
 // key's scores when there is one, and then that group's summary beside it
 // (<out>.summary.csv).
 TExported Export(const TExamSource &source, const QString &out, const QStringList &paths,
-                 const std::shared_ptr<const Scoring::TScaleKey> &key, bool includePartial);
+                 const std::shared_ptr<const Scoring::TScaleKey> &key,
+                 const TExportOptions &options);
 
 } // namespace SelectionTasks

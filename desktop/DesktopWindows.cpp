@@ -1,6 +1,7 @@
 #include "AccessibilityKeysWindows.h"
 #include "Desktop.h"
 #include "KeyboardHookWindows.h"
+#include "ScreenCovers.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -31,6 +32,15 @@ LPCWSTR Wide(const QString &text)
 HWND Taskbar()
 {
     return FindWindowW(L"Shell_TrayWnd", nullptr);
+}
+
+// Shown or hidden with the taskbar: those of the other monitors, one each.
+void ShowSecondaryTaskbars(int command)
+{
+    HWND taskbar = nullptr;
+    while ((taskbar = FindWindowExW(nullptr, taskbar, L"Shell_SecondaryTrayWnd", nullptr))) {
+        ShowWindow(taskbar, command);
+    }
 }
 
 RECT Screen()
@@ -252,6 +262,7 @@ public:
             return;
         }
         ShowWindow(taskbar, SW_HIDE);
+        ShowSecondaryTaskbars(SW_HIDE);
         if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &SavedWorkArea, 0)) {
             return; // nothing to give back later: the work area stays as it is
         }
@@ -271,6 +282,7 @@ public:
         if (const HWND taskbar = Taskbar()) {
             ShowWindow(taskbar, SW_SHOWNORMAL);
         }
+        ShowSecondaryTaskbars(SW_SHOWNORMAL);
     }
 
     // Besides the taskbar hidden and the work area expanded: the keys that switch away are
@@ -284,6 +296,7 @@ public:
         }
         Hook = std::make_unique<TKeyboardHookWindows>();
         HotkeysOff = std::make_unique<TAccessibilityHotkeysOff>();
+        Covers = std::make_unique<TScreenCovers>(window);
         Locked = &window;
         window.installEventFilter(this);
         if (window.internalWinId()) {
@@ -301,6 +314,7 @@ public:
         Keeper.stop();
         Hook.reset();
         HotkeysOff.reset();
+        Covers.reset();
         Locked = nullptr;
         StopRefusing();
         if (window.internalWinId()) {
@@ -430,6 +444,7 @@ private:
     QPointer<QWidget> Locked;
     std::unique_ptr<TKeyboardHookWindows> Hook;
     std::unique_ptr<TAccessibilityHotkeysOff> HotkeysOff;
+    std::unique_ptr<TScreenCovers> Covers; // the other monitors, while locked
     // Takes the keyboard back where it has gone behind the window.
     QTimer Keeper;
     int LostLooks = 0;

@@ -2,6 +2,7 @@
 #include "LayoutSwitch.h"
 #include "LockLookX11.h"
 #include "RussianKeys.h"
+#include "ScreenCovers.h"
 #include "SoundPlayer.h"
 
 #include <QAction>
@@ -268,6 +269,7 @@ public:
             return;
         }
         Locked = &window;
+        Covers = std::make_unique<TScreenCovers>(window);
         // To see the program's boxes close.
         qApp->installEventFilter(this);
         const auto id = static_cast<Window>(window.winId());
@@ -285,6 +287,7 @@ public:
     {
         qApp->removeEventFilter(this);
         Look.reset();
+        Covers.reset();
         Locked = nullptr;
         Ungrab();
     }
@@ -356,6 +359,8 @@ private:
         // A box of the program's own (the About box, the close box) stays above the window and
         // has the keys while it shows. The look may have taken it for another program's window,
         // had it come up after the look's list of the program's windows.
+        // The other screens lie outside the look's area: their covers are raised at every look.
+        Covers->Raise();
         if (!found.OnTop) {
             window.raise();
             window.activateWindow();
@@ -434,6 +439,7 @@ private:
     QWidget *Held = nullptr;       // kept over the whole screen
     QPointer<QWidget> Locked;
     std::unique_ptr<TLockLook> Look;
+    std::unique_ptr<TScreenCovers> Covers; // the other screens, while locked
     bool Grabbed = false;
 };
 

@@ -9,6 +9,7 @@ run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l1
 # dpkg-shlibdeps finds the package's dependencies, with file telling CPack which files are programs.
 package_packages="$run_packages dpkg-dev file"
 test_packages="$package_packages xvfb xdotool libxtst-dev libxdamage-dev x11-apps x11-xkb-utils xkb-data
+    x11-xserver-utils
     imagemagick clang-tidy g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libbenchmark-dev python3
     dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas
     libreoffice-calc-nogui gnumeric poppler-utils

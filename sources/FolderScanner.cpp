@@ -159,6 +159,10 @@ void TFolderScanner::Scan()
     // on every core.
     std::vector<std::optional<TOpenedExam>> opened;
     for (int i = 0; i < total; ++i) {
+        if (Abandoned) {
+            Index->Commit();
+            return;
+        }
         if (i % ReadTogether == 0) {
             std::vector<int> stale;
             for (int k = i; k < std::min(total, i + ReadTogether); ++k) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 // The listing of results folders, on the thread it is moved to: every record file in them and
@@ -25,6 +26,8 @@ public:
     // Both run on the scanner's thread, in the order they were asked for.
     Q_INVOKABLE void SetKey(std::shared_ptr<const Scoring::TScaleKey> key);
     Q_INVOKABLE void Scan();
+    // From any thread: a listing under way stops at its next record, telling nothing more.
+    void Abandon() { Abandoned = true; }
 
 signals:
     void RowsChanged(const TExamRows &rows);
@@ -57,4 +60,5 @@ private:
     bool KeyChanged = false;
     QHash<QString, TFolderIndex::TEntry> Told; // as last told, by path
     QStringList Watched;
+    std::atomic<bool> Abandoned{false};
 };

@@ -44,6 +44,8 @@ TFolderSource::TFolderSource(const QStringList &folders, const QString &indexFil
 
 TFolderSource::~TFolderSource()
 {
+    // A long first listing is not waited for to its end.
+    Scanner->Abandon();
     Thread.quit();
     Thread.wait();
 }

@@ -110,13 +110,22 @@ private slots:
 
         QSignalSpy exported(Desk.get(), &TDeskWindow::Exported);
         const QString table = Dir->filePath(QStringLiteral("study.csv"));
-        Desk->ExportSelection(table, false);
+        Desk->ExportSelection(table, {});
         QVERIFY(exported.wait(20000));
         QVERIFY2(exported.first().at(1).toBool(),
                  qPrintable(exported.first().at(0).toStringList().join(QLatin1Char('\n'))));
         QVERIFY(Bytes(table).contains("scale_READ_t"));
         const QByteArray summary = Bytes(Dir->filePath(QStringLiteral("study.summary.csv")));
         QVERIFY2(summary.contains("READ,2,\"57,0\""), summary.constData());
+        QVERIFY(Bytes(table).contains("Иванова"));
+
+        // With the export's own options: no names, a row per answer.
+        const QString anonymous = Dir->filePath(QStringLiteral("anonymous.csv"));
+        Desk->ExportSelection(anonymous, {false, false, true, true});
+        QVERIFY(exported.wait(20000));
+        const QByteArray rows = Bytes(anonymous);
+        QVERIFY(!rows.isEmpty() && !rows.contains("Иванова"));
+        QCOMPARE(rows.count("\r\n"), 1 + 2 * Resource::StatementCount);
     }
 
 private:
