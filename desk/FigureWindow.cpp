@@ -1,8 +1,8 @@
 #include "FigureWindow.h"
 
 #include "AtomicFile.h"
+#include "ProfileReport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -106,18 +105,11 @@ TFigureWindow::~TFigureWindow()
 
 QString TFigureWindow::SavePdf(const QString &path) const
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(300);
-        writer.setTitle(Figures.Title);
-        if (!Figures.Print(writer)) {
-            return QStringLiteral("не удалось составить PDF");
-        }
+    const QByteArray bytes =
+        ProfileReport::PdfOf(Figures.Title, QStringLiteral("Tirvane"),
+                             [this](QPagedPaintDevice &device) { return Figures.Print(device); });
+    if (bytes.isEmpty()) {
+        return QStringLiteral("не удалось составить PDF");
     }
     if (const std::optional<TFailure> failure = TAtomicFile::Write(path, bytes)) {
         return failure->Message;

@@ -36,8 +36,8 @@ bool Paint(QPagedPaintDevice &device, const Scoring::TProfile &profile, const TE
     return painter.end();
 }
 
-QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error, const TCorrections &corrections)
+QByteArray PdfOf(const QString &title, const QString &creator,
+                 const std::function<bool(QPagedPaintDevice &)> &paint)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -47,14 +47,24 @@ QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(PdfDpi);
-        writer.setTitle(
-            QStringLiteral("Профиль по шкалам: %1").arg(QString::fromStdString(model.SubjectCode)));
-        writer.setCreator(QStringLiteral("Tirvane %1").arg(provenance.ProgramVersion));
-        if (!Paint(writer, profile, model, provenance, corrections)) {
-            error = QStringLiteral("не удалось начать PDF");
+        writer.setTitle(title);
+        writer.setCreator(creator);
+        if (!paint(writer)) {
             return {};
         }
     }
+    return bytes;
+}
+
+QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
+               const TProvenance &provenance, QString &error, const TCorrections &corrections)
+{
+    QByteArray bytes = PdfOf(
+        QStringLiteral("Профиль по шкалам: %1").arg(QString::fromStdString(model.SubjectCode)),
+        QStringLiteral("Tirvane %1").arg(provenance.ProgramVersion),
+        [&](QPagedPaintDevice &device) {
+            return Paint(device, profile, model, provenance, corrections);
+        });
     if (bytes.isEmpty()) {
         error = QStringLiteral("не удалось составить PDF");
     }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -28,5 +29,10 @@ QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
 // the device's own resolution; false when they could not be drawn on it.
 bool Paint(QPagedPaintDevice &device, const Scoring::TProfile &profile, const TExamModel &model,
            const TProvenance &provenance, const TCorrections &corrections = {});
+
+// Pages drawn by paint on an A4 PDF with no margins at the report's resolution, under title;
+// empty when paint failed or nothing was written. The desk's own pages are saved so too.
+QByteArray PdfOf(const QString &title, const QString &creator,
+                 const std::function<bool(QPagedPaintDevice &)> &paint);
 
 } // namespace ProfileReport

@@ -95,25 +95,14 @@ eventually 30 rescored || fail "not scored again with the corrected sex: $(cat "
 on_desk import -window root "$WORK/desk-rescored.png"
 
 step "the T scores as computed by hand for a man: the norms of every age"
-python3 - "$stem.scores.csv" "$record" "$DEMO_KEY" <<'PYTHON' || fail "the scores are not as expected"
-import csv, sys
-from decimal import Decimal, ROUND_HALF_UP
-scores = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
-record = list(csv.DictReader(open(sys.argv[2], newline="", encoding="utf-8")))
-answers = {int(r["statement"]): r["answer"] == "1" for r in record}
-keyed, norms = {}, {}
-for line in open(sys.argv[3], encoding="utf-8"):
-    f = [x.strip() for x in line.rstrip("\n").split(";")]
-    if f[0] in ("yes", "no"):
-        for n in f[2].split():
-            keyed.setdefault(f[1], []).append((int(n), f[0] == "yes"))
-    if f[0] == "norm" and f[2] == "male" and f[3] == "":
-        norms[f[1]] = (Decimal(f[4].replace(",", ".")), Decimal(f[5].replace(",", ".")))
-rows = {r["id"]: r for r in scores if r["row_type"] == "scale"}
+python3 - "$stem.scores.csv" "$record" "$DEMO_KEY" "$(dirname "$0")" <<'PYTHON' || fail "the scores are not as expected"
+import sys
+sys.path.insert(0, sys.argv[4])
+from hand_scores import read, raw_score, t_score
+_, _, answers, keyed, norms, rows = read(sys.argv[1], sys.argv[2], sys.argv[3], "male")
 assert norms, "the key has no norms for men of every age"
-for scale, (mean, sd) in norms.items():
-    raw = sum(1 for n, yes in keyed[scale] if answers[n] == yes)
-    t = (50 + 10 * (raw - mean) / sd).quantize(Decimal(1), rounding=ROUND_HALF_UP)
+for scale, norm in norms.items():
+    t = t_score(raw_score(keyed[scale], answers), norm)
     assert rows[scale]["t_score"] == str(t) and rows[scale]["norm_group"] == "male", (scale, rows[scale], t)
 PYTHON
 pdftotext "$stem.report.pdf" - | grep -qF "Данные исправлены" || fail "the report does not say the data were corrected"

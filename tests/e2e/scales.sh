@@ -40,30 +40,19 @@ done
 pdftoppm -r 60 -png "$stem.report.pdf" "$WORK/report"
 
 step "the scores read back: raw scores counted from the answers, T where a norm fits"
-python3 - "$stem.scores.csv" "$stem.csv" "$DEMO_KEY" <<'PYTHON' || fail "the scores are not as expected"
-import csv, sys
-from decimal import Decimal, ROUND_HALF_UP
-scores = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
-record = list(csv.DictReader(open(sys.argv[2], newline="", encoding="utf-8")))
-answers = {int(r["statement"]): r["answer"] == "1" for r in record}
+python3 - "$stem.scores.csv" "$stem.csv" "$DEMO_KEY" "$(dirname "$0")" <<'PYTHON' || fail "the scores are not as expected"
+import sys
+sys.path.insert(0, sys.argv[4])
+from hand_scores import read, raw_score, t_score
+scores, record, answers, keyed, norms, rows = read(sys.argv[1], sys.argv[2], sys.argv[3], "female")
 assert len(answers) == 434
-keyed, norms = {}, {}
-for line in open(sys.argv[3], encoding="utf-8"):
-    f = [x.strip() for x in line.rstrip("\n").split(";")]
-    if f[0] in ("yes", "no"):
-        for n in f[2].split():
-            keyed.setdefault(f[1], []).append((int(n), f[0] == "yes"))
-    if f[0] == "norm" and f[2] == "female" and f[3] == "":
-        norms[f[1]] = (Decimal(f[4].replace(",", ".")), Decimal(f[5].replace(",", ".")))
-rows = {r["id"]: r for r in scores if r["row_type"] == "scale"}
 assert list(rows) == list(keyed), (list(rows), list(keyed))
 for scale, items in keyed.items():
-    raw = sum(1 for n, yes in items if answers[n] == yes)
+    raw = raw_score(items, answers)
     r = rows[scale]
     assert int(r["raw_score"]) == raw and int(r["keyed_statements"]) == len(items), (scale, r, raw)
     if scale in norms:
-        mean, sd = norms[scale]
-        t = (50 + 10 * (raw - mean) / sd).quantize(Decimal(1), rounding=ROUND_HALF_UP)
+        t = t_score(raw, norms[scale])
         assert r["t_score"] == str(t) and r["norm_group"] == "female", (scale, r, t)
     else:
         # No birth date was given, and these norms go by age.
