@@ -2,7 +2,8 @@
 // worker as the station runs it, hand one more statement of a record every INTERVAL ms; a reader
 // polls the store and notes when each version arrives. Reported: the lag from a version handed
 // over (on disk, at a station) to the store holding it, median, 99th percentile and largest.
-// usage: bench_upload STATION_CONNINFO READER_CONNINFO RECORDS_FOLDER STATIONS STATEMENTS INTERVAL_MS
+// usage: bench_upload STATION_CONNINFO READER_CONNINFO RECORDS_FOLDER STATIONS STATEMENTS
+// INTERVAL_MS
 #include "Database.h"
 #include "ResultsCsv.h"
 #include "Uploader.h"
@@ -79,8 +80,7 @@ int main(int argc, char *argv[])
     std::thread poller([&] {
         TOutcome<TDatabase> database = TDatabase::Open(reader);
         if (!database) {
-            std::fprintf(stderr, "bench_upload: %s\n",
-                         qPrintable(database.Failure().Message));
+            std::fprintf(stderr, "bench_upload: %s\n", qPrintable(database.Failure().Message));
             std::exit(1);
         }
         std::map<QString, int> seen;
@@ -137,8 +137,8 @@ int main(int argc, char *argv[])
     const auto at = [&](double share) {
         return lags[std::min(lags.size() - 1, static_cast<std::size_t>(share * lags.size()))];
     };
-    std::printf("%d stations, %d statements each, one every %lld ms: %zu versions seen\n",
-                stations, statements, static_cast<long long>(interval.count()), lags.size());
+    std::printf("%d stations, %d statements each, one every %lld ms: %zu versions seen\n", stations,
+                statements, static_cast<long long>(interval.count()), lags.size());
     std::printf("lag from a version handed over to the store holding it: median %.1f ms, "
                 "99th percentile %.1f ms, largest %.1f ms\n",
                 at(0.5), at(0.99), lags.back());

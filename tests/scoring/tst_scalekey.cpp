@@ -170,10 +170,11 @@ void TestScaleKey::everyFault_isToldWithItsLine_data()
                                       << faults({"5: надёжность «1»: нужно число больше 0"});
     QTest::newRow("reliability of 0") << Head + "reliability;A;0,0\n"
                                       << faults({"5: надёжность «0,0»"});
-    QTest::newRow("reliability of an unknown scale")
-        << Head + "reliability;B;0,8\n" << faults({"5: неизвестная шкала «B»"});
-    QTest::newRow("reliability twice") << Head + "reliability;A;0,8\nreliability;A;0,7\n"
-                                       << faults({"6: надёжность шкалы «A» уже указана в строке 5"});
+    QTest::newRow("reliability of an unknown scale") << Head + "reliability;B;0,8\n"
+                                                     << faults({"5: неизвестная шкала «B»"});
+    QTest::newRow("reliability twice")
+        << Head + "reliability;A;0,8\nreliability;A;0,7\n"
+        << faults({"6: надёжность шкалы «A» уже указана в строке 5"});
     QTest::newRow("not UTF-8") << Head + "scale;B;\xCF\xF0\xE8\n"
                                << faults({"5: текст не в кодировке UTF-8"});
 }
