@@ -10,12 +10,6 @@
 
 namespace {
 
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestDeskSelection : public QObject
@@ -90,7 +84,7 @@ private slots:
         QCOMPARE(*page.Series[0].T[0], 57.0);
         const QString pdf = Dir->filePath(QStringLiteral("summary.pdf"));
         QCOMPARE(Figures->SavePdf(pdf), QString());
-        QVERIFY(Bytes(pdf).startsWith("%PDF-"));
+        QVERIFY(Contents(pdf).startsWith("%PDF-"));
     }
 
     // Scoring the selection writes beside each record the files --score writes; exporting it
@@ -106,7 +100,7 @@ private slots:
         for (const char *suffix : {".scores.csv", ".report.pdf", ".report.png"}) {
             QVERIFY2(QFileInfo::exists(stem + QLatin1String(suffix)), suffix);
         }
-        QVERIFY(Bytes(stem + QStringLiteral(".scores.csv")).contains("READ"));
+        QVERIFY(Contents(stem + QStringLiteral(".scores.csv")).contains("READ"));
 
         QSignalSpy exported(Desk.get(), &TDeskWindow::Exported);
         const QString table = Dir->filePath(QStringLiteral("study.csv"));
@@ -114,16 +108,16 @@ private slots:
         QVERIFY(exported.wait(20000));
         QVERIFY2(exported.first().at(1).toBool(),
                  qPrintable(exported.first().at(0).toStringList().join(QLatin1Char('\n'))));
-        QVERIFY(Bytes(table).contains("scale_READ_t"));
-        const QByteArray summary = Bytes(Dir->filePath(QStringLiteral("study.summary.csv")));
+        QVERIFY(Contents(table).contains("scale_READ_t"));
+        const QByteArray summary = Contents(Dir->filePath(QStringLiteral("study.summary.csv")));
         QVERIFY2(summary.contains("READ,2,\"57,0\""), summary.constData());
-        QVERIFY(Bytes(table).contains("Иванова"));
+        QVERIFY(Contents(table).contains("Иванова"));
 
         // With the export's own options: no names, a row per answer.
         const QString anonymous = Dir->filePath(QStringLiteral("anonymous.csv"));
         Desk->ExportSelection(anonymous, {false, false, true, true});
         QVERIFY(exported.wait(20000));
-        const QByteArray rows = Bytes(anonymous);
+        const QByteArray rows = Contents(anonymous);
         QVERIFY(!rows.isEmpty() && !rows.contains("Иванова"));
         QCOMPARE(rows.count("\r\n"), 1 + 2 * Resource::StatementCount);
     }

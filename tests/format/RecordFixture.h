@@ -3,6 +3,17 @@
 #include "ExamModel.h"
 #include "Provenance.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// What a file holds, empty when it cannot be read.
+inline QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A record as it stands after `left` statements, with answers and times that differ by statement.
 inline TExamModel RecordAfter(int left, const std::string &code = "A-17")
 {

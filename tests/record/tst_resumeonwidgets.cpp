@@ -29,12 +29,6 @@ bool Write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // What the resume dialog lists, row by row, once it opens; then `pick` (a row, or -1 to cancel).
 struct DialogHand
 {
@@ -128,7 +122,7 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QVERIFY(Write(dir.filePath(QStringLiteral("20261221-100000_C-3.csv.partial")), "x\r\n"));
     QVERIFY(Write(dir.filePath(QStringLiteral("20261219-100000_D-4.csv")),
                   ResultsCsv::Text(RecordAfter(434, "D-4"), TestProvenance())));
-    const QByteArray interrupted = Bytes(picked);
+    const QByteArray interrupted = Contents(picked);
 
     TResultsFile results(dir.path(), TestProvenance(), QString());
     WindowRig rig(&results);
@@ -167,7 +161,7 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QCOMPARE(rig.Stage(), stFinished);
     results.Wait();
 
-    const QByteArray finished = Bytes(dir.filePath(QStringLiteral("20261222-090507_A-17.csv")));
+    const QByteArray finished = Contents(dir.filePath(QStringLiteral("20261222-090507_A-17.csv")));
     QVERIFY(!QFile::exists(picked));
     QVERIFY(finished.startsWith(interrupted));
     QCOMPARE(finished.count("\r\n"), Resource::StatementCount + 1);
@@ -207,7 +201,7 @@ void TestResumeOnWidgets::menu_cancelOrRefusalLeavesTheStartScreen()
              qPrintable(errors.Texts[0]));
     QCOMPARE(rig.Stage(), stStart);
     QCOMPARE(rig.Desktop.Menu(), QStringList({About, Resume}));
-    QCOMPARE(Bytes(partial), text);
+    QCOMPARE(Contents(partial), text);
 }
 
 QTEST_MAIN(TestResumeOnWidgets)

@@ -19,12 +19,6 @@ namespace {
 const char *const Key = "key;Ключ проверки\nversion;3\nscale;A;Первая\nyes;A;2 4 6\nno;A;1\n"
                         "norm;A;female;;2;1\nnorm;A;male;;3;1\n";
 
-QByteArray Contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool Write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

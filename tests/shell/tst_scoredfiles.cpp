@@ -16,12 +16,6 @@ namespace {
 const char *const Key = "key;Ключ проверки\nversion;3\nscale;A;Первая\nyes;A;2 4 6\nno;A;1\n"
                         "norm;A;female;;2;1\n";
 
-QByteArray Contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The scores and the report as copies of the record: made on the writer thread once the record

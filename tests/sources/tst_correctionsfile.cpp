@@ -22,12 +22,6 @@ TCorrection Made(TField field, const QString &old, const QString &now)
             QStringLiteral("ошибка при регистрации")};
 }
 
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestCorrectionsFile : public QObject
@@ -48,7 +42,7 @@ private slots:
     // and the file belongs to the examination, not to how far it has got.
     void keepsEveryCorrectionBesideTheRecord()
     {
-        const QByteArray record = Bytes(Record);
+        const QByteArray record = Contents(Record);
         QCOMPARE(
             CorrectionsFile::Append(
                 Record, Model, Made(TField::Sex, QStringLiteral("female"), QStringLiteral("male"))),
@@ -57,7 +51,7 @@ private slots:
             CorrectionsFile::Append(
                 Record, Model, Made(TField::Code, QStringLiteral("A-17"), QStringLiteral("A-71"))),
             QString());
-        QCOMPARE(Bytes(Record), record);
+        QCOMPARE(Contents(Record), record);
         const QString finished = Record.chopped(QStringLiteral(".partial").size());
         QCOMPARE(CorrectionsFile::PathFor(finished), CorrectionsFile::PathFor(Record));
         QVERIFY(QFileInfo(CorrectionsFile::PathFor(Record))
@@ -109,7 +103,7 @@ private slots:
         QVERIFY2(why.contains(QStringLiteral("повреждён")) &&
                      why.contains(QStringLiteral("строка 2")),
                  qPrintable(why));
-        QCOMPARE(Bytes(path), damaged);
+        QCOMPARE(Contents(path), damaged);
     }
 
     // Two desks correcting one record at once: neither loses the other's correction.
