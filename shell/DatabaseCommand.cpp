@@ -18,12 +18,6 @@ namespace {
 const QString SetupOption = QStringLiteral("--db-setup");
 const QString ImportOption = QStringLiteral("--db-import");
 
-int Misused(std::ostream &error, const QString &why)
-{
-    error << "tirvane: " << why.toStdString() << '\n' << Headless::HelpHint << std::endl;
-    return StudyExport::Refused;
-}
-
 int Unreachable(std::ostream &error, const TFailures &faults)
 {
     error << "tirvane: " << Failures::OnOneLine(faults).toStdString() << std::endl;
@@ -51,7 +45,7 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
     listing.Recursive = true;
     const TOutcome<QStringList> files = RecordFiles::Named(inputs, listing);
     if (!files) {
-        return Misused(error, Failures::OnOneLine(files.Failures()));
+        return Headless::Misused(error, Failures::OnOneLine(files.Failures()));
     }
     // Each record is its own transaction, as a station's is; a load of thousands need not wait
     // for the server's disk at each one. A crash of the server loses at most the last moment's
@@ -108,20 +102,21 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     const QString &command = arguments[1];
     const QStringList operands = arguments.mid(2);
     if (operands.isEmpty() || (command == SetupOption && operands.size() != 1)) {
-        return Misused(error,
-                       command == SetupOption
-                           ? QStringLiteral("после %1 нужна одна строка подключения").arg(command)
-                           : QStringLiteral("после %1 нужны строка подключения и хотя бы "
-                                            "одна запись или папка с записями")
-                                 .arg(command));
+        return Headless::Misused(
+            error, command == SetupOption
+                       ? QStringLiteral("после %1 нужна одна строка подключения").arg(command)
+                       : QStringLiteral("после %1 нужны строка подключения и хотя бы "
+                                        "одна запись или папка с записями")
+                             .arg(command));
     }
     if (command == ImportOption && operands.size() < 2) {
-        return Misused(error, QStringLiteral("после %1 нужна хотя бы одна запись или папка с "
-                                             "записями")
-                                  .arg(command));
+        return Headless::Misused(error,
+                                 QStringLiteral("после %1 нужна хотя бы одна запись или папка с "
+                                                "записями")
+                                     .arg(command));
     }
     if (const TFailures faults = TDatabase::Check(operands.first()); !faults.empty()) {
-        return Misused(error, Failures::OnOneLine(faults));
+        return Headless::Misused(error, Failures::OnOneLine(faults));
     }
     TOutcome<TDatabase> database = TDatabase::Open(operands.first());
     if (!database) {

@@ -21,12 +21,6 @@ const QString StatementsOption = QStringLiteral("--statements");
 const QString ScalesOption = QStringLiteral("--scales");
 const QString DatabaseOption = QStringLiteral("--database");
 
-int Misused(std::ostream &error, const QString &why)
-{
-    error << "tirvane: " << why.toStdString() << '\n' << Headless::HelpHint << std::endl;
-    return StudyExport::Refused;
-}
-
 } // namespace
 
 bool Named(const QStringList &arguments)
@@ -70,45 +64,47 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
             request.Shape.Long = true;
         } else if (const auto given = OptionValue(Option, arguments, i, missing)) {
             if (given->isEmpty()) {
-                return Misused(error,
-                               QStringLiteral("после %1 нужно имя файла таблицы").arg(Option));
+                return Headless::Misused(
+                    error, QStringLiteral("после %1 нужно имя файла таблицы").arg(Option));
             }
             if (target) {
-                return Misused(error, QStringLiteral("%1 дан дважды").arg(Option));
+                return Headless::Misused(error, QStringLiteral("%1 дан дважды").arg(Option));
             }
             target = given;
         } else if (const auto given = OptionValue(StatementsOption, arguments, i, missing)) {
             if (given->isEmpty()) {
-                return Misused(error,
-                               QStringLiteral("после %1 нужно значение").arg(StatementsOption));
+                return Headless::Misused(
+                    error, QStringLiteral("после %1 нужно значение").arg(StatementsOption));
             }
             statements = *given;
         } else if (const auto given = OptionValue(DatabaseOption, arguments, i, missing)) {
             if (given->isEmpty()) {
-                return Misused(
+                return Headless::Misused(
                     error, QStringLiteral("после %1 нужна строка подключения").arg(DatabaseOption));
             }
             database = *given;
         } else if (const auto given = OptionValue(ScalesOption, arguments, i, missing)) {
             if (given->isEmpty()) {
-                return Misused(error, QStringLiteral("после %1 нужно значение").arg(ScalesOption));
+                return Headless::Misused(
+                    error, QStringLiteral("после %1 нужно значение").arg(ScalesOption));
             }
             scales = *given;
         } else {
-            return Misused(
+            return Headless::Misused(
                 error, QStringLiteral("неизвестный параметр «%1» для %2").arg(argument, Option));
         }
     }
     if (!database.isEmpty() && !request.Inputs.isEmpty()) {
-        return Misused(error, QStringLiteral("%1 берёт записи из базы данных: файлы и папки с ним "
-                                             "не даются")
-                                  .arg(DatabaseOption));
+        return Headless::Misused(
+            error, QStringLiteral("%1 берёт записи из базы данных: файлы и папки с ним "
+                                  "не даются")
+                       .arg(DatabaseOption));
     }
     // The store's records, read one at a time over one connection that lasts the export.
     std::optional<TDatabase> store;
     if (!database.isEmpty()) {
         if (const TFailures faults = TDatabase::Check(database); !faults.empty()) {
-            return Misused(error, Failures::OnOneLine(faults));
+            return Headless::Misused(error, Failures::OnOneLine(faults));
         }
         TOutcome<TDatabase> opened = TDatabase::Open(database);
         TOutcome<std::vector<StoreRecords::THeld>> held =
@@ -130,14 +126,16 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         request.Source = std::move(source);
     }
     if (request.Inputs.isEmpty() && !request.Source) {
-        return Misused(error, QStringLiteral("после %1 ТАБЛИЦА нужна хотя бы одна запись или "
-                                             "папка с записями")
-                                  .arg(Option));
+        return Headless::Misused(error,
+                                 QStringLiteral("после %1 ТАБЛИЦА нужна хотя бы одна запись или "
+                                                "папка с записями")
+                                     .arg(Option));
     }
     if (request.Shape.Long && !scales.isEmpty()) {
-        return Misused(error, QStringLiteral("%1 не сочетается с --long: баллы идут по строке на "
-                                             "обследование, а не на утверждение")
-                                  .arg(ScalesOption));
+        return Headless::Misused(
+            error, QStringLiteral("%1 не сочетается с --long: баллы идут по строке на "
+                                  "обследование, а не на утверждение")
+                       .arg(ScalesOption));
     }
     request.Out = *target;
 

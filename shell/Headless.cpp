@@ -10,6 +10,12 @@ namespace Headless {
 const char *const HelpHint =
     "По команде «tirvane --help» можно получить дополнительную информацию.";
 
+int Misused(std::ostream &error, const QString &why)
+{
+    error << "tirvane: " << why.toStdString() << '\n' << HelpHint << std::endl;
+    return 2;
+}
+
 std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
 {
     if (ExportCommand::Named(arguments)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 #include <optional>
 #include <ostream>
@@ -15,5 +16,9 @@ std::optional<int> Run(const QStringList &arguments, std::ostream &out, std::ost
 
 // The line after a misused command line that says where to look.
 extern const char *const HelpHint;
+
+// Tells on error why a headless command's line is misused, then where to look; the exit status
+// for it, 2.
+int Misused(std::ostream &error, const QString &why);
 
 } // namespace Headless
