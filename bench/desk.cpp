@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_desk KEY FOLDER cold|warm|open|rescore [INDEX]\n");
         return 2;
     }
-    const Scoring::TKeyFile file = Scoring::LoadScaleKey(args[1].toStdString());
+    const Scoring::TKeyFile file = Scoring::LoadScaleKey(args[1]);
     if (!file.Faults.empty()) {
         std::fprintf(stderr, "the key is refused\n");
         return 2;

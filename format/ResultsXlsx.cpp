@@ -1,5 +1,6 @@
 #include "ResultsXlsx.h"
 
+#include "ModelText.h"
 #include "ResultsCsv.h"
 #include "XlsxBook.h"
 
@@ -29,10 +30,10 @@ void WriteAnswers(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
     sheet.Width(9, 13, 20);
     sheet.Width(14, 14, 20);
 
-    const QString code = QString::fromStdString(model.SubjectCode);
-    const QString name = QString::fromStdString(model.SubjectName);
+    const QString code = ModelText::SubjectCode(model);
+    const QString name = ModelText::SubjectName(model);
     const QString sex = ResultsCsv::Sex(model.SubjectSex);
-    const QString examinationId = QString::fromStdString(model.ExaminationId);
+    const QString examinationId = ModelText::ExaminationId(model);
     for (int n = 1; n <= model.StatementsAnswered(); ++n) {
         const auto row = static_cast<lxw_row_t>(n);
         const TResponse &response = model.Responses[n];
@@ -87,8 +88,8 @@ void WriteDetails(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
              ResultsCsv::UtcOffset(at.UtcOffsetMinutes));
     };
 
-    text("subject_code", QString::fromStdString(model.SubjectCode));
-    text("subject_name", QString::fromStdString(model.SubjectName));
+    text("subject_code", ModelText::SubjectCode(model));
+    text("subject_name", ModelText::SubjectName(model));
     text("sex", ResultsCsv::Sex(model.SubjectSex));
     sheet.Text(row, 0, QStringLiteral("birth_date"));
     if (model.BirthDate) {
@@ -97,7 +98,7 @@ void WriteDetails(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
     ++row;
     time("started_at", model.StartedAt);
     time("finished_at", model.FinishedAt);
-    text("examination_id", QString::fromStdString(model.ExaminationId));
+    text("examination_id", ModelText::ExaminationId(model));
     text("program_version", provenance.ProgramVersion);
     text("statements_source", provenance.StatementsSource);
     text("statements_sha256", provenance.StatementsSha256);

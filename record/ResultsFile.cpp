@@ -1,5 +1,7 @@
 #include "ResultsFile.h"
 
+#include "Counted.h"
+#include "ModelText.h"
 #include "RecordFiles.h"
 #include "RecordFolder.h"
 #include "RecordName.h"
@@ -33,8 +35,8 @@ ResultsCsv::TRecord ReadUnfinished(const QString &path)
     // What registration never lets through: going on would grow the record past what it can be,
     // and it could be read back no more.
     if (left > 0 && record.Faults.empty()) {
-        const auto tooLong = [&](const std::string &field, int cap, const char *what) {
-            if (QString::fromStdString(field).size() > cap) {
+        const auto tooLong = [&](const QString &field, int cap, const char *what) {
+            if (field.size() > cap) {
                 record.Faults.push_back(
                     {QStringLiteral("%1 длиннее %2 знаков: столько при регистрации не ввести")
                          .arg(QString::fromUtf8(what))
@@ -42,15 +44,14 @@ ResultsCsv::TRecord ReadUnfinished(const QString &path)
                      2});
             }
         };
-        tooLong(record.Model.SubjectCode, MaxSubjectCodeLength, "код обследуемого");
-        tooLong(record.Model.SubjectName, MaxSubjectNameLength, "имя обследуемого");
+        tooLong(ModelText::SubjectCode(record.Model), MaxSubjectCodeLength, "код обследуемого");
+        tooLong(ModelText::SubjectName(record.Model), MaxSubjectNameLength, "имя обследуемого");
     }
     if (left == Resource::StatementCount) {
-        record.Faults.push_back(
-            {QStringLiteral("обследование уже закончено: ответы даны на все ") +
-                 QString::fromStdString(Resource::Counted(Resource::StatementCount, "утверждение",
-                                                          "утверждения", "утверждений")),
-             record.LastRowLine});
+        record.Faults.push_back({QStringLiteral("обследование уже закончено: ответы даны на все ") +
+                                     Resource::Counted(Resource::StatementCount, "утверждение",
+                                                       "утверждения", "утверждений"),
+                                 record.LastRowLine});
     }
     if (!record.Faults.empty()) {
         record.Text.clear();
@@ -100,9 +101,9 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     }
     // One examination is offered once, and never once it is finished: where it went on in the
     // fallback folder, or else the copy here that holds the most answers.
-    const std::map<std::string, RecordFolder::TExaminationFiles> here =
+    const std::map<QString, RecordFolder::TExaminationFiles> here =
         RecordFolder::ByExamination(folder);
-    const std::map<std::string, RecordFolder::TExaminationFiles> elsewhere =
+    const std::map<QString, RecordFolder::TExaminationFiles> elsewhere =
         RecordFolder::ByExamination(fallback);
     for (TUnfinished &unfinished : found) {
         if (!unfinished.Record.Faults.empty() || !unfinished.Unavailable.isEmpty()) {
@@ -220,7 +221,7 @@ void TResultsFile::Begin(const TExamModel &model)
         CsvRows = 0;
         ResultsCsv::Append(model, Provenance, Csv, CsvRows);
         // The name follows the F1 that starts the test, not an earlier one that failed.
-        StartBase = RecordName::Base(model.StartedAt, model.SubjectCode);
+        StartBase = RecordName::Base(model.StartedAt, ModelText::SubjectCode(model));
     }
     Starting = true;
 }

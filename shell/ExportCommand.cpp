@@ -141,7 +141,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
 
     request.KnownStatements.push_back(Resource::Statements());
     if (!statements.isEmpty()) {
-        Resource::TStatementFile file = Resource::LoadStatements(statements.toStdString());
+        Resource::TStatementFile file = Resource::LoadStatements(statements);
         if (!file.Faults.empty()) {
             error << "tirvane: файл утверждений не принят: "
                   << QDir::toNativeSeparators(statements).toStdString() << "\n"
@@ -151,7 +151,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         request.KnownStatements.push_back(std::move(file.Statements));
     }
     if (!scales.isEmpty()) {
-        const Scoring::TKeyFile key = Scoring::LoadScaleKey(scales.toStdString());
+        const Scoring::TKeyFile key = Scoring::LoadScaleKey(scales);
         if (!key.Faults.empty()) {
             error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales).toStdString()
                   << "\n"

@@ -42,7 +42,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
               << Headless::HelpHint << std::endl;
         return ExitRefused;
     }
-    const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first().toStdString());
+    const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first());
     if (!key.Faults.empty()) {
         error << "Файл ключа не принят: " << Native(operands.first()).toStdString() << '\n'
               << Failures::Described(key.Faults).toStdString() << std::endl;

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Console.h"
+#include "Counted.h"
 #include "Desktop.h"
 #include "Headless.h"
 #include "Platform.h"
@@ -70,8 +71,8 @@ int Refuse(int &argc, char *argv[], const QString &why)
         box.setText(lines.first(MaxShownLines - 1).join(QLatin1Char('\n')) +
                     QStringLiteral("\n… и ещё %1. Полный список откроет кнопка «Показать "
                                    "подробности...».\n")
-                        .arg(QString::fromStdString(Resource::Counted(
-                            int(lines.size() - MaxShownLines), "ошибка", "ошибки", "ошибок"))) +
+                        .arg(Resource::Counted(int(lines.size() - MaxShownLines), "ошибка",
+                                               "ошибки", "ошибок")) +
                     lines.last());
         box.setDetailedText(why);
     }

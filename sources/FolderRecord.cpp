@@ -2,6 +2,7 @@
 
 #include "CorrectionsFile.h"
 #include "Indicators.h"
+#include "ModelText.h"
 #include "Profile.h"
 #include "RecordFiles.h"
 #include "RecordLock.h"
@@ -69,8 +70,8 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
         return row;
     }
     const TExamModel &m = record.Model;
-    row.Code = QString::fromStdString(m.SubjectCode);
-    row.Name = QString::fromStdString(m.SubjectName);
+    row.Code = ModelText::SubjectCode(m);
+    row.Name = ModelText::SubjectName(m);
     row.Sex = m.SubjectSex;
     row.BirthDate = m.BirthDate;
     if (m.BirthDate) {
@@ -88,7 +89,7 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
     const bool finished = !RecordName::FinalStem(QFileInfo(path).fileName()).isEmpty() &&
                           row.Answered == Resource::StatementCount;
     row.Status = finished ? TExamRow::TStatus::Finished : TExamRow::TStatus::Interrupted;
-    row.ExaminationId = QString::fromStdString(m.ExaminationId);
+    row.ExaminationId = ModelText::ExaminationId(m);
     row.StatementsSha256 = record.StatementsSha256;
     row.Corrected = exam.Corrected();
     row.CorrectionsFault = exam.CorrectionsFault;
@@ -99,19 +100,18 @@ std::optional<TExamRow::TScores> Scores(const TOpenedExam &exam, const Scoring::
 {
     const ResultsCsv::TRecord &record = exam.Record;
     if (!record.Faults.empty() || record.Model.StatementsAnswered() < Resource::StatementCount ||
-        (!key.StatementsSha256.empty() &&
-         record.StatementsSha256 != QString::fromStdString(key.StatementsSha256))) {
+        (!key.StatementsSha256.isEmpty() && record.StatementsSha256 != key.StatementsSha256)) {
         return std::nullopt;
     }
     const Scoring::TProfile profile = Scoring::Score(record.Model, key);
     TExamRow::TScores scores;
-    scores.KeySha256 = QString::fromStdString(key.Sha256);
+    scores.KeySha256 = key.Sha256;
     for (const Scoring::TScaleScore &scale : profile.Scales) {
         scores.T.push_back(scale.T);
     }
     for (const Scoring::TIndicator &indicator : profile.Indicators) {
         if (indicator.Flagged) {
-            scores.Flagged << QString::fromStdString(indicator.Name);
+            scores.Flagged << indicator.Name;
         }
     }
     return scores;

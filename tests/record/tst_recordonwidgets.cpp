@@ -1,4 +1,5 @@
 #include "ModalCatcher.h"
+#include "ModelText.h"
 #include "RecordFixture.h"
 #include "ResultsFile.h"
 #include "WindowRig.h"
@@ -193,9 +194,8 @@ void TestRecordOnWidgets::registration_capsTheCodeAndTheName()
     WindowRig::Click(rig.Find("BtnEnter"));
     QCOMPARE(rig.Stage(), stInstruction);
     const TExamModel &m = rig.Form.Examination().Model();
-    QCOMPARE(QString::fromStdString(m.SubjectCode), QString(MaxSubjectCodeLength, QChar(0x0416)));
-    QCOMPARE(QString::fromStdString(m.SubjectName),
-             QString(MaxSubjectNameLength, QLatin1Char('x')));
+    QCOMPARE(ModelText::SubjectCode(m), QString(MaxSubjectCodeLength, QChar(0x0416)));
+    QCOMPARE(ModelText::SubjectName(m), QString(MaxSubjectNameLength, QLatin1Char('x')));
 }
 
 QTEST_MAIN(TestRecordOnWidgets)

@@ -1,0 +1,35 @@
+#include "ModelText.h"
+
+namespace ModelText {
+
+QString SubjectCode(const TExamModel &model)
+{
+    return QString::fromStdString(model.SubjectCode);
+}
+
+QString SubjectName(const TExamModel &model)
+{
+    return QString::fromStdString(model.SubjectName);
+}
+
+QString ExaminationId(const TExamModel &model)
+{
+    return QString::fromStdString(model.ExaminationId);
+}
+
+void SetSubjectCode(TExamModel &model, const QString &code)
+{
+    model.SubjectCode = code.toStdString();
+}
+
+void SetSubjectName(TExamModel &model, const QString &name)
+{
+    model.SubjectName = name.toStdString();
+}
+
+void SetExaminationId(TExamModel &model, const QString &id)
+{
+    model.ExaminationId = id.toStdString();
+}
+
+} // namespace ModelText
