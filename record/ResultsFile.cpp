@@ -120,19 +120,17 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     return found;
 }
 
-bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::string &error)
+TOutcome<TExamModel> TResultsFile::Continue(const QString &path)
 {
     const QFileInfo info(path);
     const QString stem = RecordName::PartialStem(info.fileName());
     if (stem.isEmpty()) {
-        error = RecordWording::NotUnfinished(path).toStdString();
-        return false;
+        return TFailure(RecordWording::NotUnfinished(path));
     }
     const QString final = info.dir().filePath(RecordName::Final(stem));
     // A finished record whose unfinished copy could not be removed: going on would overwrite it.
     if (QFileInfo::exists(final)) {
-        error = RecordWording::FinishedBeside(path, final).toStdString();
-        return false;
+        return TFailure(RecordWording::FinishedBeside(path, final));
     }
     // Taken before the record is read, so that nobody writes it meanwhile. Where no lock can be
     // made (a folder that may no longer be written), the record goes on to the fallback folder.
@@ -143,28 +141,22 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
         lock = TRecordLock::Take(info.absolutePath(), stem);
     }
     if (lock.HeldElsewhere()) {
-        error = RecordWording::HeldElsewhere(path).toStdString();
-        return false;
+        return TFailure(RecordWording::HeldElsewhere(path));
     }
     ResultsCsv::TRecord record = ReadUnfinished(path);
     if (!record.Faults.empty()) {
-        error = RecordWording::Faulty(path, record.Faults).toStdString();
-        return false;
+        return TFailure(RecordWording::Faulty(path, record.Faults));
     }
     if (const RecordFolder::TGoneOn there =
             RecordFolder::GoneOn(path, record, RecordFolder::ByExamination(info.absolutePath()),
                                  RecordFolder::ByExamination(State.FallbackFolder));
         !there.Path.isEmpty()) {
-        error = (there.Finished ? RecordWording::FinishedAlready(path, there.Path)
-                                : RecordWording::ElsewhereAlready(path, there.Path))
-                    .toStdString();
-        return false;
+        return TFailure(there.Finished ? RecordWording::FinishedAlready(path, there.Path)
+                                       : RecordWording::ElsewhereAlready(path, there.Path));
     }
     if (record.StatementsSha256 != Provenance.StatementsSha256) {
-        error = RecordWording::OtherStatements(path, Provenance.StatementsSource,
-                                               record.StatementsSource)
-                    .toStdString();
-        return false;
+        return TFailure(RecordWording::OtherStatements(path, Provenance.StatementsSource,
+                                               record.StatementsSource));
     }
     // What its own writes left when the program was stopped in one: nobody else clears them while
     // it goes on here.
@@ -175,8 +167,7 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
     ReadRows = CsvRows = record.Model.StatementsAnswered();
     CurrentPath = State.SavedPath = info.absoluteFilePath();
     State.SavedRows = CsvRows;
-    restored = record.Model;
-    return true;
+    return record.Model;
 }
 
 std::function<QString()> TResultsFile::InterruptedFinisher() const

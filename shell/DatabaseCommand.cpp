@@ -7,6 +7,7 @@
 #include "RecordUpload.h"
 #include "Schema.h"
 #include "StudyExport.h"
+#include "Console.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ const QString ImportOption = QStringLiteral("--db-import");
 
 int Unreachable(std::ostream &error, const TFailures &faults)
 {
-    error << "tirvane: " << Failures::OnOneLine(faults).toStdString() << std::endl;
+    error << "tirvane: " << Failures::OnOneLine(faults) << std::endl;
     return StudyExport::NotWritten;
 }
 
@@ -58,7 +59,7 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
     int held = 0;
     int skipped = 0;
     for (const QString &file : *files) {
-        const std::string shown = QDir::toNativeSeparators(file).toStdString();
+        const QString shown = QDir::toNativeSeparators(file);
         const TOutcome<QByteArray> bytes = RecordFiles::Bytes(file);
         const TOutcome<RecordUpload::TAnswer> answer =
             bytes ? RecordUpload::Put(database, *bytes,
@@ -71,7 +72,7 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
         if (!answer) {
             ++skipped;
             out << "пропущена: " << shown << ": "
-                << Failures::OnOneLine(answer.Failures()).toStdString() << '\n';
+                << Failures::OnOneLine(answer.Failures()) << '\n';
         } else if (*answer == RecordUpload::TAnswer::Conflict) {
             ++skipped;
             out << "пропущена: " << shown

@@ -7,6 +7,7 @@
 #include "StatementFile.h"
 #include "StoreRecords.h"
 #include "StudyExport.h"
+#include "Console.h"
 
 #include <QDir>
 #include <map>
@@ -110,7 +111,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         TOutcome<std::vector<StoreRecords::THeld>> held =
             opened ? StoreRecords::List(opened.Value()) : opened.Failures();
         if (!held) {
-            error << "tirvane: " << Failures::OnOneLine(held.Failures()).toStdString() << std::endl;
+            error << "tirvane: " << Failures::OnOneLine(held.Failures()) << std::endl;
             return StudyExport::NotWritten;
         }
         store = std::move(opened.Value());
@@ -144,8 +145,8 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         Resource::TStatementFile file = Resource::LoadStatements(statements);
         if (!file.Faults.empty()) {
             error << "tirvane: файл утверждений не принят: "
-                  << QDir::toNativeSeparators(statements).toStdString() << "\n"
-                  << Failures::Described(file.Faults).toStdString() << std::endl;
+                  << QDir::toNativeSeparators(statements) << "\n"
+                  << Failures::Described(file.Faults) << std::endl;
             return StudyExport::Refused;
         }
         request.KnownStatements.push_back(std::move(file.Statements));
@@ -153,9 +154,9 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     if (!scales.isEmpty()) {
         const Scoring::TKeyFile key = Scoring::LoadScaleKey(scales);
         if (!key.Faults.empty()) {
-            error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales).toStdString()
+            error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales)
                   << "\n"
-                  << Failures::Described(key.Faults).toStdString() << std::endl;
+                  << Failures::Described(key.Faults) << std::endl;
             return StudyExport::Refused;
         }
         request.ScoreColumns = ExportScores::Columns(key.Key);
@@ -164,11 +165,11 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
 
     const StudyExport::TResult result = StudyExport::Run(request);
     for (const QString &line : result.Lines) {
-        out << line.toStdString() << '\n';
+        out << line << '\n';
     }
     out.flush();
     if (!result.Refusal.isEmpty()) {
-        error << "tirvane: " << result.Refusal.toStdString() << std::endl;
+        error << "tirvane: " << result.Refusal << std::endl;
     }
     return result.Status;
 }

@@ -9,6 +9,7 @@
 #include "ScaleKey.h"
 #include "ScoreRecord.h"
 #include "SystemError.h"
+#include "Console.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,13 +45,13 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     }
     const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first());
     if (!key.Faults.empty()) {
-        error << "Файл ключа не принят: " << Native(operands.first()).toStdString() << '\n'
-              << Failures::Described(key.Faults).toStdString() << std::endl;
+        error << "Файл ключа не принят: " << Native(operands.first()) << '\n'
+              << Failures::Described(key.Faults) << std::endl;
         return ExitRefused;
     }
     const TOutcome<QStringList> named = RecordFiles::Named(operands.mid(1), {});
     if (!named) {
-        error << "tirvane: " << named.Failure().Message.toStdString() << std::endl;
+        error << "tirvane: " << named.Failure().Message << std::endl;
         return ExitRefused;
     }
     const QStringList &records = *named;
@@ -70,7 +71,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         if (!ScoreRecord::Score(record, key.Key, told)) {
             status = ExitNotAll;
         }
-        out << Native(record).toStdString() << ": " << told.toStdString() << std::endl;
+        out << Native(record) << ": " << told << std::endl;
     }
     return status;
 }
