@@ -4,7 +4,7 @@
 #include "AtomicFile.h"
 #include "CorrectionDialog.h"
 #include "Counted.h"
-#include "ModelText.h"
+#include "ExamText.h"
 #include "ProfileReport.h"
 
 #include <QDialog>
@@ -152,7 +152,7 @@ void TExamWindow::Show()
     PrintButton->setEnabled(Current.Profile.has_value() && !Printer.isRunning());
     PdfButton->setEnabled(Current.Profile.has_value());
     CorrectButton->setEnabled(readable);
-    setWindowTitle(QStringLiteral("%1 — %2").arg(ModelText::SubjectCode(exam.Record.Model),
+    setWindowTitle(QStringLiteral("%1 — %2").arg(ExamText::SubjectCode(exam.Record.Model),
                                                  QDir::toNativeSeparators(ExamPath)));
     emit Loaded();
 }
@@ -176,7 +176,7 @@ void TExamWindow::Print()
     printer->setFullPage(true);
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setDocName(
-        QStringLiteral("Профиль %1").arg(ModelText::SubjectCode(Current.Exam.Record.Model)));
+        QStringLiteral("Профиль %1").arg(ExamText::SubjectCode(Current.Exam.Record.Model)));
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("printDialog"));
     if (dialog.exec() == QDialog::Accepted) {
@@ -205,7 +205,7 @@ QString TExamWindow::SaveReportPdf(const QString &path) const
 void TExamWindow::SavePdf()
 {
     const QString suggested = QFileInfo(ExamPath).dir().filePath(
-        ModelText::SubjectCode(Current.Exam.Record.Model) + QStringLiteral(".pdf"));
+        ExamText::SubjectCode(Current.Exam.Record.Model) + QStringLiteral(".pdf"));
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить отчёт"),
                                                       suggested, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) {

@@ -1,7 +1,7 @@
 #include "Study.h"
 
 #include "Counted.h"
-#include "ModelText.h"
+#include "ExamText.h"
 #include "ResultsCsv.h"
 
 #include <QCryptographicHash>
@@ -29,9 +29,9 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
 {
     const TExamModel &m = record.Model;
     TStudyRow row;
-    row.ExaminationId = ModelText::ExaminationId(m);
-    row.SubjectCode = ModelText::SubjectCode(m);
-    row.SubjectName = ModelText::SubjectName(m);
+    row.ExaminationId = ExamText::ExaminationId(m);
+    row.SubjectCode = ExamText::SubjectCode(m);
+    row.SubjectName = ExamText::SubjectName(m);
     row.Sex = ResultsCsv::Sex(m.SubjectSex);
     row.BirthDate = m.BirthDate;
     row.StartedAt = m.StartedAt;

@@ -1,6 +1,6 @@
 #include "CorrectionsCsv.h"
 
-#include "ModelText.h"
+#include "ExamText.h"
 #include "ResultsCsv.h"
 
 #include <QDate>
@@ -167,9 +167,9 @@ QString Value(TField field, const TExamModel &model)
     case TField::BirthDate:
         return model.BirthDate ? ResultsCsv::IsoDate(*model.BirthDate) : QString();
     case TField::Code:
-        return ModelText::SubjectCode(model);
+        return ExamText::SubjectCode(model);
     case TField::Name:
-        return ModelText::SubjectName(model);
+        return ExamText::SubjectName(model);
     }
     return {};
 }
@@ -287,10 +287,10 @@ TFailures Apply(const std::vector<TCorrection> &corrections, TExamModel &model)
             corrected.BirthDate = c.New.isEmpty() ? std::nullopt : DateOf(c.New);
             break;
         case TField::Code:
-            ModelText::SetSubjectCode(corrected, c.New);
+            ExamText::SetSubjectCode(corrected, c.New);
             break;
         case TField::Name:
-            ModelText::SetSubjectName(corrected, c.New);
+            ExamText::SetSubjectName(corrected, c.New);
             break;
         }
     }

@@ -1,7 +1,7 @@
 #include "ResultsCsv.h"
 
 #include "Counted.h"
-#include "ModelText.h"
+#include "ExamText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -138,11 +138,11 @@ void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &
     }
     // The subject's and the provenance columns are the same on every row.
     const QString subject =
-        Field(ModelText::SubjectCode(model)) + QLatin1Char(',') +
-        Field(ModelText::SubjectName(model)) + QLatin1Char(',') + Sex(model.SubjectSex) +
+        Field(ExamText::SubjectCode(model)) + QLatin1Char(',') +
+        Field(ExamText::SubjectName(model)) + QLatin1Char(',') + Sex(model.SubjectSex) +
         QLatin1Char(',') + (model.BirthDate ? IsoDate(*model.BirthDate) : QString()) +
         QLatin1Char(',') + IsoDateTime(model.StartedAt, false) + QLatin1Char(',');
-    const QString provenanceFields = QLatin1Char(',') + Field(ModelText::ExaminationId(model)) +
+    const QString provenanceFields = QLatin1Char(',') + Field(ExamText::ExaminationId(model)) +
                                      QLatin1Char(',') + Field(provenance.ProgramVersion) +
                                      QLatin1Char(',') + Field(provenance.StatementsSource) +
                                      QLatin1Char(',') + Field(provenance.StatementsSha256) +
@@ -443,12 +443,12 @@ TRecord Read(const QByteArray &bytes)
             const std::optional<std::int8_t> sex = SexOf(f[SexColumn]);
             const std::optional<TDate> birth = DateOf(f[BirthDate]);
             const std::optional<TLocalDateTime> started = DateTimeOf(f[StartedAt], false);
-            ModelText::SetSubjectCode(m, Unguarded(f[SubjectCode]));
-            ModelText::SetSubjectName(m, Unguarded(f[SubjectName]));
+            ExamText::SetSubjectCode(m, Unguarded(f[SubjectCode]));
+            ExamText::SetSubjectName(m, Unguarded(f[SubjectName]));
             m.SubjectSex = sex.value_or(-1);
             m.BirthDate = birth;
             m.StartedAt = started.value_or(TLocalDateTime{});
-            ModelText::SetExaminationId(m, Unguarded(f[ExaminationId]));
+            ExamText::SetExaminationId(m, Unguarded(f[ExaminationId]));
             record.StatementsSource = Unguarded(f[StatementsSource]);
             record.StatementsSha256 = Unguarded(f[StatementsSha256]);
             record.ProgramVersion = Unguarded(f[ProgramVersion]);

@@ -1,6 +1,6 @@
 #include "ResultsXlsx.h"
 
-#include "ModelText.h"
+#include "ExamText.h"
 #include "ResultsCsv.h"
 #include "XlsxBook.h"
 
@@ -30,10 +30,10 @@ void WriteAnswers(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
     sheet.Width(9, 13, 20);
     sheet.Width(14, 14, 20);
 
-    const QString code = ModelText::SubjectCode(model);
-    const QString name = ModelText::SubjectName(model);
+    const QString code = ExamText::SubjectCode(model);
+    const QString name = ExamText::SubjectName(model);
     const QString sex = ResultsCsv::Sex(model.SubjectSex);
-    const QString examinationId = ModelText::ExaminationId(model);
+    const QString examinationId = ExamText::ExaminationId(model);
     for (int n = 1; n <= model.StatementsAnswered(); ++n) {
         const auto row = static_cast<lxw_row_t>(n);
         const TResponse &response = model.Responses[n];
@@ -88,8 +88,8 @@ void WriteDetails(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
              ResultsCsv::UtcOffset(at.UtcOffsetMinutes));
     };
 
-    text("subject_code", ModelText::SubjectCode(model));
-    text("subject_name", ModelText::SubjectName(model));
+    text("subject_code", ExamText::SubjectCode(model));
+    text("subject_name", ExamText::SubjectName(model));
     text("sex", ResultsCsv::Sex(model.SubjectSex));
     sheet.Text(row, 0, QStringLiteral("birth_date"));
     if (model.BirthDate) {
@@ -98,7 +98,7 @@ void WriteDetails(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
     ++row;
     time("started_at", model.StartedAt);
     time("finished_at", model.FinishedAt);
-    text("examination_id", ModelText::ExaminationId(model));
+    text("examination_id", ExamText::ExaminationId(model));
     text("program_version", provenance.ProgramVersion);
     text("statements_source", provenance.StatementsSource);
     text("statements_sha256", provenance.StatementsSha256);

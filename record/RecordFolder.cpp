@@ -1,7 +1,7 @@
 #include "RecordFolder.h"
 
 #include "AtomicFile.h"
-#include "ModelText.h"
+#include "ExamText.h"
 #include "RecordFiles.h"
 #include "RecordLock.h"
 #include "RecordName.h"
@@ -22,7 +22,7 @@ bool SameFile(const QString &a, const QString &b)
 QString Examination(const ResultsCsv::TRecord &record)
 {
     const TExamModel &m = record.Model;
-    return ModelText::ExaminationId(m) + QLatin1Char('\n') + ModelText::SubjectCode(m) +
+    return ExamText::ExaminationId(m) + QLatin1Char('\n') + ExamText::SubjectCode(m) +
            QLatin1Char('\n') + ResultsCsv::IsoDateTime(m.StartedAt, false);
 }
 

@@ -1,7 +1,7 @@
 #include "ResultsFile.h"
 
 #include "Counted.h"
-#include "ModelText.h"
+#include "ExamText.h"
 #include "RecordFiles.h"
 #include "RecordFolder.h"
 #include "RecordName.h"
@@ -44,8 +44,8 @@ ResultsCsv::TRecord ReadUnfinished(const QString &path)
                      2});
             }
         };
-        tooLong(ModelText::SubjectCode(record.Model), MaxSubjectCodeLength, "код обследуемого");
-        tooLong(ModelText::SubjectName(record.Model), MaxSubjectNameLength, "имя обследуемого");
+        tooLong(ExamText::SubjectCode(record.Model), MaxSubjectCodeLength, "код обследуемого");
+        tooLong(ExamText::SubjectName(record.Model), MaxSubjectNameLength, "имя обследуемого");
     }
     if (left == Resource::StatementCount) {
         record.Faults.push_back({QStringLiteral("обследование уже закончено: ответы даны на все ") +
@@ -156,7 +156,7 @@ TOutcome<TExamModel> TResultsFile::Continue(const QString &path)
     }
     if (record.StatementsSha256 != Provenance.StatementsSha256) {
         return TFailure(RecordWording::OtherStatements(path, Provenance.StatementsSource,
-                                               record.StatementsSource));
+                                                       record.StatementsSource));
     }
     // What its own writes left when the program was stopped in one: nobody else clears them while
     // it goes on here.
@@ -212,7 +212,7 @@ void TResultsFile::Begin(const TExamModel &model)
         CsvRows = 0;
         ResultsCsv::Append(model, Provenance, Csv, CsvRows);
         // The name follows the F1 that starts the test, not an earlier one that failed.
-        StartBase = RecordName::Base(model.StartedAt, ModelText::SubjectCode(model));
+        StartBase = RecordName::Base(model.StartedAt, ExamText::SubjectCode(model));
     }
     Starting = true;
 }

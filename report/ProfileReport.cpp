@@ -1,7 +1,7 @@
 #include "ProfileReport.h"
 
+#include "ExamText.h"
 #include "GreyPng.h"
-#include "ModelText.h"
 #include "ReportPages.h"
 
 #include <QBuffer>
@@ -61,7 +61,7 @@ QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
                const TProvenance &provenance, QString &error, const TCorrections &corrections)
 {
     QByteArray bytes =
-        PdfOf(QStringLiteral("Профиль по шкалам: %1").arg(ModelText::SubjectCode(model)),
+        PdfOf(QStringLiteral("Профиль по шкалам: %1").arg(ExamText::SubjectCode(model)),
               QStringLiteral("Tirvane %1").arg(provenance.ProgramVersion),
               [&](QPagedPaintDevice &device) {
                   return Paint(device, profile, model, provenance, corrections);

@@ -1,8 +1,8 @@
 #include "ReportPages.h"
 
 #include "Counted.h"
+#include "ExamText.h"
 #include "Indicators.h"
-#include "ModelText.h"
 #include "ReportChart.h"
 #include "ReportSheet.h"
 
@@ -91,7 +91,7 @@ QStringList ProvenanceLines(const Scoring::TProfile &profile, const TExamModel &
             .arg(statements, provenance.StatementsSha256),
         QStringLiteral("Ключ: %1, версия %2, контрольная сумма %3")
             .arg(profile.KeyName, profile.KeyVersion, profile.KeySha256),
-        QStringLiteral("Идентификатор обследования: %1").arg(ModelText::ExaminationId(model)),
+        QStringLiteral("Идентификатор обследования: %1").arg(ExamText::ExaminationId(model)),
     };
     if (!profile.StatementsChecked) {
         lines.insert(3, QStringLiteral("Ключ не называет контрольную сумму утверждений, для "
@@ -160,9 +160,9 @@ public:
         } else if (Profile.BornAfterStart) {
             birth += QStringLiteral(" (позже начала обследования)");
         }
-        Field(Margin, y, QStringLiteral("Код обследуемого"), ModelText::SubjectCode(Model));
+        Field(Margin, y, QStringLiteral("Код обследуемого"), ExamText::SubjectCode(Model));
         Field(Margin + 90, y, QStringLiteral("Начало"), Shown(Model.StartedAt));
-        Field(Margin, y + 5, QStringLiteral("Фамилия, инициалы"), ModelText::SubjectName(Model));
+        Field(Margin, y + 5, QStringLiteral("Фамилия, инициалы"), ExamText::SubjectName(Model));
         Field(Margin + 90, y + 5, QStringLiteral("Продолжительность"), duration);
         Field(Margin, y + 10, QStringLiteral("Пол"), SexShown(Model.SubjectSex));
         Field(Margin + 90, y + 10, QStringLiteral("Без перерывов"), working);
@@ -290,7 +290,7 @@ public:
         Sheet.SetFont(7, false);
         const QRectF line(Margin, Bottom + 3, Width, 4);
         Sheet.Text(line, QStringLiteral("%1 · %2 · %3")
-                             .arg(ModelText::SubjectCode(Model), ModelText::SubjectName(Model),
+                             .arg(ExamText::SubjectCode(Model), ExamText::SubjectName(Model),
                                   DateShown(Model.StartedAt.Date)));
         Sheet.Text(line, QStringLiteral("Страница %1 из %2").arg(page + 1).arg(count),
                    Qt::AlignRight);

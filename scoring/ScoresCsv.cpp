@@ -1,6 +1,6 @@
 #include "ScoresCsv.h"
 
-#include "ModelText.h"
+#include "ExamText.h"
 #include "ResultsCsv.h"
 
 #include <QStringList>
@@ -29,7 +29,7 @@ QByteArray Bytes(const Scoring::TProfile &profile, const TExamModel &model,
         QStringLiteral("key_version"),
         QStringLiteral("key_sha256"),
     };
-    const QString provenanceFields = QLatin1Char(',') + Field(ModelText::ExaminationId(model)) +
+    const QString provenanceFields = QLatin1Char(',') + Field(ExamText::ExaminationId(model)) +
                                      QLatin1Char(',') + Field(provenance.StatementsSha256) +
                                      QLatin1Char(',') + Field(profile.KeyName) + QLatin1Char(',') +
                                      Field(profile.KeyVersion) + QLatin1Char(',') +

@@ -1,8 +1,8 @@
 #include "FolderRecord.h"
 
 #include "CorrectionsFile.h"
+#include "ExamText.h"
 #include "Indicators.h"
-#include "ModelText.h"
 #include "Profile.h"
 #include "RecordFiles.h"
 #include "RecordLock.h"
@@ -70,8 +70,8 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
         return row;
     }
     const TExamModel &m = record.Model;
-    row.Code = ModelText::SubjectCode(m);
-    row.Name = ModelText::SubjectName(m);
+    row.Code = ExamText::SubjectCode(m);
+    row.Name = ExamText::SubjectName(m);
     row.Sex = m.SubjectSex;
     row.BirthDate = m.BirthDate;
     if (m.BirthDate) {
@@ -89,7 +89,7 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
     const bool finished = !RecordName::FinalStem(QFileInfo(path).fileName()).isEmpty() &&
                           row.Answered == Resource::StatementCount;
     row.Status = finished ? TExamRow::TStatus::Finished : TExamRow::TStatus::Interrupted;
-    row.ExaminationId = ModelText::ExaminationId(m);
+    row.ExaminationId = ExamText::ExaminationId(m);
     row.StatementsSha256 = record.StatementsSha256;
     row.Corrected = exam.Corrected();
     row.CorrectionsFault = exam.CorrectionsFault;

@@ -1,6 +1,6 @@
 #include "Uploader.h"
 
-#include "ModelText.h"
+#include "ExamText.h"
 #include "RecordFiles.h"
 #include "RecordUpload.h"
 
@@ -124,9 +124,8 @@ void TUploader::CatchUp(std::unique_lock<std::mutex> &guard)
         if (head.Faults.empty() && !head.Model.ExaminationId.empty()) {
             const TOutcome<QByteArray> bytes = RecordFiles::Bytes(folder.filePath(name));
             if (bytes) {
-                held.push_back(
-                    {{ModelText::ExaminationId(head.Model), RecordUpload::Sha256(*bytes)},
-                     folder.filePath(name)});
+                held.push_back({{ExamText::ExaminationId(head.Model), RecordUpload::Sha256(*bytes)},
+                                folder.filePath(name)});
             }
         }
     }

@@ -1,4 +1,4 @@
-#include "ModelText.h"
+#include "ExamText.h"
 #include "RecordFixture.h"
 #include "ResultsCsv.h"
 
@@ -249,8 +249,8 @@ void TestResultsCsv::read_givesBackWhatWasWritten()
     QCOMPARE(record.StatementsSource, source);
     QCOMPARE(record.StatementsSha256, provenance.StatementsSha256);
     QCOMPARE(m.ExaminationId, written.ExaminationId);
-    QCOMPARE(ModelText::SubjectCode(m), code);
-    QCOMPARE(ModelText::SubjectName(m), name);
+    QCOMPARE(ExamText::SubjectCode(m), code);
+    QCOMPARE(ExamText::SubjectName(m), name);
     QCOMPARE(m.SubjectSex, written.SubjectSex);
     QVERIFY(m.BirthDate == written.BirthDate);
     QVERIFY(SameTime(m.StartedAt, TLocalDateTime{{2026, 12, 22}, {9, 5, 7, 0}, 180}));

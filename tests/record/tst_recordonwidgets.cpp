@@ -1,5 +1,5 @@
+#include "ExamText.h"
 #include "ModalCatcher.h"
-#include "ModelText.h"
 #include "RecordFixture.h"
 #include "ResultsFile.h"
 #include "WindowRig.h"
@@ -194,8 +194,8 @@ void TestRecordOnWidgets::registration_capsTheCodeAndTheName()
     WindowRig::Click(rig.Find("BtnEnter"));
     QCOMPARE(rig.Stage(), stInstruction);
     const TExamModel &m = rig.Form.Examination().Model();
-    QCOMPARE(ModelText::SubjectCode(m), QString(MaxSubjectCodeLength, QChar(0x0416)));
-    QCOMPARE(ModelText::SubjectName(m), QString(MaxSubjectNameLength, QLatin1Char('x')));
+    QCOMPARE(ExamText::SubjectCode(m), QString(MaxSubjectCodeLength, QChar(0x0416)));
+    QCOMPARE(ExamText::SubjectName(m), QString(MaxSubjectNameLength, QLatin1Char('x')));
 }
 
 QTEST_MAIN(TestRecordOnWidgets)

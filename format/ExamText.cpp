@@ -1,6 +1,6 @@
-#include "ModelText.h"
+#include "ExamText.h"
 
-namespace ModelText {
+namespace ExamText {
 
 QString SubjectCode(const TExamModel &model)
 {
@@ -32,4 +32,9 @@ void SetExaminationId(TExamModel &model, const QString &id)
     model.ExaminationId = id.toStdString();
 }
 
-} // namespace ModelText
+QString Statement(const std::string &statement, StatementText::TForm form)
+{
+    return QString::fromStdString(StatementText::Resolved(statement, form));
+}
+
+} // namespace ExamText
