@@ -1,5 +1,6 @@
 #include "DatabaseCommand.h"
 
+#include "Console.h"
 #include "Database.h"
 #include "Headless.h"
 #include "RecordFiles.h"
@@ -7,7 +8,6 @@
 #include "RecordUpload.h"
 #include "Schema.h"
 #include "StudyExport.h"
-#include "Console.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,8 +71,7 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
         }
         if (!answer) {
             ++skipped;
-            out << "пропущена: " << shown << ": "
-                << Failures::OnOneLine(answer.Failures()) << '\n';
+            out << "пропущена: " << shown << ": " << Failures::OnOneLine(answer.Failures()) << '\n';
         } else if (*answer == RecordUpload::TAnswer::Conflict) {
             ++skipped;
             out << "пропущена: " << shown

@@ -1,5 +1,6 @@
 #include "ExportCommand.h"
 
+#include "Console.h"
 #include "Database.h"
 #include "ExportScores.h"
 #include "Headless.h"
@@ -7,7 +8,6 @@
 #include "StatementFile.h"
 #include "StoreRecords.h"
 #include "StudyExport.h"
-#include "Console.h"
 
 #include <QDir>
 #include <map>
@@ -144,8 +144,8 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     if (!statements.isEmpty()) {
         Resource::TStatementFile file = Resource::LoadStatements(statements);
         if (!file.Faults.empty()) {
-            error << "tirvane: файл утверждений не принят: "
-                  << QDir::toNativeSeparators(statements) << "\n"
+            error << "tirvane: файл утверждений не принят: " << QDir::toNativeSeparators(statements)
+                  << "\n"
                   << Failures::Described(file.Faults) << std::endl;
             return StudyExport::Refused;
         }
@@ -154,8 +154,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     if (!scales.isEmpty()) {
         const Scoring::TKeyFile key = Scoring::LoadScaleKey(scales);
         if (!key.Faults.empty()) {
-            error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales)
-                  << "\n"
+            error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales) << "\n"
                   << Failures::Described(key.Faults) << std::endl;
             return StudyExport::Refused;
         }

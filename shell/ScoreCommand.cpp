@@ -1,6 +1,7 @@
 #include "ScoreCommand.h"
 
 #include "AtomicFile.h"
+#include "Console.h"
 #include "Headless.h"
 #include "Provenance.h"
 #include "RecordFiles.h"
@@ -9,7 +10,6 @@
 #include "ScaleKey.h"
 #include "ScoreRecord.h"
 #include "SystemError.h"
-#include "Console.h"
 
 #include <QDir>
 #include <QFileInfo>

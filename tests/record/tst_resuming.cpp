@@ -252,8 +252,7 @@ void TestResuming::heldRecord_refusedToASecondProgramAndNotOffered()
     TExamModel other;
     const QString why = Continued(second, partial, other);
     QVERIFY(!why.isEmpty());
-    QVERIFY2(why.contains(
-                 QStringLiteral("обследование сейчас продолжается на другом компьютере")),
+    QVERIFY2(why.contains(QStringLiteral("обследование сейчас продолжается на другом компьютере")),
              qPrintable(why));
     std::vector<TResultsFile::TUnfinished> listed = second.UnfinishedReader()();
     QCOMPARE(listed.size(), std::size_t(1));
@@ -298,8 +297,7 @@ void TestResuming::partialLeftBehind_notOfferedOnceItWentOnElsewhere()
     TExamModel m;
     const QString why = Continued(results, stale, m);
     QVERIFY(!why.isEmpty());
-    QVERIFY2(why.contains(
-                 QStringLiteral("это обследование уже продолжено в другом файле")),
+    QVERIFY2(why.contains(QStringLiteral("это обследование уже продолжено в другом файле")),
              qPrintable(why));
 
     // Without the fallback's, the one that holds the most is offered, the other not.
@@ -355,8 +353,7 @@ void TestResuming::oneExamination_neverResumedTwice()
     TExamModel m;
     const QString why = Continued(results, partial, m);
     QVERIFY(!why.isEmpty());
-    QVERIFY2(why.contains(refused + QDir::toNativeSeparators(otherPath)),
-             qPrintable(why));
+    QVERIFY2(why.contains(refused + QDir::toNativeSeparators(otherPath)), qPrintable(why));
     if (otherLeft < Resource::StatementCount) {
         // The one with more answers is the one to go on with.
         QCOMPARE(unavailable[otherPath], QString());
