@@ -123,6 +123,22 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         source.Read = [&store, ids](const QString &name) {
             return StoreRecords::Record(*store, ids.at(name));
         };
+        source.Correct = [&store, ids](const QString &name, TExamModel &model) {
+            const TOutcome<std::vector<CorrectionsCsv::TCorrection>> corrections =
+                StoreRecords::Corrections(*store, ids.at(name));
+            if (!corrections) {
+                return Failures::OnOneLine(corrections.Failures());
+            }
+            TExamModel corrected = model;
+            if (const TFailures faults = CorrectionsCsv::Apply(*corrections, corrected);
+                !faults.empty()) {
+                return QStringLiteral("исправления в базе данных, %1-е по счёту: %2")
+                    .arg(faults.front().Line)
+                    .arg(faults.front().Message);
+            }
+            model = std::move(corrected);
+            return QString();
+        };
         request.Source = std::move(source);
     }
     if (request.Inputs.isEmpty() && !request.Source) {

@@ -27,6 +27,9 @@ struct TSource
 {
     QStringList Names;
     TStudy::TReader Read;
+    // Applies the corrections kept for the record named to model, as a folder's are applied;
+    // why they cannot be, or empty.
+    std::function<QString(const QString &name, TExamModel &model)> Correct;
 };
 
 struct TRequest

@@ -39,4 +39,34 @@ TOutcome<QByteArray> Record(TDatabase &database, const QString &examinationId)
     return QByteArray::fromBase64(rows->front().front()->toLatin1(), QByteArray::Base64Encoding);
 }
 
+TOutcome<std::vector<CorrectionsCsv::TCorrection>> Corrections(TDatabase &database,
+                                                               const QString &examinationId)
+{
+    const TOutcome<TDatabase::TRows> rows = database.Query(
+        QStringLiteral("SELECT account, to_char(made_at AT TIME ZONE 'UTC', "
+                       "'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), field, old_value, new_value, reason "
+                       "FROM tirvane.corrections WHERE examination_id = $1::uuid "
+                       "ORDER BY made_at, id"),
+        {TDatabase::TValue::Text(examinationId)});
+    if (!rows) {
+        return rows.Failures();
+    }
+    // Each numbered as it comes, for a fault's place.
+    std::vector<CorrectionsCsv::TCorrection> corrections;
+    for (const TDatabase::TRow &row : *rows) {
+        const std::optional<CorrectionsCsv::TField> field =
+            CorrectionsCsv::FieldNamed(row[2].value_or(QString()));
+        if (!field) {
+            return TFailure(QStringLiteral("исправление обследования %1 в базе данных относится к "
+                                           "неизвестному полю «%2»")
+                                .arg(examinationId, row[2].value_or(QString())));
+        }
+        corrections.push_back({row[0].value_or(QString()), row[1].value_or(QString()), *field,
+                               row[3].value_or(QString()), row[4].value_or(QString()),
+                               row[5].value_or(QString()),
+                               static_cast<int>(corrections.size()) + 1});
+    }
+    return corrections;
+}
+
 } // namespace StoreRecords

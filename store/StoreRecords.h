@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorrectionsCsv.h"
 #include "Database.h"
 
 #include <QByteArray>
@@ -21,5 +22,8 @@ struct THeld
 TOutcome<std::vector<THeld>> List(TDatabase &database);
 // The bytes of one, as its station sent them.
 TOutcome<QByteArray> Record(TDatabase &database, const QString &examinationId);
+// The corrections of one's registration, in the order they were made.
+TOutcome<std::vector<CorrectionsCsv::TCorrection>> Corrections(TDatabase &database,
+                                                               const QString &examinationId);
 
 } // namespace StoreRecords

@@ -28,10 +28,10 @@ status_is() {
 step "--db-setup makes the schema and the roles, and a second run changes nothing"
 run setup --db-setup "$admin"
 status_is setup 0
-grep -q "готова: шаг схемы 1 (был 0)" "$WORK/setup.out" || fail "setup said: $(cat "$WORK/setup.out")"
+grep -q "готова: шаг схемы 2 (был 0)" "$WORK/setup.out" || fail "setup said: $(cat "$WORK/setup.out")"
 run setup-again --db-setup "$admin"
 status_is setup-again 0
-grep -q "уже готова (шаг схемы 1)" "$WORK/setup-again.out" ||
+grep -q "уже готова (шаг схемы 2)" "$WORK/setup-again.out" ||
     fail "a second setup said: $(cat "$WORK/setup-again.out")"
 [ "$(PG_DB=lab pg_admin "SELECT count(*) FROM pg_roles WHERE rolname LIKE 'tirvane\_%'")" = 3 ] ||
     fail "the three roles are not there"
@@ -82,6 +82,34 @@ pg_account psychologist tirvane_psychologist
     fail "the psychologist does not read three finished examinations"
 [ "$(pg_as psychologist "SELECT record_sha256 FROM tirvane.examinations ORDER BY subject_code LIMIT 1")" = \
     "$(sha256sum "$WORK/records/S00001.csv" | cut -d' ' -f1)" ] || fail "the store's record is not the file byte for byte"
+
+step "--db-import loads a record's corrections with it, each once; damaged ones are not sent"
+printf 'account,time,field,old,new,reason\r\nanna,2027-01-02T14:05:09Z,sex,female,male,operator typo\r\nanna,2027-01-02T14:06:00Z,subject_code,S00002,S00002b,"code, as on the form"\r\n' \
+    >"$WORK/records/S00002.corrections.csv"
+run corrections --db-import "$admin" "$WORK/records"
+status_is corrections 0
+grep -q "уже есть: .*S00002.csv; исправлений взято: 2, уже было: 0" "$WORK/corrections.out" ||
+    fail "an import with corrections said: $(cat "$WORK/corrections.out")"
+grep -q "взято: 0; уже было: 3; пропущено: 0. Исправлений взято: 2; уже было: 0" "$WORK/corrections.out" ||
+    fail "the total said: $(cat "$WORK/corrections.out")"
+run corrections-again --db-import "$admin" "$WORK/records"
+status_is corrections-again 0
+grep -q "Исправлений взято: 0; уже было: 2" "$WORK/corrections-again.out" ||
+    fail "a second import with corrections said: $(cat "$WORK/corrections-again.out")"
+[ "$(pg_as psychologist "SELECT string_agg(field || ':' || old_value || '>' || new_value || ':' || account || ':' || reason || ':' || to_char(made_at AT TIME ZONE 'UTC', 'HH24:MI:SS'), '|' ORDER BY made_at) FROM tirvane.corrections")" = \
+    "sex:female>male:anna:operator typo:14:05:09|subject_code:S00002>S00002b:anna:code, as on the form:14:06:00" ] ||
+    fail "the store's corrections: $(pg_as psychologist "SELECT * FROM tirvane.corrections")"
+# A correction whose old value is not the record's belongs to another record.
+printf 'account,time,field,old,new,reason\r\nanna,2027-01-02T14:05:09Z,sex,male,female,wrong one\r\n' \
+    >"$WORK/records/sub/S00003.corrections.csv"
+run corrections-damaged --db-import "$admin" "$WORK/records"
+status_is corrections-damaged 1
+grep -q "уже есть: .*S00003.csv; исправления пропущены: .*S00003.corrections.csv, строка 2" "$WORK/corrections-damaged.out" ||
+    fail "damaged corrections said: $(cat "$WORK/corrections-damaged.out")"
+grep -q "записей с пропущенными исправлениями: 1" "$WORK/corrections-damaged.out" ||
+    fail "the total with damaged corrections said: $(cat "$WORK/corrections-damaged.out")"
+[ "$(pg_as psychologist "SELECT count(*) FROM tirvane.corrections")" = 2 ] || fail "a damaged correction was sent"
+rm "$WORK/records/sub/S00003.corrections.csv"
 
 step "--export from the store: the same table as from the folder, but for where each record came from"
 run export-folder --export "$WORK/folder.csv" --recursive "$WORK/records"
