@@ -129,6 +129,42 @@ grep -q "взята: admin/" "$WORK/export-store.out" || fail "the store's recor
 run export-both --export "$WORK/both.csv" --database "$PG_HOST_CONN user=psychologist" "$WORK/records"
 status_is export-both 2
 
+step "--score --database keeps the scores in the store beside the record, once; other scores are kept aside"
+key="$(dirname "$0")/../../content/demo-scales.txt"
+psychologist="$PG_HOST_CONN user=psychologist"
+copy_sha() {
+    pg_as psychologist "SELECT encode(sha256(content), 'hex') FROM tirvane.copies c JOIN tirvane.examinations e USING (examination_id) WHERE e.subject_code = '$1' AND suffix = '.scores.csv'"
+}
+run score --score "$key" "$WORK/records/S00001.csv" --database "$psychologist"
+status_is score 0
+grep -q "S00001.csv: готово: .*; .scores.csv в базе данных лаборатории: сохранено$" "$WORK/score.out" ||
+    fail "--score --database said: $(cat "$WORK/score.out")"
+[ "$(copy_sha S00001)" = "$(sha256sum "$WORK/records/S00001.scores.csv" | cut -d' ' -f1)" ] ||
+    fail "the store's scores are not the file's"
+run score-again --score "$key" --database="$psychologist" "$WORK/records/S00001.csv"
+status_is score-again 0
+grep -q ".scores.csv в базе данных лаборатории: уже было$" "$WORK/score-again.out" ||
+    fail "a second --score --database said: $(cat "$WORK/score-again.out")"
+PG_DB=lab pg_admin "UPDATE tirvane.copies SET content = 'other scores'::bytea"
+for attempt in 1 2; do
+    run score-other-$attempt --score "$key" "$WORK/records/S00001.csv" --database "$psychologist"
+    status_is score-other-$attempt 1
+done
+grep -q "не сохранено: там уже хранится другое, присланное отложено как расхождение" "$WORK/score-other-2.out" ||
+    fail "other scores said: $(cat "$WORK/score-other-2.out")"
+[ "$(pg_as psychologist "SELECT count(*) || ' ' || min(reason) FROM tirvane.copy_conflicts")" = "1 the copy differs" ] ||
+    fail "the other scores are not kept aside once: $(pg_as psychologist "SELECT * FROM tirvane.copy_conflicts")"
+[ "$(pg_as psychologist "SELECT convert_from(content, 'UTF8') FROM tirvane.copies")" = "other scores" ] ||
+    fail "what the store held was replaced"
+"$MAKE_RECORDS" "$WORK/more" 4 >/dev/null
+run score-absent --score "$key" "$WORK/more/S00004.csv" --database "$psychologist"
+status_is score-absent 1
+grep -q "готово: .*не сохранено: там нет этого законченного обследования" "$WORK/score-absent.out" ||
+    fail "scores of a record the store lacks said: $(cat "$WORK/score-absent.out")"
+[ -f "$WORK/more/S00004.scores.csv" ] || fail "the scores were not written beside the record"
+run score-no-conninfo --score "$key" "$WORK/more/S00004.csv" --database
+status_is score-no-conninfo 2
+
 step "the same examination with other content is kept aside, never in the place of what is held"
 mkdir -p "$WORK/changed"
 sed '3s/,1,/,0,/; 3s/,0,/,1,/' "$WORK/records/S00001.csv" >"$WORK/changed/S00001.csv"
@@ -146,9 +182,18 @@ if pg_as station1 "SELECT count(*) FROM tirvane.examinations" 2>"$WORK/station-r
     fail "a station read the examinations"
 fi
 grep -q "permission denied" "$WORK/station-read.err" || fail "the refusal said: $(cat "$WORK/station-read.err")"
+for forbidden in "SELECT count(*) FROM tirvane.copies" "SELECT count(*) FROM tirvane.corrections" \
+    "SELECT tirvane.put_correction('00000000-0000-4000-8000-000000000001', 'x', now(), 'sex', 'male', 'female', 'x')"; do
+    if pg_as station1 "$forbidden" 2>"$WORK/station-forbidden.err"; then
+        fail "a station was let do: $forbidden"
+    fi
+    grep -q "permission denied" "$WORK/station-forbidden.err" || fail "the refusal said: $(cat "$WORK/station-forbidden.err")"
+done
 id=$(pg_as psychologist "SELECT examination_id FROM tirvane.examinations ORDER BY subject_code LIMIT 1")
 [ "$(pg_as station1 "SELECT tirvane.put_record('$id', 'x'::bytea, 'S1', 'N', 1::smallint, NULL, 's', 'h', 434, false)")" = conflict ] ||
     fail "a station moved on another's examination"
+[ "$(pg_as station1 "SELECT tirvane.put_copy('$id', '.scores.csv', 'x'::bytea)")" = conflict ] ||
+    fail "a station put a copy of another's examination"
 [ "$(pg_as psychologist "SELECT count(*) FROM tirvane.conflicts")" = 2 ] || fail "the station's attempt is not kept"
 
 step "a damaged record and a path that names nothing"
@@ -162,4 +207,8 @@ step "the server away: the import says so and stops"
 pg_stop
 run away --db-import "$admin" "$WORK/records"
 status_is away 3
+rm -f "$WORK/more/S00004.scores.csv"
+run score-away --score "$key" "$WORK/more/S00004.csv" --database "$psychologist"
+status_is score-away 3
+[ ! -e "$WORK/more/S00004.scores.csv" ] || fail "scores were made with the store away"
 echo "store commands: all steps passed"
