@@ -7,21 +7,11 @@
 # usage: bench/store-fidelity.sh [BUILD_DIR [PAIRS [STATEMENTS]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-fail() {
-    echo "bench/store-fidelity.sh: $*" >&2
-    exit 1
-}
 build=${1:-build}
 pairs=${2:-3}
 statements=${3:-434}
-WORK=$(mktemp -d)
-# shellcheck source=../tests/store/pg-cluster.sh
-source tests/store/pg-cluster.sh
-pg_start
-trap 'pg_remove; rm -rf "$WORK"' EXIT
-"$build/shell/tirvane" --db-setup "$PG_HOST_CONN user=admin" >/dev/null
-pg_account station1 tirvane_station
-pg_account reader tirvane_psychologist
+# shellcheck source=store-server.sh
+source bench/store-server.sh
 
 fidelity() {
     echo "load averages at the start: $(cut -d' ' -f1-3 /proc/loadavg)"

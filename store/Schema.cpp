@@ -181,57 +181,22 @@ CREATE TABLE tirvane.copy_conflicts (
 GRANT SELECT ON tirvane.copy_conflicts TO tirvane_psychologist;
 
 -- What is sent again after a conflict is kept aside once: a station that sends its records at
--- every start does not pile the same conflict up.
-CREATE OR REPLACE FUNCTION tirvane.put_record(p_id uuid, p_record bytea, p_code text, p_name text,
-                                              p_sex smallint, p_birth date, p_started text,
-                                              p_statements text, p_answered integer,
-                                              p_finished boolean)
-RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $put$
-DECLARE
-    held tirvane.examinations;
-    digest text := encode(sha256(p_record), 'hex');
-    why text;
+-- every start does not pile the same conflict up. put_record holds the examination's row while
+-- it adds one, so two of the same never pass this at once.
+CREATE FUNCTION tirvane.conflict_kept_once() RETURNS trigger LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS $once$
 BEGIN
-    SELECT * INTO held FROM tirvane.examinations WHERE examination_id = p_id FOR UPDATE;
-    IF NOT FOUND THEN
-        INSERT INTO tirvane.examinations (examination_id, station, subject_code, subject_name,
-                                          sex, birth_date, started_at, statements_sha256,
-                                          answered, finished, record, record_sha256)
-        VALUES (p_id, session_user, p_code, p_name, p_sex, p_birth, p_started, p_statements,
-                p_answered, p_finished, p_record, digest);
-        PERFORM pg_notify('tirvane_progress', p_id::text);
-        RETURN 'stored';
+    IF EXISTS (SELECT FROM tirvane.conflicts
+                WHERE examination_id = NEW.examination_id AND sent_by = NEW.sent_by
+                  AND record_sha256 = NEW.record_sha256) THEN
+        RETURN NULL;
     END IF;
-    IF held.record_sha256 = digest THEN
-        RETURN 'same';
-    END IF;
-    IF held.station <> session_user THEN
-        why := 'another station sent this examination';
-    ELSIF held.finished THEN
-        why := 'the finished record differs';
-    ELSIF p_answered < held.answered THEN
-        why := 'fewer answers than the store holds';
-    ELSIF held.subject_code <> p_code OR held.started_at <> p_started
-          OR held.statements_sha256 <> p_statements THEN
-        why := 'another subject, start or statements';
-    END IF;
-    IF why IS NOT NULL THEN
-        IF NOT EXISTS (SELECT FROM tirvane.conflicts
-                        WHERE examination_id = p_id AND sent_by = session_user
-                          AND record_sha256 = digest) THEN
-            INSERT INTO tirvane.conflicts (examination_id, sent_by, record, record_sha256, reason)
-            VALUES (p_id, session_user, p_record, digest, why);
-        END IF;
-        RETURN 'conflict';
-    END IF;
-    UPDATE tirvane.examinations
-       SET subject_name = p_name, sex = p_sex, birth_date = p_birth, answered = p_answered,
-           finished = p_finished, record = p_record, record_sha256 = digest, received_at = now()
-     WHERE examination_id = p_id;
-    PERFORM pg_notify('tirvane_progress', p_id::text);
-    RETURN 'stored';
+    RETURN NEW;
 END
-$put$;
+$once$;
+REVOKE ALL ON FUNCTION tirvane.conflict_kept_once FROM PUBLIC;
+CREATE TRIGGER kept_once BEFORE INSERT ON tirvane.conflicts
+    FOR EACH ROW EXECUTE FUNCTION tirvane.conflict_kept_once();
 
 -- The same question, and what was kept aside already is not sent again.
 CREATE OR REPLACE FUNCTION tirvane.missing_records(p_ids uuid[], p_sha256 text[])

@@ -278,14 +278,15 @@ void TUploader::Run()
             continue;
         }
         if (!WaitingCopies.empty()) {
-            const TCopy copy = WaitingCopies.front();
+            TCopy copy = std::move(WaitingCopies.front());
+            WaitingCopies.pop_front();
             Sending = true;
             guard.unlock();
             const TFailures faults = SendCopy(copy);
             guard.lock();
             Sending = false;
-            if (faults.empty()) {
-                WaitingCopies.pop_front();
+            if (!faults.empty()) {
+                WaitingCopies.push_front(std::move(copy));
             }
             Retried(faults);
             Changed.notify_all();

@@ -169,6 +169,9 @@ step "the same examination with other content is kept aside, never in the place 
 mkdir -p "$WORK/changed"
 sed '3s/,1,/,0,/; 3s/,0,/,1,/' "$WORK/records/S00001.csv" >"$WORK/changed/S00001.csv"
 cmp -s "$WORK/records/S00001.csv" "$WORK/changed/S00001.csv" && fail "the fixture did not change"
+# Sent twice, kept aside once.
+run conflict --db-import "$admin" "$WORK/changed"
+status_is conflict 1
 run conflict --db-import "$admin" "$WORK/changed"
 status_is conflict 1
 grep -q "пропущена: .*расхождение" "$WORK/conflict.out" || fail "a conflict said: $(cat "$WORK/conflict.out")"
