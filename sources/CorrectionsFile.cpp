@@ -114,7 +114,7 @@ QString Append(const QString &recordPath, const TExamModel &recorded,
         !faults.empty()) {
         return QStringLiteral("Исправления не подходят к записи: ") + Described(path, faults);
     }
-    if (const QString refused = Refusal(correction, current); !refused.isEmpty()) {
+    if (QString refused = Refusal(correction, current); !refused.isEmpty()) {
         return refused;
     }
     if (bytes.isEmpty()) {

@@ -233,9 +233,7 @@ void TStoreScanner::ReadSome()
     }
     const TOutcome<QHash<QString, QByteArray>> records = StoreRecords::Records(*Database, ids);
     if (!records) {
-        for (auto id = ids.crbegin(); id != ids.crend(); ++id) {
-            ToRead.push_front(*id);
-        }
+        ToRead.insert(ToRead.begin(), ids.cbegin(), ids.cend());
         Failed(records.Failures());
         return;
     }

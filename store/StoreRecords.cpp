@@ -201,7 +201,7 @@ QString Correct(TDatabase &database, const QString &examinationId,
         database.Run(QStringLiteral("ROLLBACK"));
         return QStringLiteral("Исправления не подходят к записи: ") + why;
     }
-    if (const QString refused = CorrectionsCsv::Refusal(correction, current); !refused.isEmpty()) {
+    if (QString refused = CorrectionsCsv::Refusal(correction, current); !refused.isEmpty()) {
         database.Run(QStringLiteral("ROLLBACK"));
         return refused;
     }

@@ -110,12 +110,10 @@ private slots:
         }
         QVERIFY(fromStore.Rows.size() >= 4);
         int scored = 0;
-        for (TExamRow row : std::as_const(fromStore.Rows)) {
+        for (const TExamRow &row : std::as_const(fromStore.Rows)) {
             QVERIFY2(byId.contains(row.ExaminationId), qPrintable(row.Path));
             TExamRow expected = byId.value(row.ExaminationId);
-            QCOMPARE(row.Path, StoreRecords::IdOf(row.Path) == row.ExaminationId
-                                   ? row.Path
-                                   : QStringLiteral("a name of the examination's id"));
+            QCOMPARE(StoreRecords::IdOf(row.Path), row.ExaminationId);
             if (row.Status == TExamRow::TStatus::InProgress) {
                 // Sent a moment ago and not finished: its station may be at it now.
                 QCOMPARE(expected.Status, TExamRow::TStatus::Interrupted);
