@@ -153,13 +153,8 @@ private slots:
         const TOpenedExam opened = other.Open(path);
         QCOMPARE(QString::fromStdString(opened.Record.Model.SubjectName), correction.New);
         QCOMPARE(opened.Corrections.size(), std::size_t(1));
-        const CorrectionsCsv::TCorrection &kept = opened.Corrections.front();
-        QCOMPARE(kept.Account, correction.Account);
-        QCOMPARE(kept.At, correction.At);
-        QCOMPARE(kept.Field, correction.Field);
-        QCOMPARE(kept.Old, correction.Old);
-        QCOMPARE(kept.New, correction.New);
-        QCOMPARE(kept.Reason, correction.Reason);
+        // Who, when, which field, from what, to what and why: as its file would hold them.
+        QCOMPARE(CorrectionsCsv::Row(opened.Corrections.front()), CorrectionsCsv::Row(correction));
         QCOMPARE(other.Bytes(path).Value(), before);
 
         // The same correction of the same record in its folder, for the script's exports.
