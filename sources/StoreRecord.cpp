@@ -49,22 +49,30 @@ TOpenedExam Open(const QString &examinationId, const QByteArray &bytes,
 
 TExamRow Row(const StoreRecords::THeld &held, const StoreRecords::TKept &kept)
 {
-    TExamModel model;
-    model.SubjectCode = held.Code.toStdString();
-    model.SubjectName = held.SubjectName.toStdString();
-    model.SubjectSex = static_cast<std::int8_t>(held.Sex);
-    model.BirthDate = DateOf(held.BirthDate);
     TExamRow row;
     row.Path = held.Name;
-    row.CorrectionsFault = StoreRecords::Apply(held.ExaminationId, kept, model);
-    row.Corrected = row.CorrectionsFault.isEmpty() && !kept.Corrections.empty();
-    row.Code = QString::fromStdString(model.SubjectCode);
-    row.Name = QString::fromStdString(model.SubjectName);
-    row.Sex = model.SubjectSex;
-    row.BirthDate = model.BirthDate;
+    row.Code = held.Code;
+    row.Name = held.SubjectName;
+    row.Sex = static_cast<std::int8_t>(held.Sex);
+    row.BirthDate = DateOf(held.BirthDate);
+    if (!kept.Fault.isEmpty() || !kept.Corrections.empty()) {
+        // A whole examination's model for the four fields a correction touches: only where
+        // there are corrections, a list of many being listed at once.
+        TExamModel model;
+        model.SubjectCode = row.Code.toStdString();
+        model.SubjectName = row.Name.toStdString();
+        model.SubjectSex = row.Sex;
+        model.BirthDate = row.BirthDate;
+        row.CorrectionsFault = StoreRecords::Apply(held.ExaminationId, kept, model);
+        row.Corrected = row.CorrectionsFault.isEmpty();
+        row.Code = QString::fromStdString(model.SubjectCode);
+        row.Name = QString::fromStdString(model.SubjectName);
+        row.Sex = model.SubjectSex;
+        row.BirthDate = model.BirthDate;
+    }
     const std::optional<TDate> started = DateOf(held.Started);
-    if (model.BirthDate && started) {
-        row.Age = Scoring::AgeAt(*model.BirthDate, *started);
+    if (row.BirthDate && started) {
+        row.Age = Scoring::AgeAt(*row.BirthDate, *started);
     }
     row.Started = held.Started;
     row.StartedEpoch = QDateTime::fromString(held.Started, Qt::ISODate).toSecsSinceEpoch();
