@@ -109,8 +109,11 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         TOutcome<TDatabase> opened = TDatabase::Open(database);
         TOutcome<std::vector<StoreRecords::THeld>> held =
             opened ? StoreRecords::List(opened.Value()) : opened.Failures();
-        if (!held) {
-            error << "tirvane: " << Failures::OnOneLine(held.Failures()).toStdString() << std::endl;
+        TOutcome<QHash<QString, StoreRecords::TKept>> corrections =
+            held ? StoreRecords::Corrections(opened.Value()) : held.Failures();
+        if (!corrections) {
+            error << "tirvane: " << Failures::OnOneLine(corrections.Failures()).toStdString()
+                  << std::endl;
             return StudyExport::NotWritten;
         }
         store = std::move(opened.Value());
@@ -123,21 +126,10 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         source.Read = [&store, ids](const QString &name) {
             return StoreRecords::Record(*store, ids.at(name));
         };
-        source.Correct = [&store, ids](const QString &name, TExamModel &model) {
-            const TOutcome<std::vector<CorrectionsCsv::TCorrection>> corrections =
-                StoreRecords::Corrections(*store, ids.at(name));
-            if (!corrections) {
-                return Failures::OnOneLine(corrections.Failures());
-            }
-            TExamModel corrected = model;
-            if (const TFailures faults = CorrectionsCsv::Apply(*corrections, corrected);
-                !faults.empty()) {
-                return QStringLiteral("исправления в базе данных, %1-е по счёту: %2")
-                    .arg(faults.front().Line)
-                    .arg(faults.front().Message);
-            }
-            model = std::move(corrected);
-            return QString();
+        source.Correct = [kept = std::move(corrections.Value())](const QString &name,
+                                                                 TExamModel &model) {
+            const QString id = StoreRecords::IdOf(name);
+            return StoreRecords::Apply(id, kept.value(id), model);
         };
         request.Source = std::move(source);
     }

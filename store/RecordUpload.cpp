@@ -9,19 +9,6 @@ namespace RecordUpload {
 
 namespace {
 
-// An array literal of PostgreSQL's text form, each item quoted: {"a","b"}; a record read from
-// a folder may hold anything where its id belongs, and must not split into two items.
-QString ArrayOf(const QStringList &items)
-{
-    QStringList quoted;
-    for (QString item : items) {
-        item.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        item.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    }
-    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 // The function's one word as an answer.
 TOutcome<TAnswer> Answer(const TOutcome<TDatabase::TRows> &rows)
 {
@@ -94,8 +81,7 @@ TOutcome<std::set<std::pair<QString, QString>>> MissingCopies(TDatabase &databas
     using TValue = TDatabase::TValue;
     const TOutcome<TDatabase::TRows> rows = database.Query(
         QStringLiteral("SELECT * FROM tirvane.missing_copies($1::uuid[], $2::text[], $3::text[])"),
-        {TValue::Text(ArrayOf(ids)), TValue::Text(ArrayOf(suffixes)),
-         TValue::Text(ArrayOf(checksums))});
+        {TValue::Array(ids), TValue::Array(suffixes), TValue::Array(checksums)});
     if (!rows) {
         return rows.Failures();
     }
@@ -126,9 +112,9 @@ TOutcome<std::set<QString>> Missing(TDatabase &database, const std::vector<THeld
         ids << record.ExaminationId;
         checksums << record.Sha256;
     }
-    const TOutcome<TDatabase::TRows> rows = database.Query(
-        QStringLiteral("SELECT tirvane.missing_records($1::uuid[], $2::text[])"),
-        {TDatabase::TValue::Text(ArrayOf(ids)), TDatabase::TValue::Text(ArrayOf(checksums))});
+    const TOutcome<TDatabase::TRows> rows =
+        database.Query(QStringLiteral("SELECT tirvane.missing_records($1::uuid[], $2::text[])"),
+                       {TDatabase::TValue::Array(ids), TDatabase::TValue::Array(checksums)});
     if (!rows) {
         return rows.Failures();
     }
