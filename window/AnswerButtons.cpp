@@ -9,13 +9,8 @@
 namespace {
 
 constexpr std::array<TAnswer, 2> Answers = {TAnswer::No, TAnswer::Yes};
-// Within gbAnswer: no on the right, yes on the left.
+// No at index 0 on the right, yes at index 1 on the left.
 const std::array<QString, 2> Captions = {QStringLiteral("Нет [0]"), QStringLiteral("Да [1]")};
-constexpr std::array<int, 2> Lefts = {295, 89};
-constexpr int Top = 34;
-constexpr int Width = 105;
-constexpr int Height = 40;
-constexpr int CaptionSizePt = 24;
 
 std::size_t IndexOf(TAnswer answer)
 {
@@ -24,8 +19,8 @@ std::size_t IndexOf(TAnswer answer)
 
 } // namespace
 
-TAnswerButtons::TAnswerButtons(QWidget &box)
-    : QObject(&box), Box(box), Group(new QButtonGroup(this))
+TAnswerButtons::TAnswerButtons(QWidget &box, const TTestLayout &layout)
+    : QObject(&box), Box(box), Layout(layout), Group(new QButtonGroup(this))
 {
     Group->setObjectName(QStringLiteral("AnswerGroup"));
     Group->setExclusive(true);
@@ -40,12 +35,11 @@ void TAnswerButtons::Create()
         const std::size_t index = IndexOf(answer);
         auto *button = new QToolButton(&Box);
         button->setObjectName(QStringLiteral("AnswerButtons") + QString::number(index));
-        button->setFont(
-            DesignFont(QStringLiteral("Times New Roman"), PixelsFromPoints(CaptionSizePt), true));
+        button->setFont(DesignFont(QStringLiteral("Times New Roman"), Layout.AnswerFontPx, true));
         WidgetFactory::SetButtonFontColour(button, WidgetFactory::Black);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(Lefts.at(index), Top, Width, Height);
+        button->setGeometry(Layout.AnswerButtons.at(index));
         button->setCursor(Qt::PointingHandCursor);
         button->setText(Captions.at(index));
         Group->addButton(button, static_cast<int>(index));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "TestLayout.h"
 
 #include <QObject>
 #include <array>
@@ -18,8 +19,8 @@ class TAnswerButtons : public QObject
     Q_OBJECT
 
 public:
-    // The buttons go into box.
-    explicit TAnswerButtons(QWidget &box);
+    // The buttons go into box, where layout places them.
+    TAnswerButtons(QWidget &box, const TTestLayout &layout);
 
     // Makes them, both up: "Да [1]" on the left, "Нет [0]" on the right. Does nothing the second
     // time.
@@ -39,6 +40,7 @@ private:
     QToolButton *Button(TAnswer answer) const;
 
     QWidget &Box;
+    const TTestLayout &Layout;
     QButtonGroup *Group;
     // By answer: no, then yes.
     std::array<QToolButton *, 2> Buttons{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "TestLayout.h"
 
 #include <QFrame>
 #include <string>
@@ -21,7 +22,7 @@ class TTestPanel : public QFrame
     Q_OBJECT
 
 public:
-    explicit TTestPanel(QWidget *parent);
+    TTestPanel(QWidget *parent, TPrintSize printSize);
 
     TAnswerButtons &Answers() const { return *AnswerButtons; }
     TOperatorNotice &Notice() const { return *gbNotice; }
