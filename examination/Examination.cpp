@@ -222,6 +222,7 @@ void TExamination::bbTestClick()
     Screen.SetStatusText(0, StatementNumberText(FirstStatement));
     ShowWaitingStatus();
     MarkShown(Clock.Read());
+    TimeFromPresentation();
     StoreRecordWhenShown(TPendingRecord::Progress);
 }
 
@@ -268,6 +269,7 @@ void TExamination::sbEnterTaskClick()
     Screen.SetStatusText(0, StatementNumberText(M.CurrentStatement));
     MarkShown(Clock.Read());
     ShowStatement();
+    TimeFromPresentation();
     StoreRecordWhenShown(TPendingRecord::Progress);
 }
 
@@ -343,6 +345,19 @@ void TExamination::ShowStatement()
 {
     Screen.SetQuestionText(StatementText::OnScreen(
         Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)), M.SubjectSex));
+}
+
+void TExamination::TimeFromPresentation()
+{
+    const std::chrono::steady_clock::time_point textSet = M.ShownAtSteady;
+    Screen.WhenPresented([this, textSet](std::chrono::steady_clock::time_point at) {
+        // The report of a showing since left (another statement, or this one before a start
+        // that failed) or already told is not this showing's; nor is one that puts the frame
+        // before its text.
+        if (M.ShownAtSteady == textSet && at >= textSet) {
+            M.ShownAtSteady = at;
+        }
+    });
 }
 
 void TExamination::StoreRecordWhenShown(TPendingRecord record)

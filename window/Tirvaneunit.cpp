@@ -8,6 +8,7 @@
 #include "Desktop.h"
 #include "KeyFilter.h"
 #include "OperatorNotice.h"
+#include "PresentationClock.h"
 #include "RegistrationPanel.h"
 #include "ResumeFlow.h"
 #include "TestPanel.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
@@ -51,8 +53,9 @@ constexpr int StartStatusHeight = 24;
 } // namespace
 
 TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> &statements,
-               TRecorder *recorder, QWidget *parent)
-    : QWidget(parent), Desktop(desktop), Exam(*this, clock, statements, recorder),
+               TRecorder *recorder, TPresentationClock *presentation, QWidget *parent)
+    : QWidget(parent), Desktop(desktop), Presentation(presentation),
+      Exam(*this, clock, statements, recorder),
       Keys(new TKeyFilter(
           *this, [this](const QKeyEvent &key) { FormKeyDown(key); },
           [this](bool next) { focusNextPrevChild(next); }))
@@ -428,4 +431,21 @@ bool TForm1::NoticeInView() const
 void TForm1::RunWhenShown(std::function<void()> task)
 {
     QCoreApplication::postEvent(this, new TShownTask(std::move(task)), ShownTaskPriority);
+}
+
+void TForm1::WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented)
+{
+    if (!Presentation) {
+        return;
+    }
+    // Once the frame is painted and handed over; the report may come after the window is gone.
+    RunWhenShown([this, presented = std::move(presented)]() mutable {
+        Presentation->AfterFlush(*this, [window = QPointer<TForm1>(this),
+                                         presented = std::move(presented)](
+                                            std::chrono::steady_clock::time_point at) {
+            if (window) {
+                presented(at);
+            }
+        });
+    });
 }

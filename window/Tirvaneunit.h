@@ -17,6 +17,7 @@ class TAboutBox;
 class TBackground;
 class TDesktop;
 class TKeyFilter;
+class TPresentationClock;
 class TRegistrationPanel;
 class TResumable;
 class TResumeFlow;
@@ -37,9 +38,11 @@ public:
     static constexpr unsigned cmAboutItem = 1025;
     static constexpr unsigned cmResumeItem = 1026;
 
-    // Builds the first screen's controls and then runs FormCreate. recorder may be null.
+    // Builds the first screen's controls and then runs FormCreate. recorder may be null;
+    // presentation, when given, tells when a statement has reached the screen.
     TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> &statements,
-           TRecorder *recorder = nullptr, QWidget *parent = nullptr);
+           TRecorder *recorder = nullptr, TPresentationClock *presentation = nullptr,
+           QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The About box, made now if the first screen has not yet been painted.
@@ -86,6 +89,8 @@ public:
     void HideNotice() override;
     bool NoticeInView() const override;
     void RunWhenShown(std::function<void()> task) override;
+    void WhenPresented(
+        std::function<void(std::chrono::steady_clock::time_point)> presented) override;
 
 protected:
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
@@ -105,6 +110,7 @@ private:
     QLineEdit *Edit(TSubjectField field) const;
 
     TDesktop &Desktop;
+    TPresentationClock *Presentation;
     TExamination Exam;
     TAboutBox *AboutBox = nullptr;
     std::unique_ptr<TResumeFlow> Resuming;

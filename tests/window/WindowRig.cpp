@@ -21,8 +21,9 @@
 
 using namespace Qt::StringLiterals;
 
-WindowRig::WindowRig(TRecorder *recorder)
-    : Statements(Resource::Statements()), Form(Desktop, Clock, Statements, recorder),
+WindowRig::WindowRig(TRecorder *recorder, TPresentationClock *presentation)
+    : Statements(Resource::Statements()),
+      Form(Desktop, Clock, Statements, recorder, presentation),
       AboutBox(Form.About())
 {
 }
