@@ -1,8 +1,7 @@
 #include "PresentationReports.h"
 
-#include <windows.h>
-
 #include <dwmapi.h>
+#include <windows.h>
 
 namespace {
 
@@ -20,7 +19,6 @@ class TDwmClock : public TPresentationClock
 {
 public:
     TDwmClock()
-        : Answers([this](std::int64_t handedOver) { return Presented(handedOver); })
     {
         LARGE_INTEGER frequency;
         QueryPerformanceFrequency(&frequency);
@@ -29,7 +27,8 @@ public:
 
     void AfterFlush(QWidget & /*window*/, TReport report) override
     {
-        Answers.Add(PerformanceCounter(), std::move(report));
+        const std::int64_t handedOver = PerformanceCounter();
+        Answers.Add([this, handedOver] { return Presented(handedOver); }, std::move(report));
     }
 
     QString Measures() const override
@@ -74,7 +73,7 @@ private:
     }
 
     std::int64_t TicksPerSecond = 1;
-    TReportThread Answers;
+    TReportThread Answers; // the last member: it stops before what it uses goes
 };
 
 } // namespace

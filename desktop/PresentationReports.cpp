@@ -9,7 +9,7 @@ void THandoverClock::AfterFlush(QWidget & /*window*/, TReport report)
     report(std::chrono::steady_clock::now());
 }
 
-TReportThread::TReportThread(TWait wait) : Wait(std::move(wait)), Waiter([this] { Run(); }) {}
+TReportThread::TReportThread() : Waiter([this] { Run(); }) {}
 
 TReportThread::~TReportThread()
 {
@@ -21,11 +21,11 @@ TReportThread::~TReportThread()
     Waiter.join();
 }
 
-void TReportThread::Add(std::int64_t ticket, TPresentationClock::TReport report)
+void TReportThread::Add(TWait wait, TPresentationClock::TReport report)
 {
     {
         const std::lock_guard<std::mutex> hold(Lock);
-        Frames.push_back({ticket, std::move(report)});
+        Frames.push_back({std::move(wait), std::move(report)});
     }
     Wake.notify_one();
 }
@@ -43,7 +43,7 @@ void TReportThread::Run()
             frame = std::move(Frames.front());
             Frames.pop_front();
         }
-        if (const std::optional<std::chrono::steady_clock::time_point> at = Wait(frame.Ticket)) {
+        if (const std::optional<std::chrono::steady_clock::time_point> at = frame.Wait()) {
             QMetaObject::invokeMethod(
                 &Receiver, [report = std::move(frame.Report), at = *at] { report(at); },
                 Qt::QueuedConnection);

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -28,26 +27,23 @@ private:
 class TReportThread
 {
 public:
-    // Runs on the thread for each frame with what was handed over for it: the moment the frame
-    // reached the screen, or nothing.
-    using TWait = std::function<std::optional<std::chrono::steady_clock::time_point>(
-        std::int64_t ticket)>;
+    // Runs on the thread and returns the moment the frame reached the screen, or nothing.
+    using TWait = std::function<std::optional<std::chrono::steady_clock::time_point>()>;
 
-    explicit TReportThread(TWait wait);
+    TReportThread();
     // Waits for the frames still handed over.
     ~TReportThread();
 
-    void Add(std::int64_t ticket, TPresentationClock::TReport report);
+    void Add(TWait wait, TPresentationClock::TReport report);
 
 private:
     struct TFrame
     {
-        std::int64_t Ticket = 0;
+        TWait Wait;
         TPresentationClock::TReport Report;
     };
     void Run();
 
-    TWait Wait;
     QObject Receiver; // on the thread that made the object
     std::mutex Lock;
     std::condition_variable Wake;

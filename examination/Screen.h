@@ -123,6 +123,6 @@ public:
     // Tells presented, later and once, the moment on the monotonic clock at which what was put on
     // screen reached it, as the display reports it; never, where the display does not tell or
     // its word does not come.
-    virtual void WhenPresented(
-        std::function<void(std::chrono::steady_clock::time_point)> presented) = 0;
+    virtual void
+    WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented) = 0;
 };

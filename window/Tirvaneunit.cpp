@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -192,6 +193,26 @@ void TForm1::FormKeyDown(const QKeyEvent &event)
         Desktop.SwitchLayoutOn(event);
     }
     Exam.FormKeyDown(VirtualKey(event), ShiftState(event));
+}
+
+bool TForm1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The window's changes are painted and handed over while the update request is handled:
+    // the display is asked right after, before any other work can come between.
+    if (event->type() == QEvent::UpdateRequest && !AwaitingFlush.empty()) {
+        for (auto &presented : std::exchange(AwaitingFlush, {})) {
+            // The report may come after the window is gone.
+            Presentation->AfterFlush(
+                *this, [window = QPointer<TForm1>(this), presented = std::move(presented)](
+                           std::chrono::steady_clock::time_point at) {
+                    if (window) {
+                        presented(at);
+                    }
+                });
+        }
+    }
+    return handled;
 }
 
 bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
@@ -435,17 +456,7 @@ void TForm1::RunWhenShown(std::function<void()> task)
 
 void TForm1::WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented)
 {
-    if (!Presentation) {
-        return;
+    if (Presentation) {
+        AwaitingFlush.push_back(std::move(presented));
     }
-    // Once the frame is painted and handed over; the report may come after the window is gone.
-    RunWhenShown([this, presented = std::move(presented)]() mutable {
-        Presentation->AfterFlush(*this, [window = QPointer<TForm1>(this),
-                                         presented = std::move(presented)](
-                                            std::chrono::steady_clock::time_point at) {
-            if (window) {
-                presented(at);
-            }
-        });
-    });
 }

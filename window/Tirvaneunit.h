@@ -89,10 +89,11 @@ public:
     void HideNotice() override;
     bool NoticeInView() const override;
     void RunWhenShown(std::function<void()> task) override;
-    void WhenPresented(
-        std::function<void(std::chrono::steady_clock::time_point)> presented) override;
+    void
+    WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented) override;
 
 protected:
+    bool event(QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -121,4 +122,6 @@ private:
     QLabel *StartStatus = nullptr;
     std::unique_ptr<TBackground> StartWork;
     bool RestScheduled = false;
+    // Reports waiting for the next frame to be handed to the window system.
+    std::vector<std::function<void(std::chrono::steady_clock::time_point)>> AwaitingFlush;
 };

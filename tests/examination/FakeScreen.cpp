@@ -300,8 +300,7 @@ void FakeScreen::ClickAnswer(int index)
     }
 }
 
-void FakeScreen::WhenPresented(
-    std::function<void(std::chrono::steady_clock::time_point)> presented)
+void FakeScreen::WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented)
 {
     Log.push_back("when presented");
     PresentationReports.push_back(std::move(presented));

@@ -55,8 +55,8 @@ public:
     void RunWhenShown(std::function<void()> task) override;
     void RunShown();
     // Keeps the report for Present: no display tells by itself.
-    void WhenPresented(
-        std::function<void(std::chrono::steady_clock::time_point)> presented) override;
+    void
+    WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented) override;
     // The display tells the reports asked for so far that the screen was shown at `at`.
     void Present(std::chrono::steady_clock::time_point at);
 

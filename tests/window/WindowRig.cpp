@@ -22,8 +22,7 @@
 using namespace Qt::StringLiterals;
 
 WindowRig::WindowRig(TRecorder *recorder, TPresentationClock *presentation)
-    : Statements(Resource::Statements()),
-      Form(Desktop, Clock, Statements, recorder, presentation),
+    : Statements(Resource::Statements()), Form(Desktop, Clock, Statements, recorder, presentation),
       AboutBox(Form.About())
 {
 }
