@@ -451,14 +451,26 @@ void TestQuestionnaire::practice_pressesNotCarriedIntoStatementOne()
 void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice_data()
 {
     QTest::addColumn<int>("answered");
-    QTest::newRow("told once statement 1 is on screen") << 0;
-    // A folder that is slow to make: the subject has gone on meanwhile.
-    QTest::newRow("told after three answers") << 3;
+    // What the notice says, below the recorder's error, of the answers given.
+    QTest::addColumn<QString>("lost");
+    QTest::newRow("told once statement 1 is on screen")
+        << 0 << u"Ответов после нажатия F1 ещё не было, ничего не потеряно."_s;
+    // A folder that is slow to make: the subject has gone on meanwhile, and those answers are
+    // not on disk.
+    QTest::newRow("told after one answer")
+        << 1
+        << u"Ответ на утверждение 1, данный после нажатия F1, не записан: после нажатия F1 тест "
+           "снова начнётся с утверждения 1."_s;
+    QTest::newRow("told after three answers")
+        << 3
+        << u"Ответы на утверждения с 1 по 3, данные после нажатия F1, не записаны: "
+           "после нажатия F1 тест снова начнётся с утверждения 1."_s;
 }
 
 void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice()
 {
     QFETCH(int, answered);
+    QFETCH(QString, lost);
     ScriptedRecorder recorder;
     recorder.FailBegin = true;
     recorder.HoldStart = answered > 0;
@@ -480,7 +492,8 @@ void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice()
         recorder.EndStart();
     }
 
-    QCOMPARE(rig.Screen.Notices, std::vector<std::string>{recorder.BeginError});
+    QCOMPARE(rig.Screen.Notices,
+             std::vector<std::string>{recorder.BeginError + "\n\n" + lost.toStdString()});
     QVERIFY(rig.Screen.NoticeShown);
     const TExamModel &m = rig.Exam.Model();
     QCOMPARE(m.Stage, stInstruction);
