@@ -191,6 +191,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<TPresentationClock> presentation = TPresentationClock::Create();
     qInfo("Response times run from %s.", qUtf8Printable(presentation->Measures()));
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results, presentation.get());
+    Form1.SetPrintSize(commandLine.LargePrint() ? TPrintSize::Large : TPrintSize::Regular);
     Form1.AllowResuming(results);
     // What a program that ended too early left half-done in the folders, finished off the main
     // thread, so that a slow share never holds up the start screen.

@@ -436,7 +436,7 @@ void TestForm1::record_isWrittenOnceTheStatementIsPainted()
 void TestForm1::responseTime_runsFromTheDisplaysReportOfThePaintedStatement()
 {
     FakePresentation display;
-    Rig = std::make_unique<WindowRig>(Recorder.get(), &display);
+    Rig = std::make_unique<WindowRig>(Recorder.get(), TPrintSize::Regular, &display);
     display.Clock = &Rig->Clock;
     display.Paints = Recorder.get();
     CHECKED(ReachInstruction());
