@@ -67,7 +67,8 @@ void TestOperatorNotice::record_failureAtStart_noticeUntilF1Succeeds()
     // the instruction back.
     QTRY_VERIFY(notice->isVisible());
     QCOMPARE(Rig->Find<QPlainTextEdit>("mNotice")->toPlainText(),
-             QStringLiteral("Не удалось создать папку для результатов"));
+             QStringLiteral("Не удалось создать папку для результатов\n\nОтветов после нажатия F1 "
+                            "ещё не было, ничего не потеряно."));
     QCOMPARE(Rig->Stage(), stInstruction);
     QCOMPARE(Rig->Find<QPlainTextEdit>("mQuestion")->toPlainText(),
              QString::fromStdString(Resource::SampleStatement()));
