@@ -89,10 +89,9 @@ void TestQuestionnaire::bbTestClick_startsWithStatementOneInOrder()
     rig.Screen.Log.clear();
     rig.Exam.bbTestClick();
     const std::vector<std::string> expected = {"clock", // the start of the test, for the record
-                                               "pointer", "statement 1",
+                                               "pointer",        "statement 1",
                                                "clock", // the statement's onset
-                                               "when presented",
-                                               "when shown"};
+                                               "when presented", "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
     QCOMPARE(rig.Exam.Model().Stage, stTesting);
     QCOMPARE(rig.Exam.Model().CurrentStatement, 1);
