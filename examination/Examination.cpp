@@ -35,6 +35,9 @@ const char *const StatusPanelCaptions[StatusPanelCount] = {"Номер утве�
 const char *const StatusHowToAdvance =
     "Для перехода к следующему заданию используйте кнопку или клавишу [Enter]";
 
+const char *const SpeechFailedNotice =
+    "Чтение вслух не работает: %s. Утверждения показываются без звука.";
+
 const std::vector<std::string> ClosingLines = {"Ответы на вопросы закончены.",
                                                "Спасибо за работу."};
 
@@ -81,6 +84,15 @@ TExamination::TExamination(TScreen &screen, TClock &clock,
         Recorder->OnStored([this](bool final) { RecordStored(final); });
         Recorder->OnStartFailed([this](const std::string &error) { RecordNotBegun(error); });
     }
+}
+
+void TExamination::ReadAloud(TVoice &voice, const std::string &spokenInstruction)
+{
+    Voice = &voice;
+    SpokenInstruction = spokenInstruction;
+    Voice->OnSpoken([this](int key, std::chrono::steady_clock::time_point firstSample,
+                           double seconds) { Spoken(key, firstSample, seconds); });
+    Voice->OnFailed([this](int, const std::string &why) { SpeechFailed(why); });
 }
 
 void TExamination::BtnEnterClick()
@@ -169,6 +181,10 @@ void TExamination::CompleteRegistration()
     Screen.LockStation();
     M.Stage = stInstruction;
     Screen.MovePointer(PointerCornerX, PointerCornerY);
+    if (Voice) {
+        Say(SpokenInstruction);
+        Voice->Prepare(SpokenStatement(FirstStatement));
+    }
 }
 
 void TExamination::cbSexChange()
@@ -245,10 +261,17 @@ void TExamination::sbEnterTaskClick()
     const TClockReading left = Clock.Read();
     const double responseTime =
         std::chrono::duration<double>(left.Steady - M.ShownAtSteady).count();
+    if (FirstReadingEnd) {
+        M.Responses[M.CurrentStatement - 1].SpokenDuration =
+            std::chrono::duration<double>(*FirstReadingEnd - M.ShownAtSteady).count();
+    }
 
     if (M.CurrentStatement > Resource::StatementCount) {
         M.Responses[Resource::StatementCount].ResponseTime = responseTime;
         M.FinishedAt = left.Wall;
+        if (Voice) {
+            Voice->Silence();
+        }
         Screen.PlaySound(SoundFinish);
         Screen.SetVisible(TControl::gbQuestions, false);
         Screen.SetVisible(TControl::gbAnswer, false);
@@ -257,6 +280,9 @@ void TExamination::sbEnterTaskClick()
         M.Stage = stFinished;
         Screen.MovePointer(PointerCornerX, PointerCornerY);
         Screen.ShowClosingLines(ClosingLines);
+        if (!SpeechFailure.empty()) {
+            Screen.ShowNotice(WithSpeechNotice({}));
+        }
         StoreRecordWhenShown(TPendingRecord::Final);
         return;
     }
@@ -288,12 +314,17 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
         if (KeyDigit(Key, digit)) {
             Screen.SetAnswerDown(digit, true);
         }
+        if (Key == VirtualKeys::F2 && Voice) {
+            Say(SpokenInstruction);
+        }
     } else if (M.Stage == stTesting) {
         if (KeyDigit(Key, digit)) {
             Screen.SetAnswerDown(digit, true);
             sbAnswerSelectClick();
         } else if (Key == VirtualKeys::Return && Screen.EnterTaskEnabled()) {
             sbEnterTaskClick();
+        } else if (Key == VirtualKeys::F2 && Voice) {
+            RepeatReading();
         }
     } else if (M.Stage == stFinished && Key == VirtualKeys::Escape && !Screen.NoticeInView()) {
         // The station stays locked on the closing screen until the operator leaves it, having
@@ -304,6 +335,9 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
 
 bool TExamination::FormClose()
 {
+    if (Voice) {
+        Voice->Silence();
+    }
     StoreRecord();
     if (!Recorder) {
         return true;
@@ -343,6 +377,65 @@ void TExamination::ShowStatement()
 {
     Screen.SetQuestionText(StatementText::OnScreen(
         Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)), M.SubjectSex));
+    if (Voice) {
+        FirstReadingEnd.reset();
+        Say(SpokenStatement(M.CurrentStatement));
+        FirstReadingKey = SpeechKey;
+        if (M.CurrentStatement < Resource::StatementCount) {
+            Voice->Prepare(SpokenStatement(M.CurrentStatement + 1));
+        }
+    }
+}
+
+void TExamination::Say(const std::string &text)
+{
+    Voice->Say(++SpeechKey, text);
+}
+
+// What the screen shows, in the subject's grammatical gender.
+std::string TExamination::SpokenStatement(int number) const
+{
+    return StatementText::Resolved(Statements.at(static_cast<std::size_t>(number - 1)),
+                                   StatementText::FormFor(M.SubjectSex));
+}
+
+// Changes no answer and leaves the statement's clock running.
+void TExamination::RepeatReading()
+{
+    ++M.Responses[M.CurrentStatement].Repeats;
+    Say(SpokenStatement(M.CurrentStatement));
+}
+
+void TExamination::Spoken(int key, std::chrono::steady_clock::time_point firstSample,
+                          double seconds)
+{
+    if (M.Stage == stTesting && key == FirstReadingKey) {
+        FirstReadingEnd = firstSample + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(seconds));
+    }
+}
+
+void TExamination::SpeechFailed(const std::string &why)
+{
+    if (!SpeechFailure.empty()) {
+        return;
+    }
+    SpeechFailure = why;
+    // Before the test the operator is still beside the subject; during it the statements go on
+    // silently and the operator learns why at the end.
+    if (M.Stage < stTesting) {
+        Screen.ShowNotice(WithSpeechNotice({}));
+    }
+}
+
+std::string TExamination::WithSpeechNotice(const std::string &report) const
+{
+    if (SpeechFailure.empty()) {
+        return report;
+    }
+    std::string notice = SpeechFailedNotice;
+    notice.replace(notice.find("%s"), 2, SpeechFailure);
+    return report.empty() ? notice : notice + "\n\n" + report;
 }
 
 void TExamination::StoreRecordWhenShown(TPendingRecord record)
@@ -374,6 +467,9 @@ void TExamination::RecordNotBegun(const std::string &error)
         PendingRecord = TPendingRecord::None;
         ReleaseAnswerButtons(false);
         Screen.SetEnterTaskEnabled(false);
+        if (Voice) {
+            Voice->Silence();
+        }
         Screen.ShowSampleStatement();
         for (int panel = 0; panel < StatusPanelCount; ++panel) {
             Screen.SetStatusText(panel, StatusPanelCaptions[panel]);
@@ -390,7 +486,7 @@ void TExamination::RecordStored(bool final)
     if (!final) {
         return;
     }
-    const std::string report = Recorder->Report();
+    const std::string report = WithSpeechNotice(Recorder->Report());
     if (!report.empty()) {
         Screen.ShowNotice(report);
     }

@@ -16,6 +16,7 @@ const QString ResultsKey = QStringLiteral("results-dir");
 const QString StatementsKey = QStringLiteral("statements");
 const QString ScalesKey = QStringLiteral("scales");
 const QString StationKey = QStringLiteral("station");
+const QString ReadAloudKey = QStringLiteral("read-aloud");
 const QString DatabaseKey = QStringLiteral("database");
 
 // UTF-16 with its mark, as Notepad and the installer may write it; UTF-8 otherwise.
@@ -152,6 +153,8 @@ void TSettings::Take(const QString &key, const QString &value, bool quoted, int 
         slot = &ScalesFile;
     } else if (key == StationKey) {
         slot = &StationMode;
+    } else if (key == ReadAloudKey) {
+        slot = &ReadAloudMode;
     } else if (key == DatabaseKey) {
         slot = &DatabaseConnection;
     } else {
@@ -172,13 +175,13 @@ void TSettings::Take(const QString &key, const QString &value, bool quoted, int 
                         .arg(value, key, value.at(mark)));
         return;
     }
-    if (slot == &StationMode) {
+    if (slot == &StationMode || slot == &ReadAloudMode) {
         const std::optional<bool> on = Switch(value);
         if (!on) {
             Fault(line, QStringLiteral("«%1» у ключа «%2»: нужно true или false").arg(value, key));
             return;
         }
-        AtStation = *on;
+        (slot == &StationMode ? AtStation : ReadingAloud) = *on;
     } else if (slot != &DatabaseConnection && !QDir::isAbsolutePath(value)) {
         // Relative to what: each program that starts would take its own working folder.
         Fault(line, QStringLiteral("«%1» у ключа «%2»: нужен полный путь").arg(value, key));

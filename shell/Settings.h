@@ -7,7 +7,7 @@
 
 // What the administrator sets once for every account of a station, in the system's settings
 // file: INI lines "key = value", the keys those of the options (results-dir, statements, scales,
-// station, database), under [Tirvane] or no section at all; a comment is a line of its own. The
+// station, read-aloud, database), under [Tirvane] or no section at all; a comment is a line of its own. The
 // command line overrides each of them.
 class TSettings
 {
@@ -42,6 +42,7 @@ public:
     // The lab's store: a libpq connection string or "service=NAME".
     const std::optional<TValue> &Database() const { return DatabaseConnection; }
     bool Station() const { return AtStation; }
+    bool ReadAloud() const { return ReadingAloud; }
 
 private:
     // One file a platform, chosen in CMake.
@@ -57,5 +58,7 @@ private:
     std::optional<TValue> ScalesFile;
     std::optional<TValue> DatabaseConnection;
     std::optional<TValue> StationMode;
+    std::optional<TValue> ReadAloudMode;
     bool AtStation = false;
+    bool ReadingAloud = false;
 };

@@ -95,6 +95,12 @@ void TTestPanel::SetQuestionText(const QString &text)
     mQuestion->setPlainText(text);
 }
 
+void TTestPanel::ShowInstruction(const std::string &text)
+{
+    InstructionLines = QString::fromStdString(text).split(QLatin1Char('\n'));
+    mInstruction->setPlainText(InstructionLines.join(QLatin1Char('\n')));
+}
+
 void TTestPanel::ClearInstruction()
 {
     InstructionLines.clear();

@@ -29,6 +29,8 @@ public:
 
     void SetQuestionText(const QString &text);
     void ClearInstruction();
+    // In place of the built-in instruction.
+    void ShowInstruction(const std::string &text);
     void SetInstructionFont(int sizePt, bool bold, TColour colour);
     void SetInstructionAlignment(TAlignment alignment);
     void AppendInstructionLine(const QString &line);

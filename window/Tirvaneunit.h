@@ -17,6 +17,8 @@ class TAboutBox;
 class TBackground;
 class TDesktop;
 class TKeyFilter;
+class TReadAloud;
+class TSpeaker;
 class TRegistrationPanel;
 class TResumable;
 class TResumeFlow;
@@ -52,6 +54,9 @@ public:
     // Runs work on a thread of its own and shows what it says on the start screen's line.
     void ShowStartStatusOf(std::function<QString()> work);
     TExamination &Examination() { return Exam; }
+    // The instruction, the sample and each statement read aloud by speaker as they are shown;
+    // without one (whyNone says why), silently, and the operator is told.
+    void ReadAloud(std::unique_ptr<TSpeaker> speaker, const QString &whyNone);
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
 
@@ -115,4 +120,5 @@ private:
     QLabel *StartStatus = nullptr;
     std::unique_ptr<TBackground> StartWork;
     bool RestScheduled = false;
+    std::unique_ptr<TReadAloud> Voice;
 };
