@@ -16,10 +16,11 @@ test_packages="$package_packages xvfb xdotool libxtst-dev libxdamage-dev x11-app
     libreoffice-calc-nogui gnumeric poppler-utils
     locales ninja-build qt6-base-dev-tools xz-utils wine64 nsis
     systemd xinit kbd icoutils osslsigncode openssl pspp r-cran-haven
-    cage xwayland qt6-wayland postgresql-15 postgresql-client-15"
+    cage xwayland qt6-wayland postgresql-15 postgresql-client-15 pulseaudio"
 # What these recommend (a second architecture, sound and graphics drivers, the office suite's
-# other parts and fonts, the statistics programs' desktop parts) a test run does not use.
-bare_packages="wine64 libreoffice-calc-nogui gnumeric pspp r-cran-haven"
+# other parts and fonts, the statistics programs' desktop parts, the sound server's desktop
+# modules) a test run does not use.
+bare_packages="wine64 libreoffice-calc-nogui gnumeric pspp r-cran-haven pulseaudio"
 
 case "${1:-}" in
 run) wanted=$run_packages ;;
