@@ -1,8 +1,8 @@
 #include "AccessibilityKeysWindows.h"
 #include "Desktop.h"
 #include "KeyboardHookWindows.h"
-#include "Speaker.h"
 #include "ScreenCovers.h"
+#include "Speaker.h"
 
 #include <QByteArray>
 #include <QEvent>

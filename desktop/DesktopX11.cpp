@@ -170,8 +170,8 @@ public:
         }
         SoundsLoaded = true;
         QString why;
-        if (const auto make =
-                reinterpret_cast<TMakeSoundPlayer *>(FromSoundModule(TIRVANE_SOUND_PLAYER_ENTRY, why))) {
+        if (const auto make = reinterpret_cast<TMakeSoundPlayer *>(
+                FromSoundModule(TIRVANE_SOUND_PLAYER_ENTRY, why))) {
             Player.reset(make());
         } else {
             qWarning("No sounds: %s", qUtf8Printable(why));

@@ -1,5 +1,5 @@
-#include "SpeechSynth.h"
 #include "Speaker.h"
+#include "SpeechSynth.h"
 
 #include <QAudioSink>
 #include <QIODevice>

@@ -92,9 +92,8 @@ TSpeech Synthesize(const std::string &text)
     }
     speech.SampleRate = SampleRate;
     const std::string spoken = Spoken(text);
-    const espeak_ERROR status =
-        espeak_Synth(spoken.c_str(), spoken.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                     nullptr, &speech.Samples);
+    const espeak_ERROR status = espeak_Synth(spoken.c_str(), spoken.size() + 1, 0, POS_CHARACTER, 0,
+                                             espeakCHARS_UTF8, nullptr, &speech.Samples);
     if (status != EE_OK) {
         speech.Samples.clear();
         speech.Error = "espeak-ng не смог произнести текст (код " +

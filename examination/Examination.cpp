@@ -410,8 +410,9 @@ void TExamination::Spoken(int key, std::chrono::steady_clock::time_point firstSa
                           double seconds)
 {
     if (M.Stage == stTesting && key == FirstReadingKey) {
-        FirstReadingEnd = firstSample + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                            std::chrono::duration<double>(seconds));
+        FirstReadingEnd =
+            firstSample + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
     }
 }
 

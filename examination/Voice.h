@@ -19,8 +19,8 @@ public:
     virtual void Silence() = 0;
 
     // The text said under key began to reach the audio device at firstSample and lasts seconds.
-    using TSpokenHandler =
-        std::function<void(int key, std::chrono::steady_clock::time_point firstSample, double seconds)>;
+    using TSpokenHandler = std::function<void(
+        int key, std::chrono::steady_clock::time_point firstSample, double seconds)>;
     void OnSpoken(TSpokenHandler handler) { SpokenHandler = std::move(handler); }
     // Nothing of it will be heard, for the reason given.
     void OnFailed(std::function<void(int key, const std::string &why)> handler)

@@ -7,8 +7,8 @@
 
 // What the administrator sets once for every account of a station, in the system's settings
 // file: INI lines "key = value", the keys those of the options (results-dir, statements, scales,
-// station, read-aloud, database), under [Tirvane] or no section at all; a comment is a line of its own. The
-// command line overrides each of them.
+// station, read-aloud, database), under [Tirvane] or no section at all; a comment is a line of its
+// own. The command line overrides each of them.
 class TSettings
 {
 public:

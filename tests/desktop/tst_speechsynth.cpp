@@ -56,8 +56,9 @@ void TestSpeechSynth::synthesize_aStatement_isSpeechOfAPlausibleLength()
     QVERIFY2(Rms(speech.Samples) > 300, qPrintable(QString::number(Rms(speech.Samples))));
     // Read aloud, Russian takes some 10 to 25 characters a second.
     const double letters = Letters(text);
-    QVERIFY2(speech.Seconds() > letters / 25 && speech.Seconds() < letters / 8,
-             qPrintable(QStringLiteral("%1 s for %2 characters").arg(speech.Seconds()).arg(letters)));
+    QVERIFY2(
+        speech.Seconds() > letters / 25 && speech.Seconds() < letters / 8,
+        qPrintable(QStringLiteral("%1 s for %2 characters").arg(speech.Seconds()).arg(letters)));
 }
 
 void TestSpeechSynth::synthesize_longerText_lastsLonger()
