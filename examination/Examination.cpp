@@ -35,8 +35,9 @@ const char *const StatusPanelCaptions[StatusPanelCount] = {"Номер утве�
 const char *const StatusHowToAdvance =
     "Для перехода к следующему заданию используйте кнопку или клавишу [Enter]";
 
-const char *const SpeechFailedNotice =
-    "Чтение вслух не работает: %s. Утверждения показываются без звука.";
+// Around the reason.
+const char *const SpeechFailedBefore = "Чтение вслух не работает: ";
+const char *const SpeechFailedAfter = ". Утверждения показываются без звука.";
 
 const std::vector<std::string> ClosingLines = {"Ответы на вопросы закончены.",
                                                "Спасибо за работу."};
@@ -434,8 +435,7 @@ std::string TExamination::WithSpeechNotice(const std::string &report) const
     if (SpeechFailure.empty()) {
         return report;
     }
-    std::string notice = SpeechFailedNotice;
-    notice.replace(notice.find("%s"), 2, SpeechFailure);
+    const std::string notice = SpeechFailedBefore + SpeechFailure + SpeechFailedAfter;
     return report.empty() ? notice : notice + "\n\n" + report;
 }
 

@@ -252,11 +252,10 @@ void TestSettings::readAloud_fromTheSettingOrTheOption_data()
     QTest::newRow("the option over the setting off")
         << QByteArray("[Tirvane]\nread-aloud = off\n") << QStringList{u"--read-aloud"_s}
         << TAction::Run << true;
-    QTest::newRow("set off") << QByteArray("read-aloud = FALSE\n") << QStringList{}
-                             << TAction::Run << false;
-    QTest::newRow("not a switch")
-        << QByteArray("read-aloud = loud\n") << QStringList{u"--read-aloud"_s} << TAction::Misuse
-        << false;
+    QTest::newRow("set off") << QByteArray("read-aloud = FALSE\n") << QStringList{} << TAction::Run
+                             << false;
+    QTest::newRow("not a switch") << QByteArray("read-aloud = loud\n")
+                                  << QStringList{u"--read-aloud"_s} << TAction::Misuse << false;
 }
 
 void TestSettings::readAloud_fromTheSettingOrTheOption()
