@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QThread>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -16,6 +17,10 @@ using TSpeech = std::shared_ptr<const SpeechSynth::TSpeech>;
 
 // Texts kept synthesized: the one said, the one prepared, and a few before them.
 constexpr std::size_t KeptSpeeches = 8;
+
+// Sources kept after their sink stopped: a stopped sink may still read once from the source it
+// had, whatever the order in which both go.
+constexpr std::size_t KeptSources = 4;
 
 // Plays one speech from memory, and notes when the device first took samples from it.
 class TSpeechSource : public QIODevice
@@ -50,11 +55,69 @@ protected:
 private:
     qint64 Bytes() const
     {
-        return static_cast<qint64>(Speech->Samples.size() * sizeof(std::int16_t));
+        return static_cast<qint64>(Speech->Samples.size()) * qint64(sizeof(std::int16_t));
     }
 
     TSpeech Speech;
     std::function<void()> FirstRead;
+};
+
+// The audio device's side, on a thread of its own: opening a stream waits for the sound server,
+// which must hold up neither the screen nor the keys.
+class TPlayback : public QObject
+{
+public:
+    // Stops what plays and plays speech; heard and failed are called on this thread.
+    void Play(const TSpeech &speech, const std::function<void(double seconds)> &heard,
+              const std::function<void(const QString &why)> &failed)
+    {
+        Stop();
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) {
+            failed(QStringLiteral("нет устройства для звука"));
+            return;
+        }
+        QAudioFormat format;
+        format.setSampleRate(speech->SampleRate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        Sink = std::make_unique<QAudioSink>(device, format);
+        const double seconds = speech->Seconds();
+        Sources.push_back(
+            std::make_unique<TSpeechSource>(speech, [heard, seconds] { heard(seconds); }));
+        while (Sources.size() > KeptSources) {
+            Sources.pop_front();
+        }
+        QAudioSink *sink = Sink.get();
+        connect(sink, &QAudioSink::stateChanged, this, [sink, failed](QAudio::State state) {
+            if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
+                failed(QStringLiteral("звуковое устройство отказало (ошибка %1)")
+                           .arg(static_cast<int>(sink->error())));
+            }
+        });
+        Sink->start(Sources.back().get());
+    }
+
+    void Stop()
+    {
+        if (Sink) {
+            // Its state change is no failure.
+            Sink->disconnect(this);
+            Sink->stop();
+        }
+        Sink.reset();
+    }
+
+    // Before the thread ends.
+    void Close()
+    {
+        Stop();
+        Sources.clear();
+    }
+
+private:
+    std::deque<std::unique_ptr<TSpeechSource>> Sources;
+    std::unique_ptr<QAudioSink> Sink;
 };
 
 class TQtSpeaker : public QObject, public TSpeaker
@@ -62,16 +125,22 @@ class TQtSpeaker : public QObject, public TSpeaker
 public:
     TQtSpeaker()
     {
-        Worker.moveToThread(&Synthesizer);
         Synthesizer.setObjectName(QStringLiteral("Speech synthesis"));
+        SynthesisWorker.moveToThread(&Synthesizer);
         Synthesizer.start();
+        Audio.setObjectName(QStringLiteral("Speech playback"));
+        Player.moveToThread(&Audio);
+        Audio.start();
         // The voice loaded now, before the first text is wanted.
         Synthesize(QString());
     }
 
     ~TQtSpeaker() override
     {
-        Silence();
+        QMetaObject::invokeMethod(
+            &Player, [this] { Player.Stop(); }, Qt::BlockingQueuedConnection);
+        Audio.quit();
+        Audio.wait();
         Synthesizer.quit();
         Synthesizer.wait();
     }
@@ -98,13 +167,7 @@ public:
     void Silence() override
     {
         Waiting.reset();
-        if (Sink) {
-            // Its state change is no failure.
-            Sink->disconnect(this);
-            Sink->stop();
-        }
-        Sink.reset();
-        Source.reset();
+        QMetaObject::invokeMethod(&Player, [this] { Player.Stop(); });
     }
 
 private:
@@ -119,7 +182,7 @@ private:
     {
         Speeches.emplace(text, nullptr);
         Order.push_back(text);
-        QMetaObject::invokeMethod(&Worker, [this, text] {
+        QMetaObject::invokeMethod(&SynthesisWorker, [this, text] {
             auto speech = std::make_shared<const SpeechSynth::TSpeech>(
                 SpeechSynth::Synthesize(text.toStdString()));
             QMetaObject::invokeMethod(this, [this, text, speech] { Synthesized(text, speech); });
@@ -149,35 +212,27 @@ private:
     void Play(int key, const TSpeech &speech)
     {
         if (!speech->Error.empty()) {
-            Fail(key, QString::fromStdString(speech->Error));
+            Tell(key, QString::fromStdString(speech->Error));
             return;
         }
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            Fail(key, QStringLiteral("нет устройства для звука"));
-            return;
-        }
-        QAudioFormat format;
-        format.setSampleRate(speech->SampleRate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        Sink = std::make_unique<QAudioSink>(device, format);
-        const double seconds = speech->Seconds();
-        Source = std::make_unique<TSpeechSource>(speech, [this, key, seconds] {
-            if (Spoken) {
-                Spoken({key, std::chrono::steady_clock::now(), seconds});
-            }
-        });
-        connect(Sink.get(), &QAudioSink::stateChanged, this, [this, key](QAudio::State state) {
-            if (state == QAudio::StoppedState && Sink->error() != QAudio::NoError) {
-                Fail(key,
-                     QStringLiteral("звуковое устройство отказало (ошибка %1)").arg(Sink->error()));
-            }
-        });
-        Sink->start(Source.get());
+        // The moment of the first sample is taken where it happens; what was heard or not is
+        // told back here.
+        const auto heard = [this, key](double seconds) {
+            const auto at = std::chrono::steady_clock::now();
+            QMetaObject::invokeMethod(this, [this, key, at, seconds] {
+                if (Spoken) {
+                    Spoken({key, at, seconds});
+                }
+            });
+        };
+        const auto failed = [this, key](const QString &why) {
+            QMetaObject::invokeMethod(this, [this, key, why] { Tell(key, why); });
+        };
+        QMetaObject::invokeMethod(
+            &Player, [this, speech, heard, failed] { Player.Play(speech, heard, failed); });
     }
 
-    void Fail(int key, const QString &why)
+    void Tell(int key, const QString &why)
     {
         if (Failed) {
             Failed(key, why);
@@ -185,13 +240,13 @@ private:
     }
 
     QThread Synthesizer;
-    QObject Worker;
+    QObject SynthesisWorker;
+    QThread Audio;
+    TPlayback Player;
     // By text; empty while on the synthesis thread.
     std::map<QString, TSpeech> Speeches;
     std::deque<QString> Order;
     std::optional<TWaiting> Waiting;
-    std::unique_ptr<QAudioSink> Sink;
-    std::unique_ptr<TSpeechSource> Source;
 };
 
 } // namespace
