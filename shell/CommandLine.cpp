@@ -26,7 +26,8 @@ QString Named(const QString &path, const QString &setIn)
 
 TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultResults,
                            const TSettings &settings)
-    : AtStation(settings.Station()), ReadingAloud(settings.ReadAloud()),
+    : AtStation(settings.Station()), InLargePrint(settings.LargePrint()),
+      ReadingAloud(settings.ReadAloud()),
       Results(settings.ResultsDir() ? settings.ResultsDir()->Text : defaultResults)
 {
     std::optional<QString> statements;
@@ -50,6 +51,8 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             return;
         } else if (argument == u"--station") {
             AtStation = true;
+        } else if (argument == u"--large-print") {
+            InLargePrint = true;
         } else if (argument == u"--read-aloud") {
             ReadingAloud = true;
         } else if (const auto file = OptionValue(StatementsOption, arguments, i, missing)) {
@@ -123,6 +126,8 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "                       (по умолчанию %1)\n"
                "  --resume ФАЙЛ        продолжить прерванное обследование по его\n"
                "                       незаконченной записи (*.csv.partial)\n"
+               "  --large-print        крупный шрифт: утверждения, инструкция и кнопки\n"
+               "                       ответов примерно вдвое крупнее\n"
                "  --station            так программу запускают сеансы рабочего места\n"
                "                       (tirvane-session, tirvane-cage-session)\n"
                "  --read-aloud         читать вслух инструкцию, пример и каждое утверждение;\n"
@@ -155,8 +160,8 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "\n"
                "Настройки для всех пользователей компьютера: %2\n"
                "Строки вида «ключ = значение» с ключами results-dir, statements, scales,\n"
-               "database, station и read-aloud (true или false); параметры командной\n"
-               "строки важнее.\n"
+               "database, station, large-print и read-aloud (true или false);\n"
+               "параметры командной строки важнее.\n"
                "\n"
                "Esc на заключительном экране закрывает программу.\n"
                "\n"

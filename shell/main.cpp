@@ -189,6 +189,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
+    Form1.SetPrintSize(commandLine.LargePrint() ? TPrintSize::Large : TPrintSize::Regular);
     if (commandLine.ReadAloud()) {
         QString whyNone;
         std::unique_ptr<TSpeaker> speaker = desktop->MakeSpeaker(whyNone);

@@ -115,7 +115,7 @@ void TForm1::Complete()
     connect(PaPassword, &TRegistrationPanel::SexChanged, this, [this] { Exam.cbSexChange(); });
     connect(PaPassword, &TRegistrationPanel::EnterClicked, this, [this] { Exam.BtnEnterClick(); });
     connect(PaPassword, &TRegistrationPanel::ExitClicked, this, [this] { Exam.BtnExitClick(); });
-    paTest = new TTestPanel(this);
+    paTest = new TTestPanel(this, PrintSize);
     if (Voice) {
         paTest->ShowInstruction(Resource::ReadAloudInstruction());
     }
@@ -140,6 +140,12 @@ void TForm1::ReadAloud(std::unique_ptr<TSpeaker> speaker, const QString &whyNone
     if (paTest) {
         paTest->ShowInstruction(Resource::ReadAloudInstruction());
     }
+}
+
+void TForm1::SetPrintSize(TPrintSize size)
+{
+    Q_ASSERT(!paTest);
+    PrintSize = size;
 }
 
 TAboutBox &TForm1::About()
