@@ -15,6 +15,7 @@
 #include <QLibrary>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -30,7 +31,7 @@ double Quantile(std::vector<double> values, double q)
         return 0.0;
     }
     std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(q * double(values.size() - 1) + 0.5)];
+    return values[static_cast<std::size_t>(std::lround(q * double(values.size() - 1)))];
 }
 
 void Report(const char *what, const std::vector<double> &ms, int failed)
