@@ -158,17 +158,17 @@ void TestReadAloud::repeatKey_readsAgainAndChangesNoAnswerNorTime()
     ReadAloudRig rig;
     rig.StartTest();
     rig.Key(VirtualKeys::Digit0);
-    const bool enterEnabled = rig.Screen.EnterTaskEnabled();
-    const std::string status = rig.Screen.Status[1];
+    QVERIFY(rig.Screen.AdvanceOffered);
+    QVERIFY(rig.Screen.Chosen == TAnswer::No);
     for (int i = 0; i < 3; ++i) {
         rig.Key(VirtualKeys::F2);
     }
     std::vector<std::string> said(5, rig.Statements[0]);
     said[0] = Instruction;
     QCOMPARE(rig.Voice.Said, said);
-    QCOMPARE(rig.Screen.EnterTaskEnabled(), enterEnabled);
-    QCOMPARE(rig.Screen.Status[1], status);
-    QVERIFY(rig.Screen.Buttons[0].Down);
+    QVERIFY(rig.Screen.AdvanceOffered);
+    QVERIFY(rig.Screen.Chosen == TAnswer::No);
+    QVERIFY(rig.Screen.Pressed == TAnswer::No);
     QCOMPARE(rig.Exam.Model().CurrentStatement, 1);
     rig.Clock.Advance(700ms);
     rig.Key(VirtualKeys::Return);
@@ -205,7 +205,7 @@ void TestReadAloud::failureDuringTheTest_statementsGoOnSilently_toldAtTheEnd()
     rig.Answer(1);
     rig.Voice.Fail("звуковое устройство отказало");
     QVERIFY(rig.Screen.Notices.empty());
-    QCOMPARE(rig.Screen.Question, rig.Statements[1]);
+    QCOMPARE(rig.Screen.Statement->Text, rig.Statements[1]);
     for (int n = 2; n <= Resource::StatementCount; ++n) {
         rig.Answer(0);
     }
