@@ -176,7 +176,9 @@ void TStoreScanner::Scan()
         KeyChanged = false;
         Told.clear();
     }
-    const TOutcome<std::vector<StoreRecords::THeld>> held = StoreRecords::List(*Database);
+    // The list sorts itself.
+    const TOutcome<std::vector<StoreRecords::THeld>> held =
+        StoreRecords::List(*Database, {}, false);
     const TOutcome<QHash<QString, StoreRecords::TKept>> kept =
         held ? StoreRecords::Corrections(*Database) : held.Failures();
     if (!kept) {
