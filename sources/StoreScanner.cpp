@@ -163,6 +163,7 @@ void TStoreScanner::Tell(TExamRows &changed, TExamRow row, const QString &id)
 
 void TStoreScanner::Scan()
 {
+    ScanAsked = false;
     if (!Index) {
         Index = std::make_unique<TFolderIndex>(IndexFile);
         Stored = Index->Entries();

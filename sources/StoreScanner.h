@@ -35,6 +35,8 @@ public:
     Q_INVOKABLE void Scan();
     // From any thread: what is under way stops at its next step, telling nothing more.
     void Abandon() { Abandoned = true; }
+    // A listing is asked for and has not begun.
+    std::atomic<bool> ScanAsked{false};
 
 signals:
     void RowsChanged(const TExamRows &rows);
