@@ -18,5 +18,8 @@ const std::string &Statement(int number);
 // The instruction and the practice statement, lines separated by '\n'.
 const std::string &InstructionText();
 const std::string &SampleStatement();
+// The instruction for a subject who hears the statements read aloud: it says how to hear one
+// again, in a paragraph before the last.
+const std::string &ReadAloudInstruction();
 
 } // namespace Resource
