@@ -28,15 +28,17 @@ fi
 host_cmake=$(qtpaths6 --query QT_INSTALL_LIBS)/cmake
 
 # What the station, the desk and their tests (Qt Test, run under Wine) need and no more: the desk
-# lists folders through Qt SQL's SQLite (its driver linked into the program), prints,
-# and reads records on worker threads. Debian's +dfsg tarball lacks the wintab headers the
-# tablet support includes; OpenGL is turned off as an input (the feature itself is needed by the
-# Windows platform plugin's sources); without Direct2D, DirectWrite 3 leaves a font database
-# unlinked, and GDI's renders Cyrillic. The tarball lacks Qt's copy of SQLite too: the driver takes
-# the one built here. ODBC, which mingw's headers would bring in, is not wanted.
+# lists folders through Qt SQL's SQLite (its driver linked into the program), prints, and reads
+# records on worker threads. Debian's +dfsg tarball lacks the wintab headers the tablet support
+# includes, and Qt's copy of SQLite: the driver takes the one built here. OpenGL is turned off as
+# an input (the feature itself is needed by the Windows platform plugin's sources). Without
+# Direct2D, DirectWrite's font engine is not built, which DirectWrite 3's font database and the
+# print engine would call: DirectWrite is off, and GDI's font database, which renders Cyrillic, is
+# used. ODBC, which mingw's headers would bring in, is not wanted.
 qt_options=(
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-    -DFEATURE_tabletevent=OFF -DINPUT_opengl=no -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+    -DFEATURE_tabletevent=OFF -DINPUT_opengl=no -DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF
+    -DFEATURE_directwrite3=OFF
     -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON -DFEATURE_sql_odbc=OFF
     -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF
     -DFEATURE_sql_db2=OFF -DFEATURE_printsupport=ON -DFEATURE_concurrent=ON
