@@ -44,6 +44,8 @@ index_made() {
     [ "$(head -c 15 "$desk_index" 2>/dev/null)" = "SQLite format 3" ]
 }
 eventually 60 index_made || fail "no index of the listing at $desk_index"
+read -r _ _ _ _ _ desk_x desk_y _ < <(window "$desk_title")
+eventually 30 busy "$desk_x" "$desk_y" 1100 600 || fail "the desk's window is not drawn"
 screenshot 14-desk-list
 # The station keeps one copy of itself, and the desk is none of it.
 start_main
@@ -55,30 +57,32 @@ timeout 60 "$wine" "$INSTALLER" /S || status=$?
 [ "$status" -eq 2 ] || fail "the installer with the desk running: exit status $status"
 ! desk_ended || fail "the desk ended: $(cat "$WORK/desk.stderr")"
 
-step "the examination opened from the list with Enter: its report; Ctrl+S, then Enter in the system's save dialog, saves it as PDF beside the record"
-read -r _ _ _ _ _ desk_x desk_y _ < <(window "$desk_title")
+step "the examination opened from the list with Enter: its report; Сохранить как PDF…, then Enter in the system's save dialog, saves it as PDF beside the record"
 # A click on the list's empty part gives it the keyboard; Down takes the first row.
 xdotool mousemove $((desk_x + 600)) $((desk_y + 500)) click 1
 xdotool key Down Return
 exam_title="4217 — $desk_record"
 eventually 60 shown "$exam_title" || fail "the examination did not open: $(probe windows)"
-# Ctrl+S does nothing until the report is read and scored: pressed again until the dialog shows.
-# The S key of the Russian layout, which Wine reads as S.
+# The button is at the window's bottom right, left of Печать…; it does nothing until the report is
+# read and scored: clicked again until the dialog shows. (Wine takes no Ctrl+S of xdotool's with
+# the Russian layout.)
+read -r _ _ _ exam_right exam_bottom _ < <(window "$exam_title")
 save_dialog_opens() {
     titled "Сохранить отчёт" >/dev/null && return
-    xdotool key ctrl+Cyrillic_yeru
+    xdotool mousemove $((exam_right - 158)) $((exam_bottom - 27)) click 1
     eventually 3 titled "Сохранить отчёт" >/dev/null
 }
-sleep 2
-screenshot 15-desk-report
 eventually 60 save_dialog_opens || fail "no save dialog: $(probe windows)"
-screenshot 16-desk-save
+# Wine draws the dialog a moment after it shows.
+sleep 1
+screenshot 15-desk-save
 xdotool key Return
 pdf=$desk_folder/4217.pdf
 saved() {
     [ "$(head -c 5 "$pdf" 2>/dev/null)" = "%PDF-" ] && pdftotext "$pdf" - 2>/dev/null | grep -qF "4217"
 }
 eventually 30 saved || fail "no report saved as PDF: $(ls "$desk_folder")"
+screenshot 16-desk-report
 report_text=$(pdftotext "$pdf" -)
 for text in "Йорданова И.И." "Демонстрационный ключ Tirvane"; do
     grep -qF "$text" <<<"$report_text" || fail "the saved report lacks «$text»: $report_text"

@@ -203,7 +203,7 @@ for value in "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1" "DisplayVersion R
     grep -qxF "$value" "$WORK/uninstall-entry.txt" ||
         fail "the uninstall entry lacks $value: $(cat "$WORK/uninstall-entry.txt")"
 done
-# In kilobytes, as Windows shows it: the program is some 20 MB.
+# In kilobytes, as Windows shows it: the station, its twin and the desk are some 20 MB each.
 size=$(awk '$1 == "EstimatedSize" && $2 == "REG_DWORD" {print $3}' "$WORK/uninstall-entry.txt")
 [ -n "$size" ] && [ $((size)) -gt 10000 ] && [ $((size)) -lt 100000 ] ||
     fail "EstimatedSize: ${size:-none}"
