@@ -43,3 +43,18 @@ TFailures TDatabase::Run(const QString & /*sql*/, const std::vector<TValue> & /*
 {
     return {Unavailable()};
 }
+
+TFailures TDatabase::Listen(const char * /*channel*/)
+{
+    return {Unavailable()};
+}
+
+int TDatabase::Socket() const
+{
+    return -1;
+}
+
+TOutcome<QStringList> TDatabase::Notices()
+{
+    return Unavailable();
+}
