@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "Headless.h"
 #include "Platform.h"
+#include "PresentationClock.h"
 #include "Resource.h"
 #include "ResultsFile.h"
 #include "ScoredFiles.h"
@@ -153,6 +154,12 @@ int main(int argc, char *argv[])
             copies.push_back(std::move(maker));
         }
     }
+    QStringList storedCopies;
+    for (const TCopyMaker &maker : copies) {
+        if (maker.Stored) {
+            storedCopies << maker.Suffix;
+        }
+    }
     TResultsFile results(commandLine.ResultsDir(),
                          TProvenance::OfThisRun(QCoreApplication::applicationVersion(),
                                                 commandLine.StatementsSource(),
@@ -160,7 +167,8 @@ int main(int argc, char *argv[])
                          TResultsFile::DefaultFallback(), std::move(copies));
     // The lab's store, fed from the record once each version is on disk.
     if (!commandLine.Database().isEmpty()) {
-        results.Feed(std::make_shared<TUploader>(commandLine.Database(), commandLine.ResultsDir()));
+        results.Feed(std::make_shared<TUploader>(commandLine.Database(), commandLine.ResultsDir(),
+                                                 storedCopies));
     }
     // Refused, as the other options are, before any window opens.
     TExamModel restored;
@@ -187,7 +195,9 @@ int main(int argc, char *argv[])
     InstallQtTranslation(qtTexts);
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
-    TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
+    const std::unique_ptr<TPresentationClock> presentation = TPresentationClock::Create();
+    qInfo("Response times run from %s.", qUtf8Printable(presentation->Measures()));
+    TForm1 Form1(*desktop, clock, commandLine.Statements(), &results, presentation.get());
     Form1.SetPrintSize(commandLine.LargePrint() ? TPrintSize::Large : TPrintSize::Regular);
     Form1.AllowResuming(results);
     // What a program that ended too early left half-done in the folders, finished off the main
