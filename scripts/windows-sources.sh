@@ -114,7 +114,9 @@ fetch_sources() {
         done
         [ -n "$version" ] || { cat "$work/fetch.log" >&2; die "no sources of $name to be had"; }
         mkdir -p "$work/src/$name"
-        tar -xf "$work/download/${name}_"*.orig.tar.* -C "$work/src/$name" --strip-components=1
+        # The tarball, not the upstream signature some packages carry beside it (.asc).
+        tar -xf "$(compgen -G "$work/download/${name}_*.orig.tar.*" | grep -v '\.asc$')" \
+            -C "$work/src/$name" --strip-components=1
     done
 }
 
