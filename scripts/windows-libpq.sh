@@ -34,7 +34,16 @@ key=$({
 prefix=$cache/windows-libpq-$key
 
 # The system libraries a program linking these static ones needs too, in link order.
-system_libraries=(secur32 ws2_32 crypt32 user32 advapi32)
+system_libraries=(secur32 shell32 ws2_32 gdi32 crypt32 user32 advapi32)
+
+# Where the libraries look for their configuration on the station: places only an administrator
+# may write to, as OpenSSL's own Windows builds have them. Left to the prefix, they would be this
+# machine's paths, which on Windows any user could create on the drive, and so hand the program
+# a configuration of their own (an OpenSSL engine to load, a lab's service pointed elsewhere).
+openssl_places=("OPENSSLDIR=C:/Program Files/Common Files/SSL"
+    "ENGINESDIR=C:/Program Files/OpenSSL/lib/engines-3"
+    "MODULESDIR=C:/Program Files/OpenSSL/lib/ossl-modules")
+libpq_sysconfdir="C:/Program Files/Common Files/postgresql"
 
 build_openssl() {
     # no-shared: the static libraries alone; no-module and no-legacy: nothing loaded at run time.
@@ -42,7 +51,7 @@ build_openssl() {
         CC=$mingw-gcc-posix AR=$mingw-gcc-ar-posix RANLIB=$mingw-gcc-ranlib-posix RC=$mingw-windres \
             run_logged openssl-configure ./Configure mingw64 no-shared no-module no-legacy no-tests \
             "--prefix=$prefix" --libdir=lib &&
-        run_logged openssl-build make -j "$jobs" build_libs &&
+        run_logged openssl-build make -j "$jobs" build_libs "${openssl_places[@]}" &&
         run_logged openssl-install make install_dev "DESTDIR=$stage")
 }
 
@@ -55,7 +64,7 @@ build_libpq() {
             LIBS="${system_libraries[*]/#/-l}" \
             run_logged postgresql-configure ./configure "--host=$mingw" "--prefix=$prefix" \
             --with-ssl=openssl --without-readline --without-zlib --without-icu --without-lz4 \
-            --without-zstd &&
+            --without-zstd "--sysconfdir=$libpq_sysconfdir" &&
         run_logged libpq-build make -j "$jobs" -C src/interfaces/libpq)
     # On Windows the library's makefile makes a DLL and its import library; the same objects,
     # with the parts of libpgcommon and libpgport that the DLL took in, are archived for a
@@ -96,6 +105,9 @@ add_library(TirvanePq::pq INTERFACE IMPORTED)
 set_target_properties(TirvanePq::pq PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "\${prefix}/include"
     INTERFACE_LINK_LIBRARIES "\${prefix}/lib/libpq.a;\${prefix}/lib/libssl.a;\${prefix}/lib/libcrypto.a;$libraries")
+# Their licences, which go with the program that has them linked in.
+set(TirvanePq_LICENSE_POSTGRESQL "\${prefix}/LICENSE.postgresql")
+set(TirvanePq_LICENSE_OPENSSL "\${prefix}/LICENSE.openssl")
 CONFIG
     cp "$work/src/$postgresql_package/COPYRIGHT" "$stage$prefix/LICENSE.postgresql"
     cp "$work/src/openssl/LICENSE.txt" "$stage$prefix/LICENSE.openssl"
