@@ -33,12 +33,24 @@ if [ ! -e "$WINEPREFIX/system.reg" ]; then
     timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
 fi
 
-step "--db-setup from the console twin, the CA's certificate named in the connection string"
-# A backslash escapes in a connection string: Windows takes the path with forward slashes.
-status=0
-PGPASSFILE="Z:${PGPASSFILE//\//\\}" timeout 120 "$wine" "$PROGRAM_DIR/tirvane.com" --db-setup \
-    "host=localhost port=$PG_PORT dbname=lab user=admin sslmode=verify-full sslrootcert=Z:$PG_CA" \
-    >"$WORK/setup.out" 2>"$WORK/setup.err" || status=$?
+# setup NAME CA: --db-setup from the console twin as the server's superuser, with the password
+# file of the test and CA, a file, as the certificate the server's must be signed by; its status
+# in $status, its output in $WORK/NAME.out and .err.
+setup() {
+    status=0
+    # A backslash escapes in a connection string: Windows takes the path with forward slashes.
+    PGPASSFILE="Z:${PGPASSFILE//\//\\}" timeout 120 "$wine" "$PROGRAM_DIR/tirvane.com" --db-setup \
+        "host=localhost port=$PG_PORT dbname=lab user=admin sslmode=verify-full sslrootcert=Z:$2" \
+        >"$WORK/$1.out" 2>"$WORK/$1.err" || status=$?
+}
+
+step "--db-setup from the console twin refuses a server whose certificate another CA signed"
+setup other-ca "$PG_DIR/other/ca.crt"
+[ "$status" = 3 ] || fail "status $status: $(cat "$WORK/other-ca.out" "$WORK/other-ca.err")"
+grep -q "certificate verify failed" "$WORK/other-ca.err" || fail "it said: $(cat "$WORK/other-ca.err")"
+
+step "--db-setup from the console twin, the lab's CA named in the connection string"
+setup setup "$PG_CA"
 [ "$status" = 0 ] || fail "--db-setup: status $status: $(cat "$WORK/setup.out" "$WORK/setup.err")"
 grep -q "готова: шаг схемы" "$WORK/setup.out" || fail "--db-setup said: $(cat "$WORK/setup.out")"
 pg_account station1 tirvane_station
