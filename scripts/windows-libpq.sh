@@ -75,8 +75,11 @@ build_libpq() {
     mkdir -p "$work/common" "$work/port"
     (cd "$work/common" && $mingw-gcc-ar-posix x "$source/src/common/libpgcommon_shlib.a")
     (cd "$work/port" && $mingw-gcc-ar-posix x "$source/src/port/libpgport_shlib.a")
-    run_logged libpq-archive $mingw-gcc-ar-posix rcs "$stage$prefix/lib/libpq.a" "${objects[@]}" \
-        "$work"/common/*.o "$work"/port/*.o
+    objects+=("$work"/common/*.o "$work"/port/*.o)
+    run_logged libpq-archive $mingw-gcc-ar-posix rcs "$stage$prefix/lib/libpq.a" "${objects[@]}"
+    # A member of the same name as another would have replaced it.
+    [ "$($mingw-gcc-ar-posix t "$stage$prefix/lib/libpq.a" | wc -l)" = ${#objects[@]} ] ||
+        die "two of libpq's objects have the same name"
     # libpq brings a small pthread emulation of its own for Windows under the standard names,
     # which the C++ runtime's winpthreads defines too: libpq's own get names of its own.
     $mingw-nm --defined-only -g "$stage$prefix/lib/libpq.a" |
