@@ -2,8 +2,9 @@
 # Renders the real program at each stage of an examination on an X server of its own and writes
 # the pictures to docs/screenshots/: the empty start screen, the About box, the sex chosen with
 # code and name typed, the instruction, statement 1 answered and the closing screen.
-# Usage: scripts/screenshots.sh [BUILD_DIR [SCREEN]]   (defaults: build, 1280x1024)
-# On a screen other than 1280x1024 the pictures go to docs/screenshots/SCREEN/.
+# Usage: scripts/screenshots.sh [BUILD_DIR [SCREEN [--large-print]]]   (defaults: build, 1280x1024)
+# On a screen other than 1280x1024 the pictures go to docs/screenshots/SCREEN/; in large print to
+# docs/screenshots/large-print/ (and its SCREEN/).
 # Needs Xvfb, xdotool, xwd and ImageMagick: scripts/install-deps.sh test
 set -eu
 
@@ -11,7 +12,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 program=$build/shell/tirvane
 screen=${2:-1280x1024}
+print=${3:-}
 out=$root/docs/screenshots
+case "$print" in
+"") ;;
+--large-print) out=$out/large-print ;;
+*)
+    echo "the third argument is --large-print or nothing: $print" >&2
+    exit 64
+    ;;
+esac
 [ "$screen" = 1280x1024 ] || out=$out/$screen
 width=${screen%x*}
 height=${screen#*x}
@@ -90,7 +100,8 @@ window() {
     timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
 
-"$program" >"$work/stdout" 2>"$work/stderr" &
+# shellcheck disable=SC2086
+"$program" $print >"$work/stdout" 2>"$work/stderr" &
 program_pid=$!
 main=$(window Tirvane)
 xdotool windowfocus --sync "$main"

@@ -26,7 +26,7 @@ QString Named(const QString &path, const QString &setIn)
 
 TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultResults,
                            const TSettings &settings)
-    : AtStation(settings.Station()),
+    : AtStation(settings.Station()), InLargePrint(settings.LargePrint()),
       Results(settings.ResultsDir() ? settings.ResultsDir()->Text : defaultResults)
 {
     std::optional<QString> statements;
@@ -50,6 +50,8 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             return;
         } else if (argument == u"--station") {
             AtStation = true;
+        } else if (argument == u"--large-print") {
+            InLargePrint = true;
         } else if (const auto file = OptionValue(StatementsOption, arguments, i, missing)) {
             statements = file;
         } else if (const auto key = OptionValue(ScalesOption, arguments, i, missing)) {
@@ -121,6 +123,8 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "                       (по умолчанию %1)\n"
                "  --resume ФАЙЛ        продолжить прерванное обследование по его\n"
                "                       незаконченной записи (*.csv.partial)\n"
+               "  --large-print        крупный шрифт: утверждения, инструкция и кнопки\n"
+               "                       ответов примерно вдвое крупнее\n"
                "  --station            так программу запускают сеансы рабочего места\n"
                "                       (tirvane-session, tirvane-cage-session)\n"
                "  --export ТАБЛИЦА ФАЙЛ_ИЛИ_ПАПКА...\n"
@@ -151,7 +155,8 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "\n"
                "Настройки для всех пользователей компьютера: %2\n"
                "Строки вида «ключ = значение» с ключами results-dir, statements, scales,\n"
-               "database и station (true или false); параметры командной строки важнее.\n"
+               "database, station и large-print (true или false); параметры командной\n"
+               "строки важнее.\n"
                "\n"
                "Esc на заключительном экране закрывает программу.\n"
                "\n"

@@ -11,7 +11,7 @@
 #include <vector>
 
 // The program's options: --help, --version, --statements FILE, --scales FILE, --results-dir DIR,
-// --resume FILE and --station, over the system's settings.
+// --resume FILE, --station and --large-print, over the system's settings.
 // Read before any window system is started, so that a script on a machine without a display gets
 // its answer.
 class TCommandLine
@@ -48,6 +48,8 @@ public:
     // Run by a station's session, with no window manager. The session's restart after Esc on the
     // closing screen is the session's own: the program behaves the same.
     bool Station() const { return AtStation; }
+    // The test screen in large print.
+    bool LargePrint() const { return InLargePrint; }
     // The lab's store that the records are sent to as well; empty for none.
     const QString &Database() const { return DatabaseConnection; }
 
@@ -64,6 +66,7 @@ private:
     QString Why;
     bool FromFile = false;
     bool AtStation = false;
+    bool InLargePrint = false;
     QString Source;
     QString Results;
     QString Resume;

@@ -17,6 +17,7 @@ const QString StatementsKey = QStringLiteral("statements");
 const QString ScalesKey = QStringLiteral("scales");
 const QString StationKey = QStringLiteral("station");
 const QString DatabaseKey = QStringLiteral("database");
+const QString LargePrintKey = QStringLiteral("large-print");
 
 // UTF-16 with its mark, as Notepad and the installer may write it; UTF-8 otherwise.
 std::optional<QString> Decoded(const QByteArray &bytes)
@@ -154,6 +155,8 @@ void TSettings::Take(const QString &key, const QString &value, bool quoted, int 
         slot = &StationMode;
     } else if (key == DatabaseKey) {
         slot = &DatabaseConnection;
+    } else if (key == LargePrintKey) {
+        slot = &LargePrintMode;
     } else {
         Fault(line, QStringLiteral("неизвестный ключ «%1»").arg(key));
         return;
@@ -172,13 +175,13 @@ void TSettings::Take(const QString &key, const QString &value, bool quoted, int 
                         .arg(value, key, value.at(mark)));
         return;
     }
-    if (slot == &StationMode) {
+    if (slot == &StationMode || slot == &LargePrintMode) {
         const std::optional<bool> on = Switch(value);
         if (!on) {
             Fault(line, QStringLiteral("«%1» у ключа «%2»: нужно true или false").arg(value, key));
             return;
         }
-        AtStation = *on;
+        (slot == &StationMode ? AtStation : InLargePrint) = *on;
     } else if (slot != &DatabaseConnection && !QDir::isAbsolutePath(value)) {
         // Relative to what: each program that starts would take its own working folder.
         Fault(line, QStringLiteral("«%1» у ключа «%2»: нужен полный путь").arg(value, key));

@@ -7,8 +7,8 @@
 
 // What the administrator sets once for every account of a station, in the system's settings
 // file: INI lines "key = value", the keys those of the options (results-dir, statements, scales,
-// station, database), under [Tirvane] or no section at all; a comment is a line of its own. The
-// command line overrides each of them.
+// station, database, large-print), under [Tirvane] or no section at all; a comment is a line of its
+// own. The command line overrides each of them.
 class TSettings
 {
 public:
@@ -42,6 +42,7 @@ public:
     // The lab's store: a libpq connection string or "service=NAME".
     const std::optional<TValue> &Database() const { return DatabaseConnection; }
     bool Station() const { return AtStation; }
+    bool LargePrint() const { return InLargePrint; }
 
 private:
     // One file a platform, chosen in CMake.
@@ -58,4 +59,6 @@ private:
     std::optional<TValue> DatabaseConnection;
     std::optional<TValue> StationMode;
     bool AtStation = false;
+    std::optional<TValue> LargePrintMode;
+    bool InLargePrint = false;
 };

@@ -188,6 +188,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
+    Form1.SetPrintSize(commandLine.LargePrint() ? TPrintSize::Large : TPrintSize::Regular);
     Form1.AllowResuming(results);
     // What a program that ended too early left half-done in the folders, finished off the main
     // thread, so that a slow share never holds up the start screen.

@@ -8,18 +8,13 @@
 
 namespace {
 
-// Within gbAnswer: no at index 0 on the right, yes at index 1 on the left.
+// No at index 0 on the right, yes at index 1 on the left.
 const std::array<QString, 2> Captions = {QStringLiteral("Нет [0]"), QStringLiteral("Да [1]")};
-constexpr std::array<int, 2> Lefts = {295, 89};
-constexpr int Top = 34;
-constexpr int Width = 105;
-constexpr int Height = 40;
-constexpr int CaptionSizePt = 24;
 
 } // namespace
 
-TAnswerButtons::TAnswerButtons(QWidget &box)
-    : QObject(&box), Box(box), Group(new QButtonGroup(this))
+TAnswerButtons::TAnswerButtons(QWidget &box, const TTestLayout &layout)
+    : QObject(&box), Box(box), Layout(layout), Group(new QButtonGroup(this))
 {
     Group->setObjectName(QStringLiteral("AnswerGroup"));
     Group->setExclusive(true);
@@ -30,12 +25,11 @@ void TAnswerButtons::Create()
     for (int index = 0; index < static_cast<int>(Buttons.size()); ++index) {
         auto *button = new QToolButton(&Box);
         button->setObjectName(QStringLiteral("AnswerButtons") + QString::number(index));
-        button->setFont(
-            DesignFont(QStringLiteral("Times New Roman"), PixelsFromPoints(CaptionSizePt), true));
+        button->setFont(DesignFont(QStringLiteral("Times New Roman"), Layout.AnswerFontPx, true));
         WidgetFactory::SetButtonFontColour(button, WidgetFactory::ColourOf(TColour::clBlack));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(Lefts.at(static_cast<std::size_t>(index)), Top, Width, Height);
+        button->setGeometry(Layout.AnswerButtons.at(static_cast<std::size_t>(index)));
         button->setCursor(Qt::PointingHandCursor);
         button->setText(Captions.at(static_cast<std::size_t>(index)));
         Group->addButton(button, index);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "TestLayout.h"
 
 #include <QObject>
 #include <array>
@@ -17,8 +18,8 @@ class TAnswerButtons : public QObject
     Q_OBJECT
 
 public:
-    // The buttons go into box.
-    explicit TAnswerButtons(QWidget &box);
+    // The buttons go into box, where layout places them.
+    TAnswerButtons(QWidget &box, const TTestLayout &layout);
 
     // Index 0 answers no, 1 yes, side by side: "Да [1]" on the left.
     void Create();
@@ -36,6 +37,7 @@ private:
     QToolButton *Button(int index) const;
 
     QWidget &Box;
+    const TTestLayout &Layout;
     QButtonGroup *Group;
     std::array<QToolButton *, 2> Buttons{};
     std::array<bool, 2> ClickAttached{};

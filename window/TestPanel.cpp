@@ -11,6 +11,7 @@
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,38 +21,53 @@ using namespace WidgetFactory;
 namespace {
 
 constexpr int StatusBarHeight = 24;
+const QString InstructionCaption = QStringLiteral(" Инструкция ");
+const QString ScrolledInstructionCaption =
+    QStringLiteral(" Инструкция: текст продолжается ниже, прокрутите его колёсиком мыши ");
 
 } // namespace
 
-TTestPanel::TTestPanel(QWidget *parent) : QFrame(parent)
+TTestPanel::TTestPanel(QWidget *parent, TPrintSize printSize) : QFrame(parent)
 {
+    const TTestLayout &layout = TestLayout(printSize);
     setObjectName(QStringLiteral("paTest"));
     setFrameStyle(QFrame::NoFrame);
     hide();
     const QFont captionFont = DesignFont(Arial, 19);
 
-    bbTest = GlyphButton(this, "bbTest", QRect(901, 398, 113, 30), QStringLiteral("F1 - Тест"),
+    bbTest = GlyphButton(this, "bbTest", layout.TestButton, QStringLiteral("F1 - Тест"),
                          DesignFont(TimesNewRoman, 24, true));
     OnFocusedClick(bbTest, this, [this] { emit TestClicked(); });
 
-    gbAnswer = CaptionedBox(this, "gbAnswer", QRect(272, 592, 473, 103),
-                            QStringLiteral("Шкала ответов"), DesignFont(TimesNewRoman, 16));
-    AnswerButtons = new TAnswerButtons(*gbAnswer);
+    gbAnswer = CaptionedBox(this, "gbAnswer", layout.Answer, QStringLiteral("Шкала ответов"),
+                            DesignFont(TimesNewRoman, 16));
+    AnswerButtons = new TAnswerButtons(*gbAnswer, layout);
 
-    gbInstr = CaptionedBox(this, "gbInstr", QRect(8, 8, 1008, 385), QStringLiteral(" Инструкция "),
-                           captionFont);
-    mInstruction = Memo(gbInstr, "mInstruction", QRect(8, 24, 990, 351), DesignFont(CourierNew, 19),
-                        Resource::InstructionText());
-    mInstruction->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gbInstr = CaptionedBox(this, "gbInstr", layout.Instruction, InstructionCaption, captionFont);
+    mInstruction =
+        Memo(gbInstr, "mInstruction", layout.InstructionMemo,
+             DesignFont(CourierNew, layout.InstructionFontPx), Resource::InstructionText());
     InstructionLines = QString::fromStdString(Resource::InstructionText()).split(QLatin1Char('\n'));
+    if (printSize == TPrintSize::Large) {
+        // Large print may not fit: the scroll bar comes only with the need, and the caption says
+        // how to read on.
+        mInstruction->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        connect(mInstruction->verticalScrollBar(), &QScrollBar::rangeChanged, gbInstr,
+                [this](int /*minimum*/, int maximum) {
+                    gbInstr->setTitle(maximum > 0 ? ScrolledInstructionCaption
+                                                  : InstructionCaption);
+                });
+    } else {
+        mInstruction->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
 
-    gbQuestions = CaptionedBox(this, "gbQuestions", QRect(28, 448, 968, 121),
+    gbQuestions = CaptionedBox(this, "gbQuestions", layout.Statement,
                                QStringLiteral(" Панель утверждений "), captionFont);
-    mQuestion = Memo(gbQuestions, "mQuestion", QRect(14, 24, 940, 81), DesignFont(CourierNew, 23),
-                     Resource::SampleStatement());
+    mQuestion = Memo(gbQuestions, "mQuestion", layout.StatementMemo,
+                     DesignFont(CourierNew, layout.StatementFontPx), Resource::SampleStatement());
     mQuestion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    sbEnterTask = Place<QToolButton>(this, "sbEnterTask", QRect(785, 665, 160, 30));
+    sbEnterTask = Place<QToolButton>(this, "sbEnterTask", layout.EnterTask);
     sbEnterTask->setText(QStringLiteral("Enter - Переход"));
     sbEnterTask->setFont(DesignFont(TimesNewRoman, 19, true));
     SetButtonFontColour(sbEnterTask, Maroon);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "TestLayout.h"
 
 #include <QFrame>
 #include <QStringList>
@@ -20,7 +21,7 @@ class TTestPanel : public QFrame
     Q_OBJECT
 
 public:
-    explicit TTestPanel(QWidget *parent);
+    TTestPanel(QWidget *parent, TPrintSize printSize);
 
     // One of the panel's controls, or null for one it does not hold.
     QWidget *Control(TControl control) const;

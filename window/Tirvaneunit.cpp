@@ -112,7 +112,7 @@ void TForm1::Complete()
     connect(PaPassword, &TRegistrationPanel::SexChanged, this, [this] { Exam.cbSexChange(); });
     connect(PaPassword, &TRegistrationPanel::EnterClicked, this, [this] { Exam.BtnEnterClick(); });
     connect(PaPassword, &TRegistrationPanel::ExitClicked, this, [this] { Exam.BtnExitClick(); });
-    paTest = new TTestPanel(this);
+    paTest = new TTestPanel(this, PrintSize);
     // Behind the registration panel; made after it, it follows its controls in the tab order.
     Panels->addWidget(paTest, 0, 0);
     paTest->stackUnder(PaPassword);
@@ -125,6 +125,12 @@ void TForm1::Complete()
     icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
     setWindowIcon(icon);
     About();
+}
+
+void TForm1::SetPrintSize(TPrintSize size)
+{
+    Q_ASSERT(!paTest);
+    PrintSize = size;
 }
 
 TAboutBox &TForm1::About()

@@ -2,6 +2,7 @@
 
 #include "Examination.h"
 #include "Screen.h"
+#include "TestLayout.h"
 
 #include <QWidget>
 #include <functional>
@@ -42,6 +43,9 @@ public:
            TRecorder *recorder = nullptr, QWidget *parent = nullptr);
     ~TForm1() override;
 
+    // How large the test screen draws the statement, the instruction and the answers; chosen
+    // before the window is shown.
+    void SetPrintSize(TPrintSize size);
     // The About box, made now if the first screen has not yet been painted.
     TAboutBox &About();
     // From the start screen the operator may go on with an unfinished record of results' folder,
@@ -111,6 +115,7 @@ private:
     TKeyFilter *Keys;
     QGridLayout *Panels;
     TRegistrationPanel *PaPassword;
+    TPrintSize PrintSize = TPrintSize::Regular;
     TTestPanel *paTest = nullptr;
     QLabel *StartStatus = nullptr;
     std::unique_ptr<TBackground> StartWork;

@@ -42,6 +42,8 @@ private slots:
     void files();
     void commandLineOverrides_data();
     void commandLineOverrides();
+    void largePrint_fromTheOptionOrTheSetting_data();
+    void largePrint_fromTheOptionOrTheSetting();
     void badSettingsAreMisuse();
     void statementsFromSettings();
     void scaleKeyFromSettings();
@@ -100,6 +102,10 @@ void TestSettings::parse_data()
         << QByteArray("station = maybe\n") << ""
         << "" << false
         << QStringList{File + u", строка 1: «maybe» у ключа «station»: нужно true или false"_s};
+    QTest::newRow("large print, not a switch")
+        << QByteArray("large-print = big\n") << ""
+        << "" << false
+        << QStringList{File + u", строка 1: «big» у ключа «large-print»: нужно true или false"_s};
     // Taken as a comment it would cut a folder named "Tests #2" short without a word.
     QTest::newRow("a comment after a path, refused with its line")
         << QByteArray("# the lab's\nresults-dir = /srv/r   # the lab's share\n") << ""
@@ -233,6 +239,35 @@ void TestSettings::commandLineOverrides()
     QCOMPARE(commandLine.Action(), TAction::Run);
     QCOMPARE(commandLine.ResultsDir(), results);
     QCOMPARE(commandLine.Station(), station);
+}
+
+void TestSettings::largePrint_fromTheOptionOrTheSetting_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("largePrint");
+
+    const QStringList option = {u"--large-print"_s};
+    QTest::newRow("neither") << QByteArray() << QStringList{} << false;
+    QTest::newRow("the option") << QByteArray() << option << true;
+    QTest::newRow("the setting") << QByteArray("large-print = true\n") << QStringList{} << true;
+    QTest::newRow("the setting off") << QByteArray("large-print = off\n") << QStringList{} << false;
+    QTest::newRow("the option over the setting off")
+        << QByteArray("large-print = false\n") << option << true;
+}
+
+void TestSettings::largePrint_fromTheOptionOrTheSetting()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, largePrint);
+
+    const TSettings settings = TSettings::Parse(text, File);
+    QCOMPARE(settings.Faults(), QStringList());
+    arguments.prepend(QStringLiteral("tirvane"));
+    const TCommandLine commandLine(arguments, QStringLiteral("/default"), settings);
+    QCOMPARE(commandLine.Action(), TAction::Run);
+    QCOMPARE(commandLine.LargePrint(), largePrint);
 }
 
 // A bad setting stops the program as a bad option does, even when the option would replace it;

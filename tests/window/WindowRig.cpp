@@ -21,10 +21,11 @@
 
 using namespace Qt::StringLiterals;
 
-WindowRig::WindowRig(TRecorder *recorder)
+WindowRig::WindowRig(TRecorder *recorder, TPrintSize printSize)
     : Statements(Resource::Statements()), Form(Desktop, Clock, Statements, recorder),
       AboutBox(Form.About())
 {
+    Form.SetPrintSize(printSize);
 }
 
 bool WindowRig::Show()
@@ -185,14 +186,16 @@ void CheckReadsWhole(QPlainTextEdit *memo)
     QTextCursor end(memo->document());
     end.movePosition(QTextCursor::End);
     QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
-    // The memo wraps the paragraphs; every line it makes ends between two words.
+    // The memo wraps the paragraphs; every line it makes ends between two words, or at the
+    // hyphen of a compound word.
     for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
         QVERIFY(layout->lineCount() > 0 || block.text().isEmpty());
         for (int i = 0; i + 1 < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const QString shown = block.text().mid(line.textStart(), line.textLength());
-            QVERIFY2(shown.endsWith(QLatin1Char(' ')), qPrintable(shown));
+            QVERIFY2(shown.endsWith(QLatin1Char(' ')) || shown.endsWith(QLatin1Char('-')),
+                     qPrintable(shown));
         }
     }
 }

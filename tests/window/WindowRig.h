@@ -20,7 +20,7 @@ class QWindow;
 // does to them: real key and mouse events, sent where the window system would send them.
 struct WindowRig
 {
-    explicit WindowRig(TRecorder *recorder = nullptr);
+    explicit WindowRig(TRecorder *recorder = nullptr, TPrintSize printSize = TPrintSize::Regular);
 
     // Shows the main window and waits until it is the active window and complete.
     [[nodiscard]] bool Show();
@@ -82,7 +82,8 @@ extern const QString HowToAnswer;
 
 QColor CaptionColour(const QWidget *control);
 
-// The memo shows all its text at once, with no scrolling, and wraps it only between words.
+// The memo shows all its text at once, with no scrolling, and wraps it only between words (or
+// at the hyphen of a compound word).
 void CheckReadsWhole(QPlainTextEdit *memo);
 
 // A recorder that notes whether the statement on screen had been painted when it was called,
