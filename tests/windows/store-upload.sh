@@ -7,7 +7,8 @@
 # of its own (with-xvfb.sh), without Wine's desktop: the program's window is an X window, given
 # the keys directly. The environment names the program's folder (PROGRAM_DIR) and a folder for
 # the run (WORK), which keeps the Wine prefix between runs.
-# shellcheck disable=SC2086
+# Places on the screen are words to split; PROGRAM_DIR comes from the environment:
+# shellcheck disable=SC2086,SC2046,SC2153
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=../store/pg-cluster.sh
@@ -94,7 +95,7 @@ screenshot store-2-registration
 xdotool key Return
 eventually 5 busy $(client $INSTRUCTION) || fail "no instruction in view"
 xdotool key F1
-eventually 10 busy $(client $GB_ANSWER) || { screenshot store-no-answer-buttons; fail "no answer buttons after F1"; }
+eventually 10 busy $(client $GB_ANSWER) || fail "no answer buttons after F1"
 held() {
     pg_as psychologist "SELECT coalesce(max(answered), -1) FROM tirvane.examinations"
 }
