@@ -1,13 +1,18 @@
-// The desk over a lab's folder: the time to list it the first time (no index) and again (from
-// the index), with the key's scores; the time to open one report; the time to score 1,000 as
-// the desk scores a selection (--score's own code, several at once); and the peak memory of a
-// process that has the whole list in the desk's model. usage: bench_desk KEY FOLDER
-// cold|warm|open|rescore [INDEX] FOLDER holds the records (bench/README.md tells how to make
-// 10,000); INDEX is the index file, in a temporary folder by default ("cold" removes it first).
+// The desk over a lab's folder or its store: the time to list it the first time (no index) and
+// again (from the index), with the key's scores; the time to open one report; the time to score
+// 1,000 as the desk scores a selection (--score's own code, several at once); and the peak memory
+// of a process that has the whole list in the desk's model.
+// usage: bench_desk KEY FOLDER cold|warm|open|rescore [INDEX]
+//        bench_desk KEY CONNINFO store-listed|store-cold|store-warm [INDEX]
+// FOLDER holds the records (bench/README.md tells how to make 10,000; bench/store-desk.sh fills a
+// store of its own with 100,000); INDEX is the index file, in a temporary folder by default
+// ("cold", "store-listed" and "store-cold" remove it first; "store-listed" ends once the list is
+// there, before the records are read).
 #include "ExamListModel.h"
 #include "ExamReading.h"
 #include "FolderSource.h"
 #include "SelectionTasks.h"
+#include "StoreSource.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,12 +30,13 @@ long PeakMebibytes()
     return usage.ru_maxrss / 1024;
 }
 
-// Lists folder into a model, as the desk does; the first rows' and the whole list's times.
-int List(const QString &folder, const QString &index,
-         const std::shared_ptr<const Scoring::TScaleKey> &key)
+// Lists source into a model, as the desk does; the first rows', the whole list's times, and the
+// time every record was read by (for the store, whose list comes before its records), unless
+// listed is enough.
+int List(TExamSource &source, const std::shared_ptr<const Scoring::TScaleKey> &key,
+         bool listedIsEnough = false)
 {
     TExamListModel model;
-    TFolderSource source({folder}, index, 0);
     QObject::connect(&source, &TExamSource::RowsChanged, &model, &TExamListModel::Change);
     QElapsedTimer timer;
     qint64 first = -1;
@@ -39,23 +45,38 @@ int List(const QString &folder, const QString &index,
             first = timer.elapsed();
         }
     });
-    bool listed = false;
-    QObject::connect(&source, &TExamSource::Listed, [&] { listed = true; });
+    qint64 all = -1;
+    qint64 read = -1;
+    bool allRead = false;
+    QObject::connect(&source, &TExamSource::Progress, [&](int done, int total) {
+        allRead = done == total;
+        if (all >= 0 && allRead) {
+            read = timer.elapsed();
+        }
+    });
+    QObject::connect(&source, &TExamSource::Listed, [&] {
+        all = timer.elapsed();
+        if (allRead || listedIsEnough) {
+            read = all;
+        }
+    });
     timer.start();
     source.SetKey(key);
     source.Start();
-    while (!listed) {
+    while (read < 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
-    const qint64 all = timer.elapsed();
     int scored = 0;
     for (int row = 0; row < model.rowCount(); ++row) {
         scored += model.Row(row).Scores ? 1 : 0;
     }
-    std::printf("%d rows (%d scored): first rows after %lld ms, all listed after %lld ms; peak "
-                "memory %ld MiB\n",
-                model.rowCount(), scored, static_cast<long long>(first),
-                static_cast<long long>(all), PeakMebibytes());
+    std::printf(
+        "%d rows (%d scored): first rows after %lld ms, all listed after %lld ms%s; peak "
+        "memory %ld MiB\n",
+        model.rowCount(), scored, static_cast<long long>(first), static_cast<long long>(all),
+        listedIsEnough ? ""
+                       : qPrintable(QStringLiteral(", every record read after %1 ms").arg(read)),
+        PeakMebibytes());
     return 0;
 }
 
@@ -82,7 +103,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: bench_desk KEY FOLDER cold|warm|open|rescore [INDEX]\n");
+        std::fprintf(stderr,
+                     "usage: bench_desk KEY FOLDER cold|warm|open|rescore [INDEX]\n"
+                     "       bench_desk KEY CONNINFO store-listed|store-cold|store-warm [INDEX]\n");
         return 2;
     }
     const Scoring::TKeyFile file = Scoring::LoadScaleKey(args[1].toStdString());
@@ -96,12 +119,16 @@ int main(int argc, char *argv[])
     const QString index = args.size() > 4
                               ? args[4]
                               : QDir::temp().filePath(QStringLiteral("bench-desk-index.sqlite"));
-    if (mode == u"cold") {
+    if (mode == u"cold" || mode == u"store-listed" || mode == u"store-cold") {
         QFile::remove(index);
-        return List(folder, index, key);
     }
-    if (mode == u"warm") {
-        return List(folder, index, key);
+    if (mode == u"cold" || mode == u"warm") {
+        TFolderSource source({folder}, index, 0);
+        return List(source, key);
+    }
+    if (mode == u"store-listed" || mode == u"store-cold" || mode == u"store-warm") {
+        TStoreSource source(folder, index);
+        return List(source, key, mode == u"store-listed");
     }
     if (mode == u"open") {
         TFolderSource source({folder}, index, 0);

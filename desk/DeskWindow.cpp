@@ -8,22 +8,19 @@
 #include "FolderSource.h"
 #include "Later.h"
 #include "SelectionTasks.h"
+#include "StoreSource.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -32,7 +29,7 @@
 TDeskWindow::TDeskWindow(const QString &indexFile, QWidget *parent)
     : QMainWindow(parent), IndexFile(indexFile), Model(new TExamListModel(this)),
       Shown(new TExamFilter(this)), View(new QTableView), Progress(new QProgressBar),
-      Count(new QLabel)
+      Count(new QLabel), SourceState(new QLabel)
 {
     setObjectName(QStringLiteral("desk"));
     setWindowTitle(QStringLiteral("Tirvane: рабочее место психолога"));
@@ -61,6 +58,9 @@ TDeskWindow::TDeskWindow(const QString &indexFile, QWidget *parent)
     Progress->setMaximumWidth(240);
     Progress->hide();
     Count->setObjectName(QStringLiteral("count"));
+    SourceState->setObjectName(QStringLiteral("sourceState"));
+    SourceState->hide();
+    statusBar()->addPermanentWidget(SourceState);
     statusBar()->addPermanentWidget(Count);
     statusBar()->addPermanentWidget(Progress);
     connect(Shown, &QAbstractItemModel::rowsInserted, this, [this] {
@@ -72,52 +72,6 @@ TDeskWindow::TDeskWindow(const QString &indexFile, QWidget *parent)
 }
 
 TDeskWindow::~TDeskWindow() = default;
-
-void TDeskWindow::MakeMenus()
-{
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
-    file->setObjectName(QStringLiteral("fileMenu"));
-    QAction *open =
-        file->addAction(QStringLiteral("&Открыть папку…"), this, &TDeskWindow::ChooseFolder);
-    open->setObjectName(QStringLiteral("openFolder"));
-    open->setShortcut(QKeySequence::Open);
-    QAction *key = file->addAction(QStringLiteral("&Ключ шкал…"), this, &TDeskWindow::ChooseKey);
-    key->setObjectName(QStringLiteral("scaleKey"));
-    QAction *recheck = file->addAction(QStringLiteral("О&бновить список"), this, [this] {
-        if (Source) {
-            Source->Recheck();
-        }
-    });
-    recheck->setObjectName(QStringLiteral("recheck"));
-    recheck->setShortcut(QKeySequence::Refresh);
-    file->addSeparator();
-    QAction *quit = file->addAction(QStringLiteral("В&ыход"), this, &QWidget::close);
-    quit->setObjectName(QStringLiteral("quit"));
-    quit->setShortcut(QKeySequence::Quit);
-    MakeExaminationsMenu();
-}
-
-void TDeskWindow::MakeExaminationsMenu()
-{
-    QMenu *menu = menuBar()->addMenu(QStringLiteral("&Обследования"));
-    menu->setObjectName(QStringLiteral("examinationsMenu"));
-    QAction *score =
-        menu->addAction(QStringLiteral("&Оценить выбранные"), this, &TDeskWindow::ScoreSelection);
-    score->setObjectName(QStringLiteral("score"));
-    score->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    // From an examination's window too, which has no menu of its own.
-    score->setShortcutContext(Qt::ApplicationShortcut);
-    QAction *retests = menu->addAction(QStringLiteral("&Сравнить повторные обследования"), this,
-                                       &TDeskWindow::CompareRetests);
-    retests->setObjectName(QStringLiteral("compareRetests"));
-    QAction *summary = menu->addAction(QStringLiteral("Сводка по &группе"), this,
-                                       &TDeskWindow::SummarizeSelection);
-    summary->setObjectName(QStringLiteral("groupSummary"));
-    menu->addSeparator();
-    QAction *exporting =
-        menu->addAction(QStringLiteral("&Экспорт выбранных…"), this, &TDeskWindow::ChooseExport);
-    exporting->setObjectName(QStringLiteral("exportSelection"));
-}
 
 bool TDeskWindow::Ready(const QString &what)
 {
@@ -189,49 +143,6 @@ void TDeskWindow::SummarizeSelection()
         });
 }
 
-void TDeskWindow::ChooseExport()
-{
-    if (!Source || SelectedPaths().isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Экспорт"),
-                                 QStringLiteral("Выберите обследования в списке."));
-        return;
-    }
-    QDialog choice(this);
-    choice.setObjectName(QStringLiteral("exportOptions"));
-    choice.setWindowTitle(QStringLiteral("Экспорт выбранных"));
-    auto *form = new QVBoxLayout(&choice);
-    const auto option = [&](const QString &name, const QString &text) {
-        auto *box = new QCheckBox(text);
-        box->setObjectName(name);
-        form->addWidget(box);
-        return box;
-    };
-    QCheckBox *partial =
-        option(QStringLiteral("includePartial"), QStringLiteral("С незаконченными обследованиями"));
-    QCheckBox *mixed = option(QStringLiteral("allowMixed"),
-                              QStringLiteral("Записи разных наборов утверждений вместе"));
-    QCheckBox *anonymous =
-        option(QStringLiteral("withoutNames"), QStringLiteral("Без фамилий и путей к записям"));
-    QCheckBox *longForm =
-        option(QStringLiteral("long"), QStringLiteral("Строка на каждый ответ (длинная таблица)"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Дальше…"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    connect(buttons, &QDialogButtonBox::accepted, &choice, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &choice, &QDialog::reject);
-    form->addWidget(buttons);
-    if (choice.exec() != QDialog::Accepted) {
-        return;
-    }
-    const QString out = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Экспорт выбранных"), Open.value(0),
-        QStringLiteral("Таблица CSV (*.csv);;Книга Excel (*.xlsx);;Файл SPSS (*.sav)"));
-    if (!out.isEmpty()) {
-        ExportSelection(out, {partial->isChecked(), mixed->isChecked(), anonymous->isChecked(),
-                              longForm->isChecked()});
-    }
-}
-
 void TDeskWindow::ExportSelection(const QString &out, const SelectionTasks::TExportOptions &options)
 {
     Later(
@@ -276,6 +187,14 @@ void TDeskWindow::ScoreSelection()
                                  ScaleKey
                                      ? QStringLiteral("Выберите обследования в списке.")
                                      : QStringLiteral("Выберите ключ шкал: Файл → Ключ шкал…"));
+        return;
+    }
+    if (Source && !Source->InFiles()) {
+        QMessageBox::information(
+            this, QStringLiteral("Оценка"),
+            QStringLiteral("Файлы оценки пишутся рядом с записями в папке, а записи базы данных "
+                           "лаборатории не файлы этого компьютера. Баллы видны в списке и в окне "
+                           "обследования; таблица с баллами — Обследования → Экспорт выбранных…"));
         return;
     }
     Later(
@@ -366,19 +285,43 @@ void TDeskWindow::ApplyDates()
 
 void TDeskWindow::OpenFolders(const QStringList &folders)
 {
+    Open = folders;
+    if (folders.isEmpty()) {
+        Use(nullptr, {});
+        return;
+    }
+    Use(std::make_shared<TFolderSource>(folders, IndexFile),
+        QDir::toNativeSeparators(folders.join(QStringLiteral(", "))));
+}
+
+QString TDeskWindow::OpenDatabase(const QString &conninfo)
+{
+    if (const TFailures faults = TDatabase::Check(conninfo); !faults.empty()) {
+        return Failures::OnOneLine(faults);
+    }
+    Open.clear();
+    Use(std::make_shared<TStoreSource>(conninfo, IndexFile),
+        QStringLiteral("база данных лаборатории (%1)").arg(conninfo));
+    return {};
+}
+
+void TDeskWindow::Use(std::shared_ptr<TExamSource> source, const QString &what)
+{
     Source.reset();
     Model->Clear();
     Sized = false;
-    Open = folders;
-    if (folders.isEmpty()) {
+    SourceState->hide();
+    if (!source) {
         return;
     }
-    setWindowTitle(QStringLiteral("Tirvane: %1")
-                       .arg(QDir::toNativeSeparators(folders.join(QStringLiteral(", ")))));
-    auto source = std::make_shared<TFolderSource>(folders, IndexFile);
+    setWindowTitle(QStringLiteral("Tirvane: %1").arg(what));
     connect(source.get(), &TExamSource::RowsChanged, Model, &TExamListModel::Change);
     connect(source.get(), &TExamSource::RowsGone, Model, &TExamListModel::Remove);
     connect(source.get(), &TExamSource::Trouble, this, &TDeskWindow::Trouble);
+    connect(source.get(), &TExamSource::State, this, [this](const QString &state) {
+        SourceState->setText(state);
+        SourceState->setVisible(!state.isEmpty());
+    });
     connect(source.get(), &TExamSource::Progress, this, [this](int done, int total) {
         Progress->setRange(0, std::max(total, 1));
         Progress->setValue(done);
@@ -439,25 +382,6 @@ QStringList TDeskWindow::SelectedPaths() const
         paths << index.data(TExamListModel::PathRole).toString();
     }
     return paths;
-}
-
-void TDeskWindow::ChooseFolder()
-{
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Папка с результатами"), Open.value(0));
-    if (!folder.isEmpty()) {
-        OpenFolders({folder});
-    }
-}
-
-void TDeskWindow::ChooseKey()
-{
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Ключ шкал"), {},
-                                     QStringLiteral("Ключ шкал (*.txt *.csv);;Все файлы (*)"));
-    if (!path.isEmpty()) {
-        LoadKey(path);
-    }
 }
 
 void TDeskWindow::OpenExamination(const QModelIndex &index)

@@ -22,8 +22,8 @@ struct TExportOptions;
 }
 struct TFigurePage;
 
-// The psychologist's desk: every examination of the open results folders in one list, filtered
-// and sorted, each opened in a window of its own.
+// The psychologist's desk: every examination of the open results folders or of the lab's store
+// in one list, filtered and sorted, each opened in a window of its own.
 class TDeskWindow : public QMainWindow
 {
     Q_OBJECT
@@ -35,6 +35,9 @@ public:
 
     // Lists these folders from now on, in place of those before.
     void OpenFolders(const QStringList &folders);
+    // Lists the lab's store from now on, connecting as conninfo says; why it is refused (a
+    // password in it, a string that cannot be read), or empty.
+    QString OpenDatabase(const QString &conninfo);
     // Scores the list with the key at path; false, with the key's faults shown, when refused.
     bool LoadKey(const QString &path);
 
@@ -70,6 +73,9 @@ private:
     QWidget *MakeFilterBar();
     void ApplyDates();
     void ChooseFolder();
+    void ChooseDatabase();
+    // Lists source from now on, in place of the one before, titled as what.
+    void Use(std::shared_ptr<TExamSource> source, const QString &what);
     void ChooseKey();
     void OpenExamination(const QModelIndex &index);
     void Trouble(const QString &why);
@@ -84,6 +90,7 @@ private:
     QTableView *View;
     QProgressBar *Progress;
     QLabel *Count;
+    QLabel *SourceState;
     QLineEdit *TextFilter;
     QCheckBox *FromOn;
     QDateEdit *From;

@@ -3,6 +3,7 @@
 #include "AnswersTable.h"
 #include "AtomicFile.h"
 #include "CorrectionDialog.h"
+#include "Later.h"
 #include "ProfileReport.h"
 
 #include <QDialog>
@@ -223,9 +224,17 @@ void TExamWindow::Correct()
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    if (const QString why = Source->Correct(ExamPath, dialog.Correction()); !why.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Исправление не записано"), why);
-        return;
-    }
-    Load();
+    // Written off the main thread: the lab's store may be slow to answer, or not answer at all.
+    Later(
+        this,
+        [source = Source, path = ExamPath, correction = dialog.Correction()] {
+            return source->Correct(path, correction);
+        },
+        [this](const QString &why) {
+            if (!why.isEmpty()) {
+                QMessageBox::warning(this, QStringLiteral("Исправление не записано"), why);
+                return;
+            }
+            Load();
+        });
 }

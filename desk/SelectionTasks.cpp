@@ -60,7 +60,14 @@ TExported Export(const TExamSource &source, const QString &out, const QStringLis
     TExported exported;
     StudyExport::TRequest request;
     request.Out = out;
-    request.Inputs = paths;
+    if (source.InFiles()) {
+        request.Inputs = paths;
+    } else {
+        request.Source = {paths, [&source](const QString &path) { return source.Bytes(path); },
+                          [&source](const QString &path, TExamModel &model) {
+                              return source.Corrected(path, model);
+                          }};
+    }
     request.IncludePartial = options.IncludePartial;
     request.AllowMixed = options.AllowMixed;
     request.Shape.WithoutNames = options.WithoutNames;

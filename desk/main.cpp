@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -12,13 +13,20 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("tirvane-desk"));
     QApplication::setApplicationVersion(QStringLiteral(TIRVANE_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Рабочее место психолога: обследования "
-                                                    "из папок с результатами."));
+    parser.setApplicationDescription(
+        QStringLiteral("Рабочее место психолога: обследования "
+                       "из папок с результатами или из базы данных лаборатории."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption scales(
         QStringLiteral("scales"), QStringLiteral("Ключ шкал для оценки."), QStringLiteral("FILE"));
     parser.addOption(scales);
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("База данных лаборатории: строка подключения libpq или service=ИМЯ, без "
+                       "пароля."),
+        QStringLiteral("CONNINFO"));
+    parser.addOption(database);
     parser.addPositionalArgument(QStringLiteral("FOLDER"),
                                  QStringLiteral("Папки с результатами; без них — папка из файла "
                                                 "настроек."),
@@ -38,10 +46,27 @@ int main(int argc, char *argv[])
     if (!key.isEmpty()) {
         window.LoadKey(key);
     }
-    QStringList folders = parser.positionalArguments();
-    if (folders.isEmpty() && settings.ResultsDir()) {
-        folders << settings.ResultsDir()->Text;
+    // The command line first, then the settings file: its database before its results folder,
+    // which on a station is the local one.
+    const QStringList folders = parser.positionalArguments();
+    if (parser.isSet(database) && !folders.isEmpty()) {
+        std::fputs("tirvane-desk: --database и папки вместе не даются\n", stderr);
+        return 2;
     }
-    window.OpenFolders(folders);
+    if (parser.isSet(database) || (folders.isEmpty() && settings.Database())) {
+        const bool given = parser.isSet(database);
+        const QString conninfo = given ? parser.value(database) : settings.Database()->Text;
+        if (const QString why = window.OpenDatabase(conninfo); !why.isEmpty()) {
+            QMessageBox::warning(
+                &window, QStringLiteral("База данных не открыта"),
+                QStringLiteral("%1: %2").arg(given ? QStringLiteral("--database")
+                                                   : settings.Where(*settings.Database()),
+                                             why));
+        }
+    } else if (!folders.isEmpty()) {
+        window.OpenFolders(folders);
+    } else if (settings.ResultsDir()) {
+        window.OpenFolders({settings.ResultsDir()->Text});
+    }
     return app.exec();
 }

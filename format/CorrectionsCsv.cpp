@@ -297,4 +297,22 @@ TFailures Apply(const std::vector<TCorrection> &corrections, TExamModel &model)
     return {};
 }
 
+QString Refusal(const TCorrection &correction, const TExamModel &current)
+{
+    if (const QString invalid = Invalid(correction.Field, correction.New); !invalid.isEmpty()) {
+        return QStringLiteral("Новое значение не подходит: ") + invalid;
+    }
+    if (correction.Reason.trimmed().isEmpty()) {
+        return QStringLiteral("Укажите причину исправления.");
+    }
+    if (Value(correction.Field, current) != correction.Old) {
+        return QStringLiteral("Поле «%1» уже изменилось: в записи «%2».")
+            .arg(FieldShown(correction.Field), Value(correction.Field, current));
+    }
+    if (correction.New == correction.Old) {
+        return QStringLiteral("Новое значение совпадает с прежним.");
+    }
+    return {};
+}
+
 } // namespace CorrectionsCsv

@@ -58,4 +58,9 @@ TRead Read(const QByteArray &bytes);
 // it was.
 TFailures Apply(const std::vector<TCorrection> &corrections, TExamModel &model);
 
+// Why correction cannot follow the corrections made so far, which have made the subject current:
+// a new value the field cannot hold, no reason, an old value the field no longer holds, or the
+// same value again. Empty when it can.
+QString Refusal(const TCorrection &correction, const TExamModel &current);
+
 } // namespace CorrectionsCsv

@@ -109,8 +109,11 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         TOutcome<TDatabase> opened = TDatabase::Open(database);
         TOutcome<std::vector<StoreRecords::THeld>> held =
             opened ? StoreRecords::List(opened.Value()) : opened.Failures();
-        if (!held) {
-            error << "tirvane: " << Failures::OnOneLine(held.Failures()).toStdString() << std::endl;
+        TOutcome<QHash<QString, StoreRecords::TKept>> corrections =
+            held ? StoreRecords::Corrections(opened.Value()) : held.Failures();
+        if (!corrections) {
+            error << "tirvane: " << Failures::OnOneLine(corrections.Failures()).toStdString()
+                  << std::endl;
             return StudyExport::NotWritten;
         }
         store = std::move(opened.Value());
@@ -122,6 +125,11 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         }
         source.Read = [&store, ids](const QString &name) {
             return StoreRecords::Record(*store, ids.at(name));
+        };
+        source.Correct = [kept = std::move(corrections.Value())](const QString &name,
+                                                                 TExamModel &model) {
+            const QString id = StoreRecords::IdOf(name);
+            return StoreRecords::Apply(id, kept.value(id), model);
         };
         request.Source = std::move(source);
     }

@@ -168,7 +168,9 @@ TResult Run(const TRequest &request)
     const TStudy study = TStudy::Read(
         files, request.Source ? request.Source->Read : TStudy::TReader(&RecordFiles::Bytes),
         {request.IncludePartial,
-         [](const QString &path, TExamModel &model) { return FolderRecord::Correct(path, model); }},
+         request.Source ? request.Source->Correct
+                        : [](const QString &path,
+                             TExamModel &model) { return FolderRecord::Correct(path, model); }},
         request.Scorer);
     for (const TStudy::TOutcome &outcome : study.Outcomes) {
         result.Lines << Line(outcome);

@@ -22,11 +22,13 @@ enum class TFormat
 // By the name's extension, in any case.
 std::optional<TFormat> FormatOf(const QString &path);
 
-// Records that are not files of a folder (the lab's store's): their names, and how each is read.
+// Records that are not files of a folder (the lab's store's): their names, how each is read, and
+// how the corrections kept for it are applied.
 struct TSource
 {
     QStringList Names;
     TStudy::TReader Read;
+    decltype(TStudy::TOptions::Correct) Correct;
 };
 
 struct TRequest

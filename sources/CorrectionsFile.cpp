@@ -89,12 +89,6 @@ QString Append(const QString &recordPath, const TExamModel &recorded,
                const CorrectionsCsv::TCorrection &correction)
 {
     using namespace CorrectionsCsv;
-    if (const QString invalid = Invalid(correction.Field, correction.New); !invalid.isEmpty()) {
-        return QStringLiteral("Новое значение не подходит: ") + invalid;
-    }
-    if (correction.Reason.trimmed().isEmpty()) {
-        return QStringLiteral("Укажите причину исправления.");
-    }
     const QString path = PathFor(recordPath);
     QLockFile lock(path.chopped(4) + QStringLiteral(".lock"));
     if (!lock.tryLock(LockWaitMs)) {
@@ -120,12 +114,8 @@ QString Append(const QString &recordPath, const TExamModel &recorded,
         !faults.empty()) {
         return QStringLiteral("Исправления не подходят к записи: ") + Described(path, faults);
     }
-    if (Value(correction.Field, current) != correction.Old) {
-        return QStringLiteral("Поле «%1» уже изменилось: в записи «%2».")
-            .arg(FieldShown(correction.Field), Value(correction.Field, current));
-    }
-    if (correction.New == correction.Old) {
-        return QStringLiteral("Новое значение совпадает с прежним.");
+    if (QString refused = Refusal(correction, current); !refused.isEmpty()) {
+        return refused;
     }
     if (bytes.isEmpty()) {
         bytes = Header();

@@ -39,6 +39,13 @@ public:
     // Keeps a correction for the examination at path; why it could not, or empty.
     virtual QString Correct(const QString &path, const CorrectionsCsv::TCorrection &correction) = 0;
 
+    // What an export reads of the examination at path: its record's bytes, and the corrections
+    // kept for it applied to model, read from them (why they cannot be, or empty).
+    virtual TOutcome<QByteArray> Bytes(const QString &path) const = 0;
+    virtual QString Corrected(const QString &path, TExamModel &model) const = 0;
+    // The paths are files of this computer's, an export's inputs as they are.
+    virtual bool InFiles() const = 0;
+
 signals:
     // Rows new or changed since they were last told.
     void RowsChanged(const TExamRows &rows);
@@ -50,4 +57,6 @@ signals:
     void Listed();
     // What keeps the source from being listed in full (a folder gone, the index refused).
     void Trouble(const QString &why);
+    // How the source stands while it lasts (its server out of reach); empty when all is well.
+    void State(const QString &state);
 };

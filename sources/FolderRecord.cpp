@@ -13,14 +13,6 @@
 
 namespace FolderRecord {
 
-namespace {
-
-// A subject takes seconds over a statement, a minute or two at the most; a record not written
-// for longer is no longer being written.
-constexpr qint64 LiveSeconds = 10 * 60;
-
-} // namespace
-
 QString Correct(const QString &path, TExamModel &model,
                 std::vector<CorrectionsCsv::TCorrection> &corrections)
 {

@@ -10,6 +10,10 @@
 // One record file of a results folder: read with its corrections, and what the list shows of it.
 namespace FolderRecord {
 
+// A subject takes seconds over a statement, a minute or two at the most; a record not written
+// for longer is no longer being written.
+constexpr qint64 LiveSeconds = 10 * 60;
+
 TOpenedExam Open(const QString &path);
 // Applies to model the corrections kept for the record at path; why they cannot be, with their
 // file and line, or empty (model then corrected, or left as it was when there are none).

@@ -92,6 +92,16 @@ QString TFolderSource::Correct(const QString &path, const CorrectionsCsv::TCorre
     return why;
 }
 
+TOutcome<QByteArray> TFolderSource::Bytes(const QString &path) const
+{
+    return RecordFiles::Bytes(path);
+}
+
+QString TFolderSource::Corrected(const QString &path, TExamModel &model) const
+{
+    return FolderRecord::Correct(path, model);
+}
+
 void TFolderSource::Watch(const QStringList &folders)
 {
     const QStringList watched = Watcher.directories();

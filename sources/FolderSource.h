@@ -29,6 +29,9 @@ public:
     void Recheck() override;
     TOpenedExam Open(const QString &path) const override;
     QString Correct(const QString &path, const CorrectionsCsv::TCorrection &correction) override;
+    TOutcome<QByteArray> Bytes(const QString &path) const override;
+    QString Corrected(const QString &path, TExamModel &model) const override;
+    bool InFiles() const override { return true; }
 
     const QStringList &Folders() const { return Roots; }
 

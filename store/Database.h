@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,12 @@ public:
         static TValue Text(const QString &text) { return {text.toUtf8(), false, false}; }
         static TValue Data(const QByteArray &bytes) { return {bytes, true, false}; }
         static TValue None() { return {{}, false, true}; }
+        // An array in PostgreSQL's text form, {a,b}, of items that hold no quote, comma or brace
+        // (ids, checksums).
+        static TValue Array(const QStringList &items)
+        {
+            return Text(QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'));
+        }
     };
     // The rows a statement gave, each field as text; nothing for SQL's null.
     using TRow = std::vector<std::optional<QString>>;
@@ -47,6 +54,15 @@ public:
     TFailures Run(const QString &sql, const std::vector<TValue> &values = {});
     // The connection broke (the server went away): it must be opened again.
     bool Broken() const;
+
+    // From now on the server tells this connection of every notice on channel, a name of the
+    // program's own.
+    TFailures Listen(const char *channel);
+    // The socket to wait on for notices; -1 when there is none.
+    int Socket() const;
+    // The payloads of the notices that have arrived, oldest first, without waiting for more;
+    // a failure when the connection broke.
+    TOutcome<QStringList> Notices();
 
 private:
     explicit TDatabase(pg_conn *connection);

@@ -121,6 +121,35 @@ TOutcome<TDatabase::TRows> TDatabase::Query(const QString &sql, const std::vecto
     return rows;
 }
 
+TFailures TDatabase::Listen(const char *channel)
+{
+    const std::unique_ptr<char, void (*)(void *)> quoted(
+        PQescapeIdentifier(Connection.get(), channel, qstrlen(channel)), PQfreemem);
+    if (!quoted) {
+        return {TFailure(ServerSaid(PQerrorMessage(Connection.get())))};
+    }
+    return Run(QStringLiteral("LISTEN ") + QString::fromUtf8(quoted.get()));
+}
+
+int TDatabase::Socket() const
+{
+    return Connection ? PQsocket(Connection.get()) : -1;
+}
+
+TOutcome<QStringList> TDatabase::Notices()
+{
+    if (PQconsumeInput(Connection.get()) == 0 || Broken()) {
+        return TFailure(QStringLiteral("соединение с базой данных лаборатории прервалось: %1")
+                            .arg(ServerSaid(PQerrorMessage(Connection.get()))));
+    }
+    QStringList payloads;
+    while (PGnotify *notice = PQnotifies(Connection.get())) {
+        payloads << QString::fromUtf8(notice->extra);
+        PQfreemem(notice);
+    }
+    return payloads;
+}
+
 TFailures TDatabase::Run(const QString &sql, const std::vector<TValue> &values)
 {
     TOutcome<TRows> done = Query(sql, values);

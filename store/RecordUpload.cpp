@@ -7,16 +7,6 @@
 
 namespace RecordUpload {
 
-namespace {
-
-// An array literal of PostgreSQL's text form: {"a","b"}; ids and checksums hold no quote.
-QString ArrayOf(const QStringList &items)
-{
-    return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
-} // namespace
-
 QString Sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -63,9 +53,9 @@ TOutcome<std::set<QString>> Missing(TDatabase &database, const std::vector<THeld
         ids << record.ExaminationId;
         checksums << record.Sha256;
     }
-    const TOutcome<TDatabase::TRows> rows = database.Query(
-        QStringLiteral("SELECT tirvane.missing_records($1::uuid[], $2::text[])"),
-        {TDatabase::TValue::Text(ArrayOf(ids)), TDatabase::TValue::Text(ArrayOf(checksums))});
+    const TOutcome<TDatabase::TRows> rows =
+        database.Query(QStringLiteral("SELECT tirvane.missing_records($1::uuid[], $2::text[])"),
+                       {TDatabase::TValue::Array(ids), TDatabase::TValue::Array(checksums)});
     if (!rows) {
         return rows.Failures();
     }

@@ -76,22 +76,10 @@ cmp -s "$settings_file" "$WORK/extended.ini" || fail "the update changed the set
 step "the installer's pages on an update: the earlier install's folder, then the settings file's results folder, kept as it is"
 # Written again once every file is in place.
 rm "$lab/Uninstall.exe"
-# The text of the page's field, without the trailing backslash the folder page adds.
-page_field() {
-    probe fields "Установка Tirvane" | sed 's/\\$//'
-}
-field_is() {
-    [ "$(page_field)" = "$1" ]
-}
 timeout 180 "$wine" "$INSTALLER" >/dev/null 2>&1 &
 installer_pid=$!
 eventually 30 shown "Установка Tirvane" || fail "no installer window: $(probe windows)"
-xdotool key Return
-eventually 10 field_is 'C:\Apps\Tirvane Lab' ||
-    fail "the folder page shows $(page_field)"
-xdotool key Return
-eventually 10 field_is 'C:\Tirvane records' ||
-    fail "the results page shows $(page_field)"
+through_pages 'C:\Apps\Tirvane Lab' 'C:\Tirvane records'
 screenshot 13-update-results-page
 xdotool key Return
 eventually 120 test -f "$lab/Uninstall.exe" || fail "nothing installed"

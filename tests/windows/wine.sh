@@ -141,6 +141,28 @@ work_area=$(probe workarea)
 [ "$work_area" != "0 0 $screen_width $screen_height" ] ||
     fail "the taskbar takes no room from the work area: $work_area"
 
+# The text of the installer page's field, without the trailing backslash the folder page adds.
+page_field() {
+    probe fields "Установка Tirvane" | sed 's/\\$//'
+}
+field_is() {
+    [ "$(page_field)" = "$1" ]
+}
+# The licence page takes Enter once its text is up, which under load is a while after its window
+# shows.
+licence_page_up() {
+    probe controls "Установка Tirvane" | grep -qi '^richedit'
+}
+# through_pages FOLDER RESULTS: the installer's pages from the licence on, each left with Enter once
+# it shows its folder.
+through_pages() {
+    eventually 60 licence_page_up || fail "no licence page: $(probe controls "Установка Tirvane")"
+    xdotool key Return
+    eventually 60 field_is "$1" || fail "the folder page shows $(page_field)"
+    xdotool key Return
+    eventually 60 field_is "$2" || fail "the results page shows $(page_field)"
+}
+
 step "the installer with its pages: the licence accepted, the folder kept, the results folder as /RESULTS= filled it in"
 # Wine types no Latin letters with the Russian layout: the page's field is filled by the option.
 installer="Z:${INSTALLER//\//\\}"
@@ -148,10 +170,7 @@ timeout 180 "$wine" cmd /c "$installer /RESULTS=C:\\Tirvane records" >/dev/null 
 installer_pid=$!
 eventually 30 shown "Установка Tirvane" || fail "no installer window: $(probe windows)"
 screenshot 0a-licence
-xdotool key Return
-sleep 1
-xdotool key Return
-sleep 1
+through_pages 'C:\Program Files\Tirvane' 'C:\Tirvane records'
 screenshot 0b-results-page
 xdotool key Return
 eventually 60 test -f "$installed/Uninstall.exe" || fail "nothing installed"

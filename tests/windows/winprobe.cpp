@@ -14,6 +14,8 @@
 //   winprobe minimize TITLE  minimizes the window of that title
 //   winprobe fields TITLE    the text of each visible edit field in the window of that title
 //                      (an installer's page), a line each
+//   winprobe controls TITLE  the class of each visible control in the window of that title, a
+//                      line each
 //   winprobe close TITLE sent|posted   asks the window of that title to close as its system
 //                      menu's Close does (WM_SYSCOMMAND SC_CLOSE), with SendMessage or PostMessage
 //   winprobe front     the window in front of all others: "CLASS TITLE" ("#32770" a message box)
@@ -147,6 +149,16 @@ BOOL CALLBACK PrintField(HWND child, LPARAM)
     return TRUE;
 }
 
+BOOL CALLBACK PrintControl(HWND child, LPARAM)
+{
+    if (IsWindowVisible(child)) {
+        wchar_t className[256] = {};
+        GetClassNameW(child, className, 256);
+        Print(std::wstring(className) + L'\n');
+    }
+    return TRUE;
+}
+
 // The visible top-level window of that title, but for spaces at its end (NSIS ends its
 // caption with one).
 HWND FindTitled(const wchar_t *title)
@@ -169,14 +181,15 @@ HWND FindTitled(const wchar_t *title)
     return search.second;
 }
 
-int Fields(const wchar_t *title)
+// Each visible child of the window of that title, through print.
+int Children(const wchar_t *title, WNDENUMPROC print)
 {
     const HWND window = FindTitled(title);
     if (!window) {
         std::fputs("winprobe: no such window\n", stderr);
         return 1;
     }
-    EnumChildWindows(window, PrintField, 0);
+    EnumChildWindows(window, print, 0);
     return 0;
 }
 
@@ -256,7 +269,10 @@ int wmain(int argc, wchar_t *argv[])
         return Minimize(argv[2]);
     }
     if (argc == 3 && command == L"fields") {
-        return Fields(argv[2]);
+        return Children(argv[2], PrintField);
+    }
+    if (argc == 3 && command == L"controls") {
+        return Children(argv[2], PrintControl);
     }
     if (argc == 4 && command == L"close") {
         return Close(argv[2], argv[3]);
@@ -290,7 +306,7 @@ int wmain(int argc, wchar_t *argv[])
         return Hold();
     } else {
         std::fputs("usage: winprobe windows|screen|workarea|taskbar|menu|hold|buttons TITLE|"
-                   "topmost TITLE|minimize TITLE|fields TITLE|close TITLE sent|posted|front|"
+                   "topmost TITLE|minimize TITLE|fields TITLE|controls TITLE|close TITLE sent|posted|front|"
                    "holdfile PATH SECONDS\n",
                    stderr);
         return 64;

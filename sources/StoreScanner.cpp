@@ -1,0 +1,294 @@
+#include "StoreScanner.h"
+
+#include "FolderRecord.h"
+#include "StoreRecord.h"
+
+#include <QSocketNotifier>
+#include <QtConcurrent/QtConcurrentMap>
+
+namespace {
+
+// A connection that cannot be made is given up after this long, to be tried again.
+constexpr int ConnectSeconds = 5;
+// Notices that come within this long of each other are read together.
+constexpr int SettleMs = 30;
+// Records read with one statement, parsed on every core.
+constexpr int ReadTogether = 256;
+
+// What a row read from the store was made of: the record (by its checksum and when it came)
+// and its corrections.
+TFolderIndex::TStamp StampOf(const StoreRecords::THeld &held, const StoreRecords::TKept &kept)
+{
+    QByteArray corrections = kept.Fault.toUtf8();
+    for (const CorrectionsCsv::TCorrection &correction : kept.Corrections) {
+        corrections += CorrectionsCsv::Row(correction);
+    }
+    return {held.RecordSha256.left(15).toLongLong(nullptr, 16), held.ReceivedMs,
+            static_cast<qint64>(kept.Corrections.size()), static_cast<qint64>(qHash(corrections))};
+}
+
+} // namespace
+
+TStoreScanner::TStoreScanner(const QString &conninfo, const QString &indexFile, int retryMs)
+    : Conninfo(conninfo), IndexFile(indexFile), Retry(new QTimer(this)), Settle(new QTimer(this))
+{
+    Retry->setSingleShot(true);
+    Retry->setInterval(retryMs);
+    connect(Retry, &QTimer::timeout, this, &TStoreScanner::Scan);
+    Settle->setSingleShot(true);
+    Settle->setInterval(SettleMs);
+    connect(Settle, &QTimer::timeout, this, &TStoreScanner::Update);
+}
+
+TStoreScanner::~TStoreScanner()
+{
+    Notifier.reset();
+}
+
+void TStoreScanner::SetKey(std::shared_ptr<const Scoring::TScaleKey> key)
+{
+    Key = std::move(key);
+    KeyChanged = true;
+}
+
+bool TStoreScanner::Connected()
+{
+    if (Database && !Database->Broken()) {
+        return true;
+    }
+    Notifier.reset();
+    Database.reset();
+    TOutcome<TDatabase> opened = StoreRecords::Connect(Conninfo, ConnectSeconds);
+    TFailures faults =
+        opened ? opened.Value().Listen(StoreRecords::ProgressChannel) : opened.Failures();
+    if (!faults.empty()) {
+        Failed(faults);
+        return false;
+    }
+    Database = std::move(opened.Value());
+    Notifier = std::make_unique<QSocketNotifier>(Database->Socket(), QSocketNotifier::Read);
+    connect(Notifier.get(), &QSocketNotifier::activated, this, &TStoreScanner::Heard);
+    emit State({});
+    return true;
+}
+
+void TStoreScanner::Failed(const TFailures &faults)
+{
+    const QString why = Failures::OnOneLine(faults);
+    emit Trouble(why);
+    if (Database && !Database->Broken()) {
+        return;
+    }
+    Notifier.reset();
+    Database.reset();
+    emit State(QStringLiteral("Нет связи с базой данных лаборатории: %1. Новая попытка через %2 с.")
+                   .arg(why)
+                   .arg(Retry->interval() / 1000.0));
+    if (!Abandoned) {
+        Retry->start();
+    }
+}
+
+void TStoreScanner::Heard()
+{
+    const TOutcome<QStringList> notices = Database->Notices();
+    if (!notices) {
+        Failed(notices.Failures());
+        return;
+    }
+    for (const QString &id : *notices) {
+        Pending.insert(id);
+    }
+    if (!Pending.isEmpty() && !Settle->isActive()) {
+        Settle->start();
+    }
+}
+
+TExamRow TStoreScanner::Read(const StoreRecords::THeld &held, const StoreRecords::TKept &kept,
+                             const TOpenedExam &exam)
+{
+    TExamRow row = StoreRecord::Row(held, exam);
+    const TFolderIndex::TStamp stamp = StampOf(held, kept);
+    TExamRow stored = row;
+    stored.Scores.reset();
+    Index->Put(held.Name, {stamp, stored});
+    Stored.insert(held.Name, {stamp, stored});
+    if (Key) {
+        const TFolderIndex::TScoresEntry scores{stamp, row.Status == TExamRow::TStatus::Finished
+                                                           ? FolderRecord::Scores(exam, *Key)
+                                                           : std::nullopt};
+        Index->PutScores(held.Name, QString::fromStdString(Key->Sha256), scores);
+        StoredScores.insert(held.Name, scores);
+        row.Scores = scores.Scores;
+    }
+    return row;
+}
+
+TExamRow TStoreScanner::RowOf(const StoreRecords::THeld &held, const StoreRecords::TKept &kept)
+{
+    const TFolderIndex::TStamp stamp = StampOf(held, kept);
+    const auto stored = Stored.constFind(held.Name);
+    const auto scored = StoredScores.constFind(held.Name);
+    if (stored != Stored.constEnd() && stored->Stamp == stamp &&
+        (!Key || (scored != StoredScores.constEnd() && scored->Stamp == stamp))) {
+        TExamRow row = stored->Row;
+        row.Status = StoreRecord::Status(held, row.Status);
+        if (Key) {
+            row.Scores = scored->Scores;
+        }
+        return row;
+    }
+    if (!Unread.contains(held.ExaminationId)) {
+        ToRead.push_back(held.ExaminationId);
+    }
+    Unread.insert(held.ExaminationId, {held, kept});
+    return StoreRecord::Row(held, kept);
+}
+
+void TStoreScanner::Tell(TExamRows &changed, TExamRow row, const QString &id)
+{
+    const QString was = PathOf.value(id);
+    if (!was.isEmpty() && was != row.Path) {
+        // Finished since: the unfinished record's name is gone.
+        Told.remove(was);
+        emit RowsGone({was});
+    }
+    PathOf.insert(id, row.Path);
+    const auto told = Told.constFind(row.Path);
+    if (told == Told.constEnd() || *told != row) {
+        Told.insert(row.Path, row);
+        changed.push_back(std::move(row));
+    }
+}
+
+void TStoreScanner::Scan()
+{
+    if (!Index) {
+        Index = std::make_unique<TFolderIndex>(IndexFile);
+        Stored = Index->Entries();
+    }
+    if (Abandoned || !Connected()) {
+        return;
+    }
+    if (KeyChanged) {
+        StoredScores = Key ? Index->Scores(QString::fromStdString(Key->Sha256))
+                           : QHash<QString, TFolderIndex::TScoresEntry>();
+        KeyChanged = false;
+        Told.clear();
+    }
+    const TOutcome<std::vector<StoreRecords::THeld>> held = StoreRecords::List(*Database);
+    const TOutcome<QHash<QString, StoreRecords::TKept>> kept =
+        held ? StoreRecords::Corrections(*Database) : held.Failures();
+    if (!kept) {
+        Failed(kept.Failures());
+        return;
+    }
+    ToRead.clear();
+    Unread.clear();
+    TExamRows changed;
+    changed.reserve(static_cast<qsizetype>(held->size()));
+    QSet<QString> seen;
+    for (const StoreRecords::THeld &one : *held) {
+        seen.insert(one.ExaminationId);
+        Tell(changed, RowOf(one, kept->value(one.ExaminationId)), one.ExaminationId);
+    }
+    QStringList gone;
+    for (auto it = PathOf.begin(); it != PathOf.end();) {
+        if (seen.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        gone << it.value();
+        Told.remove(it.value());
+        it = PathOf.erase(it);
+    }
+    if (!changed.isEmpty()) {
+        emit RowsChanged(changed);
+    }
+    if (!gone.isEmpty()) {
+        emit RowsGone(gone);
+    }
+    Total = static_cast<int>(held->size());
+    emit Progress(Total - static_cast<int>(ToRead.size()), Total);
+    emit Ended();
+    if (!ToRead.empty() && !ReadQueued) {
+        ReadQueued = true;
+        QMetaObject::invokeMethod(this, &TStoreScanner::ReadSome, Qt::QueuedConnection);
+    }
+}
+
+void TStoreScanner::ReadSome()
+{
+    ReadQueued = false;
+    if (Abandoned || ToRead.empty() || !Connected()) {
+        return;
+    }
+    QStringList ids;
+    while (!ToRead.empty() && ids.size() < ReadTogether) {
+        // Those read since on a notice are not read again.
+        if (Unread.contains(ToRead.front())) {
+            ids << ToRead.front();
+        }
+        ToRead.pop_front();
+    }
+    const TOutcome<QHash<QString, QByteArray>> records = StoreRecords::Records(*Database, ids);
+    if (!records) {
+        ToRead.insert(ToRead.begin(), ids.cbegin(), ids.cend());
+        Failed(records.Failures());
+        return;
+    }
+    // Parsed on every core; the index is written here alone.
+    const QList<TOpenedExam> opened = QtConcurrent::blockingMapped(ids, [&](const QString &id) {
+        return StoreRecord::Open(id, records->value(id), Unread.constFind(id)->second);
+    });
+    Index->Begin();
+    TExamRows changed;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const auto unread = Unread.constFind(ids[i]);
+        if (records->contains(ids[i])) {
+            Tell(changed, Read(unread->first, unread->second, opened[i]), ids[i]);
+        }
+        Unread.erase(unread);
+    }
+    Index->Commit();
+    if (!changed.isEmpty()) {
+        emit RowsChanged(changed);
+    }
+    emit Progress(Total - static_cast<int>(ToRead.size()), Total);
+    if (!ToRead.empty()) {
+        ReadQueued = true;
+        QMetaObject::invokeMethod(this, &TStoreScanner::ReadSome, Qt::QueuedConnection);
+    }
+}
+
+void TStoreScanner::Update()
+{
+    if (Abandoned || Pending.isEmpty() || !Index || !Connected()) {
+        return;
+    }
+    const QStringList ids(Pending.cbegin(), Pending.cend());
+    Pending.clear();
+    const TOutcome<std::vector<StoreRecords::THeld>> held = StoreRecords::List(*Database, ids);
+    const TOutcome<QHash<QString, StoreRecords::TKept>> kept =
+        held ? StoreRecords::Corrections(*Database, ids) : held.Failures();
+    const TOutcome<QHash<QString, QByteArray>> records =
+        kept ? StoreRecords::Records(*Database, ids) : kept.Failures();
+    if (!records) {
+        Pending.unite(QSet<QString>(ids.cbegin(), ids.cend()));
+        Failed(records.Failures());
+        return;
+    }
+    Index->Begin();
+    TExamRows changed;
+    for (const StoreRecords::THeld &one : *held) {
+        const QString &id = one.ExaminationId;
+        Unread.remove(id);
+        const StoreRecords::TKept corrections = kept->value(id);
+        Tell(changed,
+             Read(one, corrections, StoreRecord::Open(id, records->value(id), corrections)), id);
+    }
+    Index->Commit();
+    if (!changed.isEmpty()) {
+        emit RowsChanged(changed);
+    }
+}
