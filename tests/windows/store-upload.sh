@@ -14,6 +14,16 @@ source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=../store/pg-cluster.sh
 source "$(dirname "$0")/../store/pg-cluster.sh"
 
+# The text of the subject's code and name, in the window.
+readonly CODE_TEXT="325 241 290 18"
+readonly NAME_TEXT="325 329 290 18"
+# The screen as a step found it, for the one who reads why it failed.
+fail() {
+    screenshot store-failed 2>/dev/null || true
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
 # Nothing to fetch Mono or Gecko from, and nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -88,9 +98,15 @@ screenshot store-1-start
 # opened, the second item.
 xdotool key Return Tab alt+Down Down Down Return
 eventually 5 busy $(client $GB_NAME) || fail "the name field did not appear"
+# Under load Wine may hand the focus back from the closed list after the first keys that
+# follow: typed once it has, and each field seen to hold what was typed into it.
+sleep 2
+eventually 5 plain $(client $CODE_TEXT) || fail "the code field is not empty"
 xdotool type --delay 50 4217
+eventually 5 busy $(client $CODE_TEXT) || fail "the code went elsewhere"
 xdotool key Return
 xdotool type --delay 50 "Йорданова И.И."
+eventually 5 busy $(client $NAME_TEXT) || fail "the name went elsewhere"
 screenshot store-2-registration
 xdotool key Return
 eventually 5 busy $(client $INSTRUCTION) || fail "no instruction in view"
@@ -121,7 +137,8 @@ record=$(finished_record)
     fail "the store holds more than one examination"
 sha=$(sha256sum "$record" | cut -d' ' -f1)
 [ "$(pg_as psychologist "SELECT finished || ' ' || record_sha256 || ' ' ||
-        encode(sha256(record), 'hex') || ' ' || subject_code FROM tirvane.examinations")" = \
-    "true $sha $sha 4217" ] || fail "the store's record is not the finished one as on disk"
+        encode(sha256(record), 'hex') || ' ' || subject_code || ' ' || subject_name
+        FROM tirvane.examinations")" = \
+    "true $sha $sha 4217 Йорданова И.И." ] || fail "the store's record is not the finished one as on disk"
 [ "$(pg_as psychologist "SELECT count(*) FROM tirvane.conflicts")" = 0 ] || fail "a conflict was kept"
 echo "store upload under Wine: all steps passed"
