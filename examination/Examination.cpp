@@ -12,47 +12,20 @@
 
 namespace {
 
-constexpr int AnswerButtonCount = 2;
-
-constexpr std::uint16_t PointerCornerX = 0;
-constexpr std::uint16_t PointerCornerY = 0;
-
-const char *const LayoutRussian = "00000419";
 const char *const SoundFinish = "ID_FINISH";
-
-const char *const CaptionSubjectCode = "Введите код обследуемого";
-const char *const CaptionSubjectName = "Введите Фамилию И.О. обследуемого";
-
-const char *const StatusAnswerNone = "Ответ:";
-const char *const StatusAnswerYes = "Ответ: Да";
-const char *const StatusAnswerNo = "Ответ: Нет";
-const char *const StatusHowToAnswer =
-    "Для выбора ответа используйте клавиши [0] или [1], либо кнопки [Да] или [Нет]";
-// What the status bar holds until the test starts.
-constexpr int StatusPanelCount = 3;
-const char *const StatusPanelCaptions[StatusPanelCount] = {"Номер утверждения", "Ответ",
-                                                           "Инструкция"};
-const char *const StatusHowToAdvance =
-    "Для перехода к следующему заданию используйте кнопку или клавишу [Enter]";
 
 const std::vector<std::string> ClosingLines = {"Ответы на вопросы закончены.",
                                                "Спасибо за работу."};
 
-std::string StatementNumberText(int number)
-{
-    return std::to_string(number) + "-е утверждение из " + std::to_string(Resource::StatementCount);
-}
-
-// A key is a digit when its low byte is '0' or '1'; the digit indexes the answer buttons.
-bool KeyDigit(std::uint16_t key, int &digit)
+// A key is a digit when its low byte is '0' or '1'; the digit is the answer it gives.
+std::optional<TAnswer> KeyAnswer(std::uint16_t key)
 {
     const auto offset = static_cast<std::uint8_t>((key & 0xFF) - '0');
     if (offset >= 2) {
-        return false;
+        return std::nullopt;
     }
     const char text[] = {static_cast<char>(key & 0xFF), '\0'};
-    digit = std::stoi(text);
-    return true;
+    return std::stoi(text) == 0 ? TAnswer::No : TAnswer::Yes;
 }
 
 // The earliest year of birth registration takes.
@@ -85,37 +58,30 @@ TExamination::TExamination(TScreen &screen, TClock &clock,
 
 void TExamination::BtnEnterClick()
 {
-    const bool filled = !Screen.EditText(TSubjectField::Code).empty() &&
-                        !Screen.EditText(TSubjectField::Name).empty();
+    const bool filled = !Screen.FieldText(TSubjectField::Code).empty() &&
+                        !Screen.FieldText(TSubjectField::Name).empty();
     const std::string codeRefusal =
-        filled ? SubjectCodeRefusal(Screen.EditText(TSubjectField::Code)) : std::string();
+        filled ? SubjectCodeRefusal(Screen.FieldText(TSubjectField::Code)) : std::string();
     if (M.SubjectEntryMode && !codeRefusal.empty()) {
         Screen.ShowMessage(codeRefusal);
-        Screen.FocusEdit(TSubjectField::Code);
+        Screen.AttendTo(TSubjectField::Code);
     } else if (M.SubjectEntryMode && filled) {
         if (const std::string refusal = BirthDateRefusal(); !refusal.empty()) {
             Screen.ShowNotice(refusal);
             BirthDateNotice = true;
             return;
         }
-        M.SubjectSex = static_cast<std::int8_t>(Screen.SexItemIndex());
-        M.SubjectCode = Screen.EditText(TSubjectField::Code);
-        M.SubjectName = Screen.EditText(TSubjectField::Name);
+        M.SubjectSex = static_cast<std::int8_t>(Screen.SexIndex());
+        M.SubjectCode = Screen.FieldText(TSubjectField::Code);
+        M.SubjectName = Screen.FieldText(TSubjectField::Name);
         M.BirthDate = Screen.BirthDate();
         CompleteRegistration();
     } else if (M.SubjectEntryMode) {
-        Screen.FocusEdit(TSubjectField::Name);
+        Screen.AttendTo(TSubjectField::Name);
     } else {
-        Screen.ActivateKeyboardLayout(LayoutRussian);
         M.SubjectEntryMode = true;
-        Screen.ClearPasswordChar();
-        Screen.ClearEdit(TSubjectField::Name);
-        Screen.ClearEdit(TSubjectField::Code);
         M.Stage = stRegistration;
-        Screen.FocusEdit(TSubjectField::Code);
-        Screen.SetVisible(TControl::gbSex, true);
-        Screen.SetGroupCaption(TSubjectField::Code, CaptionSubjectCode);
-        Screen.SetGroupCaption(TSubjectField::Name, CaptionSubjectName);
+        Screen.ShowSubjectEntry();
     }
 }
 
@@ -164,31 +130,22 @@ void TExamination::CompleteRegistration()
         Screen.HideNotice();
         BirthDateNotice = false;
     }
-    CreateAnswerButtons();
-    Screen.SetVisible(TControl::PaPassword, false);
+    Screen.ShowInstruction();
     Screen.LockStation();
     M.Stage = stInstruction;
-    Screen.MovePointer(PointerCornerX, PointerCornerY);
+    Screen.ParkPointer();
 }
 
 void TExamination::cbSexChange()
 {
-    Screen.SetVisible(TControl::GroupBoxUser, true);
-    Screen.SetVisible(TControl::GroupBoxPasswrd, true);
-    Screen.SetVisible(TControl::BtnExit, true);
-    Screen.SetVisible(TControl::BtnEnter, true);
+    Screen.ShowSubjectFields();
     BtnEnterClick();
-    Screen.FocusEdit(TSubjectField::Code);
+    Screen.AttendTo(TSubjectField::Code);
 }
 
 void TExamination::BtnExitClick()
 {
     Screen.CloseWindow();
-}
-
-void TExamination::CreateAnswerButtons()
-{
-    Screen.CreateAnswerButtons();
 }
 
 void TExamination::bbTestClick()
@@ -212,31 +169,25 @@ void TExamination::bbTestClick()
         Screen.HideNotice();
     }
 
-    ReleaseAnswerButtons(true);
-    Screen.SetEnterTaskEnabled(false);
-    Screen.MovePointer(PointerCornerX, PointerCornerY);
+    Screen.ParkPointer();
     M.CurrentStatement = FirstStatement;
     ShowStatement();
-    Screen.SetVisible(TControl::bbTest, false);
     M.Stage = stTesting;
-    Screen.SetStatusText(0, StatementNumberText(FirstStatement));
-    ShowWaitingStatus();
     MarkShown(Clock.Read());
     StoreRecordWhenShown(TPendingRecord::Progress);
 }
 
 void TExamination::sbAnswerSelectClick()
 {
-    for (int i = 0; i < AnswerButtonCount; ++i) {
-        Screen.SetAnswerFontColour(i, Screen.AnswerDown(i) ? TColour::clRed : TColour::clBlack);
+    // Before the test, and back at the instruction after a start that failed, a pressed button
+    // is practice.
+    const std::optional<TAnswer> pressed = Screen.PressedAnswer();
+    if (M.Stage != stTesting || !pressed) {
+        return;
     }
-    const bool no = Screen.AnswerDown(0);
-    Screen.SetAnswerFontColour(no ? 0 : 1, TColour::clRed);
-    Screen.SetAnswerFontColour(no ? 1 : 0, TColour::clBlack);
-    M.Responses[M.CurrentStatement].Answer = !no;
-    Screen.SetStatusText(1, no ? StatusAnswerNo : StatusAnswerYes);
-    Screen.SetEnterTaskEnabled(true);
-    Screen.SetStatusText(2, StatusHowToAdvance);
+    M.Responses[M.CurrentStatement].Answer = *pressed == TAnswer::Yes;
+    Screen.ShowAnswerChosen(*pressed);
+    AnswerChosen = true;
 }
 
 void TExamination::sbEnterTaskClick()
@@ -250,22 +201,15 @@ void TExamination::sbEnterTaskClick()
         M.Responses[Resource::StatementCount].ResponseTime = responseTime;
         M.FinishedAt = left.Wall;
         Screen.PlaySound(SoundFinish);
-        Screen.SetVisible(TControl::gbQuestions, false);
-        Screen.SetVisible(TControl::gbAnswer, false);
-        Screen.SetVisible(TControl::sbEnterTask, false);
-        Screen.SetVisible(TControl::StatusBar1, false);
+        Screen.ShowClosing(ClosingLines);
         M.Stage = stFinished;
-        Screen.MovePointer(PointerCornerX, PointerCornerY);
-        Screen.ShowClosingLines(ClosingLines);
+        AnswerChosen = false;
+        Screen.ParkPointer();
         StoreRecordWhenShown(TPendingRecord::Final);
         return;
     }
 
     M.Responses[M.CurrentStatement - 1].ResponseTime = responseTime;
-    ReleaseAnswerButtons(false);
-    Screen.SetEnterTaskEnabled(false);
-    ShowWaitingStatus();
-    Screen.SetStatusText(0, StatementNumberText(M.CurrentStatement));
     MarkShown(Clock.Read());
     ShowStatement();
     StoreRecordWhenShown(TPendingRecord::Progress);
@@ -273,7 +217,7 @@ void TExamination::sbEnterTaskClick()
 
 void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
 {
-    int digit = 0;
+    const std::optional<TAnswer> answer = KeyAnswer(Key);
     if (static_cast<std::uint32_t>(M.Stage) < stInstruction) {
         if (Key == VirtualKeys::Return) {
             BtnEnterClick();
@@ -285,14 +229,14 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
         if (Key == VirtualKeys::F1) {
             bbTestClick();
         }
-        if (KeyDigit(Key, digit)) {
-            Screen.SetAnswerDown(digit, true);
+        if (answer) {
+            Screen.PressAnswer(*answer);
         }
     } else if (M.Stage == stTesting) {
-        if (KeyDigit(Key, digit)) {
-            Screen.SetAnswerDown(digit, true);
+        if (answer) {
+            Screen.PressAnswer(*answer);
             sbAnswerSelectClick();
-        } else if (Key == VirtualKeys::Return && Screen.EnterTaskEnabled()) {
+        } else if (Key == VirtualKeys::Return && AnswerChosen) {
             sbEnterTaskClick();
         }
     } else if (M.Stage == stFinished && Key == VirtualKeys::Escape && !Screen.NoticeInView()) {
@@ -312,25 +256,6 @@ bool TExamination::FormClose()
     return untold.empty() || Screen.AskToClose(untold);
 }
 
-void TExamination::ReleaseAnswerButtons(bool attachClick)
-{
-    for (int i = 0; i < AnswerButtonCount; ++i) {
-        Screen.SetAllowAllUp(i, true);
-        Screen.SetAnswerDown(i, false);
-        Screen.SetAnswerFontColour(i, TColour::clBlack);
-        if (attachClick) {
-            Screen.AttachAnswerClick(i);
-        }
-    }
-    Screen.SetAllowAllUp(0, false);
-}
-
-void TExamination::ShowWaitingStatus()
-{
-    Screen.SetStatusText(1, StatusAnswerNone);
-    Screen.SetStatusText(2, StatusHowToAnswer);
-}
-
 void TExamination::MarkShown(const TClockReading &reading)
 {
     M.StatementShownAt = reading.Wall.Time;
@@ -341,8 +266,11 @@ void TExamination::MarkShown(const TClockReading &reading)
 
 void TExamination::ShowStatement()
 {
-    Screen.SetQuestionText(StatementText::OnScreen(
-        Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)), M.SubjectSex));
+    AnswerChosen = false;
+    Screen.ShowStatement(
+        {M.CurrentStatement, Resource::StatementCount,
+         StatementText::OnScreen(Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)),
+                                 M.SubjectSex)});
 }
 
 void TExamination::StoreRecordWhenShown(TPendingRecord record)
@@ -372,13 +300,8 @@ void TExamination::RecordNotBegun(const std::string &error)
     if (M.Stage == stTesting) {
         M = BeforeTest;
         PendingRecord = TPendingRecord::None;
-        ReleaseAnswerButtons(false);
-        Screen.SetEnterTaskEnabled(false);
-        Screen.ShowSampleStatement();
-        for (int panel = 0; panel < StatusPanelCount; ++panel) {
-            Screen.SetStatusText(panel, StatusPanelCaptions[panel]);
-        }
-        Screen.SetVisible(TControl::bbTest, true);
+        AnswerChosen = false;
+        Screen.ShowInstruction();
     }
     Screen.ShowNotice(error);
 }

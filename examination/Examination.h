@@ -35,7 +35,6 @@ public:
     void BtnExitClick();
 
     // The questionnaire.
-    void CreateAnswerButtons();
     void bbTestClick();
     void sbAnswerSelectClick();
     void sbEnterTaskClick();
@@ -52,9 +51,6 @@ private:
     void CompleteRegistration();
     // Why the birth date on screen cannot be taken (before 1900, or after today), or empty.
     std::string BirthDateRefusal();
-    // Both buttons up and black; from the start of the test on, clicks run sbAnswerSelectClick.
-    void ReleaseAnswerButtons(bool attachClick);
-    void ShowWaitingStatus();
     void MarkShown(const TClockReading &reading);
     void ShowStatement();
     enum class TPendingRecord
@@ -80,6 +76,8 @@ private:
     // The statement F1 starts at, and whether it continues an interrupted examination.
     int FirstStatement = 1;
     bool Resuming = false;
+    // The statement in view has its answer: Enter leaves it.
+    bool AnswerChosen = false;
     // The notice that refused the birth date is on screen.
     bool BirthDateNotice = false;
 };

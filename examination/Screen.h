@@ -2,27 +2,10 @@
 
 #include "ExamModel.h"
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-// The controls the examination shows and hides, named as on the main window.
-enum class TControl
-{
-    gbSex,
-    GroupBoxUser,
-    GroupBoxPasswrd,
-    BtnEnter,
-    BtnExit,
-    PaPassword,
-    bbTest,
-    gbQuestions,
-    gbAnswer,
-    sbEnterTask,
-    StatusBar1,
-};
 
 // The registration's two fields.
 enum class TSubjectField
@@ -31,71 +14,70 @@ enum class TSubjectField
     Name,
 };
 
-enum class TColour
+// The two answers, numbered by the digit key that gives each.
+enum class TAnswer
 {
-    clBlack,
-    clRed,
-    clBlue,
+    No = 0,
+    Yes = 1,
 };
 
-enum class TAlignment
+// A statement as the subject is to read it.
+struct TStatementOnScreen
 {
-    taLeftJustify,
-    taCenter,
+    // 1 for the first statement.
+    int Number = 0;
+    // How many statements the inventory holds.
+    int Count = 0;
+    // In the subject's form, UTF-8.
+    std::string Text;
 };
 
-// All that the examination asks of the window. Texts are UTF-8.
+// All that the examination asks of the window, stage by stage: what each stage of the examination
+// shows, what the operator entered, and the station's few services. How a stage looks is the
+// window's. Texts are UTF-8.
 class TScreen
 {
 public:
     virtual ~TScreen() = default;
 
-    virtual void SetVisible(TControl control, bool visible) = 0;
-    // The caption of the group box that holds the field.
-    virtual void SetGroupCaption(TSubjectField field, const std::string &caption) = 0;
-
-    virtual std::string EditText(TSubjectField field) const = 0;
-    virtual void ClearEdit(TSubjectField field) = 0;
-    // The name field stops masking what is typed.
-    virtual void ClearPasswordChar() = 0;
-    // Does nothing while the field or a container it lies in is hidden or disabled.
-    virtual void FocusEdit(TSubjectField field) = 0;
-
-    // -1 when no list item is selected.
-    virtual int SexItemIndex() const = 0;
+    // Registration. The sex choice comes first; a sex picked brings the two fields.
+    // The fields become the subject's (the keyboard set for Russian): both emptied under their
+    // captions for the subject's code and name, the name shown as typed, the sex choice in view.
+    virtual void ShowSubjectEntry() = 0;
+    // The code and name fields with the buttons that confirm and leave.
+    virtual void ShowSubjectFields() = 0;
+    // The field needs the operator's attention: it takes the keyboard focus, unless it is not in
+    // view, when nothing happens.
+    virtual void AttendTo(TSubjectField field) = 0;
+    virtual std::string FieldText(TSubjectField field) const = 0;
+    // 0 male, 1 female, -1 when neither is chosen.
+    virtual int SexIndex() const = 0;
     // Empty when the operator has not entered a date (typed or picked one, even the one the field
     // starts with) or the field's text is not a valid date.
     virtual std::optional<TDate> BirthDate() const = 0;
 
-    virtual void SetQuestionText(const std::string &text) = 0;
-    // Puts back the sample statement the statement panel holds before the test.
-    virtual void ShowSampleStatement() = 0;
+    // The instruction in place of the registration, with the sample statement and the two answer
+    // buttons to try: neither pressed, the advance not offered, the start of the test offered.
+    virtual void ShowInstruction() = 0;
+    // The statement in the test, waiting for its answer: neither button pressed, the advance not
+    // offered; the start of the test is past.
+    virtual void ShowStatement(const TStatementOnScreen &statement) = 0;
+    // Presses the answer's button and releases the other; a pressed button stays pressed until
+    // the next statement. An answer is only chosen once the examination says so.
+    virtual void PressAnswer(TAnswer answer) = 0;
+    // The answer whose button is pressed, if any. A click on a button presses it first and then
+    // tells the examination (sbAnswerSelectClick).
+    virtual std::optional<TAnswer> PressedAnswer() const = 0;
+    // The answer to the statement in view is chosen: marked as such, and the advance offered.
+    virtual void ShowAnswerChosen(TAnswer answer) = 0;
+    // The closing screen: the statement, the answers and the status go, the lines stay in the
+    // instruction's place.
+    virtual void ShowClosing(const std::vector<std::string> &lines) = 0;
 
-    // The closing screen's lines, in the instruction's place.
-    virtual void ShowClosingLines(const std::vector<std::string> &lines) = 0;
-
-    virtual void SetStatusText(int panel, const std::string &text) = 0;
-
-    virtual void SetEnterTaskEnabled(bool enabled) = 0;
-    virtual bool EnterTaskEnabled() const = 0;
-
-    // The answer buttons form one exclusive group: pressing one releases the other; while
-    // AllowAllUp is off a pressed button stays pressed; a click changes the pressed state first
-    // and runs the attached handler afterwards.
-    // Index 0 answers no, 1 yes: both made up and black, their clicks not yet attached.
-    virtual void CreateAnswerButtons() = 0;
-    virtual void SetAnswerDown(int index, bool down) = 0;
-    virtual bool AnswerDown(int index) const = 0;
-    // One setting for the whole group, whichever button it is set on.
-    virtual void SetAllowAllUp(int index, bool allow) = 0;
-    virtual void SetAnswerFontColour(int index, TColour colour) = 0;
-    // From now on a click on the button runs sbAnswerSelectClick.
-    virtual void AttachAnswerClick(int index) = 0;
-
-    virtual void MovePointer(std::uint16_t x, std::uint16_t y) = 0;
+    // Moves the mouse pointer out of the way, into a corner of the screen.
+    virtual void ParkPointer() = 0;
     // Starts the sound and returns at once.
     virtual void PlaySound(const std::string &name) = 0;
-    virtual void ActivateKeyboardLayout(const std::string &layoutId) = 0;
     // From the end of registration the subject works at the station: nothing but the window may
     // take the keyboard or the screen until it closes.
     virtual void LockStation() = 0;

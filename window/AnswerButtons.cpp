@@ -8,8 +8,14 @@
 
 namespace {
 
+constexpr std::array<TAnswer, 2> Answers = {TAnswer::No, TAnswer::Yes};
 // No at index 0 on the right, yes at index 1 on the left.
 const std::array<QString, 2> Captions = {QStringLiteral("Нет [0]"), QStringLiteral("Да [1]")};
+
+std::size_t IndexOf(TAnswer answer)
+{
+    return static_cast<std::size_t>(answer);
+}
 
 } // namespace
 
@@ -22,61 +28,64 @@ TAnswerButtons::TAnswerButtons(QWidget &box, const TTestLayout &layout)
 
 void TAnswerButtons::Create()
 {
-    for (int index = 0; index < static_cast<int>(Buttons.size()); ++index) {
+    if (Buttons.front()) {
+        return;
+    }
+    for (const TAnswer answer : Answers) {
+        const std::size_t index = IndexOf(answer);
         auto *button = new QToolButton(&Box);
         button->setObjectName(QStringLiteral("AnswerButtons") + QString::number(index));
         button->setFont(DesignFont(QStringLiteral("Times New Roman"), Layout.AnswerFontPx, true));
-        WidgetFactory::SetButtonFontColour(button, WidgetFactory::ColourOf(TColour::clBlack));
+        WidgetFactory::SetButtonFontColour(button, WidgetFactory::Black);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(Layout.AnswerButtons.at(static_cast<std::size_t>(index)));
+        button->setGeometry(Layout.AnswerButtons.at(index));
         button->setCursor(Qt::PointingHandCursor);
-        button->setText(Captions.at(static_cast<std::size_t>(index)));
-        Group->addButton(button, index);
+        button->setText(Captions.at(index));
+        Group->addButton(button, static_cast<int>(index));
         button->show();
-        Buttons.at(static_cast<std::size_t>(index)) = button;
-        connect(button, &QToolButton::clicked, this, [this, index] {
-            if (ClickAttached.at(static_cast<std::size_t>(index))) {
-                emit Clicked();
-            }
-        });
+        Buttons.at(index) = button;
+        connect(button, &QToolButton::clicked, this, &TAnswerButtons::Clicked);
     }
 }
 
-void TAnswerButtons::SetDown(int index, bool down)
+void TAnswerButtons::Release()
 {
-    QToolButton *button = Button(index);
-    if (down) {
-        button->setChecked(true);
-    } else if (AllowAllUp && button->isChecked()) {
-        // An exclusive group keeps one button pressed; it lets go only while not exclusive.
-        Group->setExclusive(false);
-        button->setChecked(false);
-        Group->setExclusive(true);
+    for (QToolButton *button : Buttons) {
+        if (button->isChecked()) {
+            // An exclusive group keeps one button pressed; it lets go only while not exclusive.
+            Group->setExclusive(false);
+            button->setChecked(false);
+            Group->setExclusive(true);
+        }
+        WidgetFactory::SetButtonFontColour(button, WidgetFactory::Black);
     }
 }
 
-bool TAnswerButtons::Down(int index) const
+void TAnswerButtons::Press(TAnswer answer)
 {
-    return Button(index)->isChecked();
+    Button(answer)->setChecked(true);
 }
 
-void TAnswerButtons::SetAllowAllUp(bool allow)
+std::optional<TAnswer> TAnswerButtons::Pressed() const
 {
-    AllowAllUp = allow;
+    for (const TAnswer answer : Answers) {
+        if (Button(answer)->isChecked()) {
+            return answer;
+        }
+    }
+    return std::nullopt;
 }
 
-void TAnswerButtons::SetFontColour(int index, const QColor &colour)
+void TAnswerButtons::Mark(TAnswer chosen)
 {
-    WidgetFactory::SetButtonFontColour(Button(index), colour);
+    for (const TAnswer answer : Answers) {
+        WidgetFactory::SetButtonFontColour(Button(answer), answer == chosen ? WidgetFactory::Red
+                                                                            : WidgetFactory::Black);
+    }
 }
 
-void TAnswerButtons::AttachClick(int index)
+QToolButton *TAnswerButtons::Button(TAnswer answer) const
 {
-    ClickAttached.at(static_cast<std::size_t>(index)) = true;
-}
-
-QToolButton *TAnswerButtons::Button(int index) const
-{
-    return Buttons.at(static_cast<std::size_t>(index));
+    return Buttons.at(IndexOf(answer));
 }

@@ -5,14 +5,15 @@
 
 #include <QObject>
 #include <array>
+#include <optional>
 
 class QButtonGroup;
-class QColor;
 class QToolButton;
 class QWidget;
 
-// The answer buttons the examination creates in gbAnswer, one exclusive group AnswerGroup:
-// pressing one releases the other, and a pressed one lets go only while AllowAllUp is on.
+// The two answer buttons in gbAnswer, made once registration is over, one exclusive group
+// AnswerGroup: pressing one releases the other, and a pressed one stays pressed until both are
+// released for the next statement.
 class TAnswerButtons : public QObject
 {
     Q_OBJECT
@@ -21,25 +22,26 @@ public:
     // The buttons go into box, where layout places them.
     TAnswerButtons(QWidget &box, const TTestLayout &layout);
 
-    // Index 0 answers no, 1 yes, side by side: "Да [1]" on the left.
+    // Makes them, both up: "Да [1]" on the left, "Нет [0]" on the right. Does nothing the second
+    // time.
     void Create();
-    void SetDown(int index, bool down);
-    bool Down(int index) const;
-    void SetAllowAllUp(bool allow);
-    void SetFontColour(int index, const QColor &colour);
-    // From now on a click on the button signals Clicked, after its pressed state has changed.
-    void AttachClick(int index);
+    // Both up, neither marked.
+    void Release();
+    void Press(TAnswer answer);
+    std::optional<TAnswer> Pressed() const;
+    // The chosen answer's caption red, the other's black.
+    void Mark(TAnswer chosen);
 
 signals:
+    // A click, after the pressed state has changed.
     void Clicked();
 
 private:
-    QToolButton *Button(int index) const;
+    QToolButton *Button(TAnswer answer) const;
 
     QWidget &Box;
     const TTestLayout &Layout;
     QButtonGroup *Group;
+    // By answer: no, then yes.
     std::array<QToolButton *, 2> Buttons{};
-    std::array<bool, 2> ClickAttached{};
-    bool AllowAllUp = false;
 };

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int DateButtonWidth = 24;
 const QDate DesignBirthDate(1951, 11, 11);
+const QString CaptionSubjectCode = QStringLiteral("Введите код обследуемого");
+const QString CaptionSubjectName = QStringLiteral("Введите Фамилию И.О. обследуемого");
 
 } // namespace
 
@@ -84,40 +86,48 @@ void TRegistrationPanel::Build()
     }
 }
 
-QWidget *TRegistrationPanel::Control(TControl control) const
+void TRegistrationPanel::ShowSexChoice()
 {
-    switch (control) {
-    case TControl::gbSex:
-        return gbSex;
-    case TControl::GroupBoxUser:
-        return CodeGroup;
-    case TControl::GroupBoxPasswrd:
-        return NameGroup;
-    case TControl::BtnEnter:
-        return BtnEnter;
-    case TControl::BtnExit:
-        return BtnExit;
-    default:
-        return nullptr;
+    gbSex->show();
+}
+
+void TRegistrationPanel::ShowSubjectEntry()
+{
+    NameEdit->setEchoMode(QLineEdit::Normal);
+    NameEdit->clear();
+    CodeEdit->clear();
+    AttendTo(TSubjectField::Code);
+    CodeGroup->setTitle(CaptionSubjectCode);
+    NameGroup->setTitle(CaptionSubjectName);
+}
+
+void TRegistrationPanel::ShowSubjectFields()
+{
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{CodeGroup, NameGroup, BtnExit, BtnEnter}) {
+        control->show();
     }
 }
 
-QLineEdit *TRegistrationPanel::Edit(TSubjectField field) const
+void TRegistrationPanel::AttendTo(TSubjectField field)
 {
-    return field == TSubjectField::Code ? CodeEdit : NameEdit;
+    QLineEdit *edit = field == TSubjectField::Code ? CodeEdit : NameEdit;
+    if (edit->isVisibleTo(window()) && edit->isEnabledTo(window())) {
+        edit->setFocus(Qt::OtherFocusReason);
+    }
 }
 
-QGroupBox *TRegistrationPanel::FieldGroup(TSubjectField field) const
+QString TRegistrationPanel::FieldText(TSubjectField field) const
 {
-    return field == TSubjectField::Code ? CodeGroup : NameGroup;
+    return (field == TSubjectField::Code ? CodeEdit : NameEdit)->text();
 }
 
-void TRegistrationPanel::ClearPasswordChar()
+bool TRegistrationPanel::IsField(const QWidget *control) const
 {
-    NameEdit->setEchoMode(QLineEdit::Normal);
+    return control && (control == CodeEdit || control == NameEdit);
 }
 
-int TRegistrationPanel::SexItemIndex() const
+int TRegistrationPanel::SexIndex() const
 {
     // The item the box shows, whether picked from the list or typed in full.
     return cbSex->findText(cbSex->currentText());

@@ -23,12 +23,17 @@ public:
 
     void Build();
 
-    // One of the panel's controls, or null for one it does not hold.
-    QWidget *Control(TControl control) const;
-    QLineEdit *Edit(TSubjectField field) const;
-    QGroupBox *FieldGroup(TSubjectField field) const;
-    void ClearPasswordChar();
-    int SexItemIndex() const;
+    // The stages of registration; see TScreen. The sex choice comes in view apart from the
+    // switch to subject entry, since the About box's OK shows it too.
+    void ShowSexChoice();
+    void ShowSubjectEntry();
+    void ShowSubjectFields();
+    void AttendTo(TSubjectField field);
+
+    QString FieldText(TSubjectField field) const;
+    // True for the code and the name field.
+    bool IsField(const QWidget *control) const;
+    int SexIndex() const;
     std::optional<TDate> BirthDate() const;
 
 signals:

@@ -12,9 +12,11 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 using namespace WidgetFactory;
 
@@ -24,6 +26,25 @@ constexpr int StatusBarHeight = 24;
 const QString InstructionCaption = QStringLiteral(" Инструкция ");
 const QString ScrolledInstructionCaption =
     QStringLiteral(" Инструкция: текст продолжается ниже, прокрутите его колёсиком мыши ");
+
+// What the status bar's panels hold until the test starts, and their widths.
+const QList<TStatusPanel> StatusDesign = {{QStringLiteral("Номер утверждения"), 200},
+                                          {QStringLiteral("Ответ"), 200},
+                                          {QStringLiteral("Инструкция"), 50}};
+constexpr int NumberPanel = 0;
+constexpr int AnswerPanel = 1;
+constexpr int HelpPanel = 2;
+const QString AnswerAwaited = QStringLiteral("Ответ:");
+const QString AnswerNo = QStringLiteral("Ответ: Нет");
+const QString AnswerYes = QStringLiteral("Ответ: Да");
+const QString HowToAnswer =
+    QStringLiteral("Для выбора ответа используйте клавиши [0] или [1], либо кнопки [Да] или [Нет]");
+const QString HowToAdvance =
+    QStringLiteral("Для перехода к следующему заданию используйте кнопку или клавишу [Enter]");
+
+// The closing lines: large, bold and blue, centred below blank lines.
+constexpr int ClosingBlankLines = 3;
+constexpr int ClosingFontSizePt = 24;
 
 } // namespace
 
@@ -47,7 +68,6 @@ TTestPanel::TTestPanel(QWidget *parent, TPrintSize printSize) : QFrame(parent)
     mInstruction =
         Memo(gbInstr, "mInstruction", layout.InstructionMemo,
              DesignFont(CourierNew, layout.InstructionFontPx), Resource::InstructionText());
-    InstructionLines = QString::fromStdString(Resource::InstructionText()).split(QLatin1Char('\n'));
     if (printSize == TPrintSize::Large) {
         // Large print may not fit: the scroll bar comes only with the need, and the caption says
         // how to read on.
@@ -75,11 +95,7 @@ TTestPanel::TTestPanel(QWidget *parent, TPrintSize printSize) : QFrame(parent)
     sbEnterTask->setEnabled(false);
     connect(sbEnterTask, &QToolButton::clicked, this, &TTestPanel::EnterTaskClicked);
 
-    StatusBar1 = new TStatusBar(QStringLiteral("StatusBar1"),
-                                {{QStringLiteral("Номер утверждения"), 200},
-                                 {QStringLiteral("Ответ"), 200},
-                                 {QStringLiteral("Инструкция"), 50}},
-                                this);
+    StatusBar1 = new TStatusBar(QStringLiteral("StatusBar1"), StatusDesign, this);
     StatusBar1->setFixedHeight(StatusBarHeight);
     auto *bottom = new QVBoxLayout(this);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -88,69 +104,60 @@ TTestPanel::TTestPanel(QWidget *parent, TPrintSize printSize) : QFrame(parent)
     gbNotice = new TOperatorNotice(this);
 }
 
-QWidget *TTestPanel::Control(TControl control) const
+void TTestPanel::ShowInstruction()
 {
-    switch (control) {
-    case TControl::bbTest:
-        return bbTest;
-    case TControl::gbQuestions:
-        return gbQuestions;
-    case TControl::gbAnswer:
-        return gbAnswer;
-    case TControl::sbEnterTask:
-        return sbEnterTask;
-    case TControl::StatusBar1:
-        return StatusBar1;
-    default:
-        return nullptr;
+    AnswerButtons->Create();
+    AnswerButtons->Release();
+    sbEnterTask->setEnabled(false);
+    mQuestion->setPlainText(QString::fromStdString(Resource::SampleStatement()));
+    for (int panel = 0; panel < StatusDesign.size(); ++panel) {
+        StatusBar1->SetPanelText(panel, StatusDesign.at(panel).Text);
     }
+    bbTest->show();
 }
 
-void TTestPanel::SetQuestionText(const QString &text)
+void TTestPanel::ShowStatement(const TStatementOnScreen &statement)
 {
-    mQuestion->setPlainText(text);
+    AnswerButtons->Release();
+    sbEnterTask->setEnabled(false);
+    Hide(bbTest);
+    StatusBar1->SetPanelText(AnswerPanel, AnswerAwaited);
+    StatusBar1->SetPanelText(HelpPanel, HowToAnswer);
+    StatusBar1->SetPanelText(
+        NumberPanel,
+        QStringLiteral("%1-е утверждение из %2").arg(statement.Number).arg(statement.Count));
+    mQuestion->setPlainText(QString::fromStdString(statement.Text));
 }
 
-void TTestPanel::ClearInstruction()
+void TTestPanel::ShowAnswerChosen(TAnswer answer)
 {
-    InstructionLines.clear();
-    mInstruction->clear();
+    AnswerButtons->Mark(answer);
+    StatusBar1->SetPanelText(AnswerPanel, answer == TAnswer::No ? AnswerNo : AnswerYes);
+    sbEnterTask->setEnabled(true);
+    StatusBar1->SetPanelText(HelpPanel, HowToAdvance);
 }
 
-void TTestPanel::SetInstructionFont(int sizePt, bool bold, TColour colour)
+void TTestPanel::ShowClosing(const std::vector<std::string> &lines)
 {
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{gbQuestions, gbAnswer, sbEnterTask, StatusBar1}) {
+        Hide(control);
+    }
     QFont font = mInstruction->font();
-    font.setPixelSize(PixelsFromPoints(sizePt));
-    font.setBold(bold);
+    font.setPixelSize(PixelsFromPoints(ClosingFontSizePt));
+    font.setBold(true);
     mInstruction->setFont(font);
-    SetFontColour(mInstruction, ColourOf(colour));
-}
-
-void TTestPanel::SetInstructionAlignment(TAlignment alignment)
-{
+    SetFontColour(mInstruction, Blue);
     QTextOption option = mInstruction->document()->defaultTextOption();
-    option.setAlignment(alignment == TAlignment::taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+    option.setAlignment(Qt::AlignHCenter);
     mInstruction->document()->setDefaultTextOption(option);
-}
-
-void TTestPanel::AppendInstructionLine(const QString &line)
-{
-    // Appending to the memo itself would fold leading empty lines into one.
-    InstructionLines.append(line);
-    mInstruction->setPlainText(InstructionLines.join(QLatin1Char('\n')));
-}
-
-void TTestPanel::SetStatusText(int panel, const QString &text)
-{
-    StatusBar1->SetPanelText(panel, text);
-}
-
-void TTestPanel::SetEnterTaskEnabled(bool enabled)
-{
-    sbEnterTask->setEnabled(enabled);
-}
-
-bool TTestPanel::EnterTaskEnabled() const
-{
-    return sbEnterTask->isEnabled();
+    // Joined by hand: appending to the memo would fold leading empty lines into one.
+    QStringList text;
+    for (int i = 0; i < ClosingBlankLines; ++i) {
+        text.append(QString());
+    }
+    for (const std::string &line : lines) {
+        text.append(QString::fromStdString(line));
+    }
+    mInstruction->setPlainText(text.join(QLatin1Char('\n')));
 }

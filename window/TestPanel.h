@@ -4,7 +4,8 @@
 #include "TestLayout.h"
 
 #include <QFrame>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -23,19 +24,14 @@ class TTestPanel : public QFrame
 public:
     TTestPanel(QWidget *parent, TPrintSize printSize);
 
-    // One of the panel's controls, or null for one it does not hold.
-    QWidget *Control(TControl control) const;
     TAnswerButtons &Answers() const { return *AnswerButtons; }
     TOperatorNotice &Notice() const { return *gbNotice; }
 
-    void SetQuestionText(const QString &text);
-    void ClearInstruction();
-    void SetInstructionFont(int sizePt, bool bold, TColour colour);
-    void SetInstructionAlignment(TAlignment alignment);
-    void AppendInstructionLine(const QString &line);
-    void SetStatusText(int panel, const QString &text);
-    void SetEnterTaskEnabled(bool enabled);
-    bool EnterTaskEnabled() const;
+    // The stages the test panel shows; see TScreen.
+    void ShowInstruction();
+    void ShowStatement(const TStatementOnScreen &statement);
+    void ShowAnswerChosen(TAnswer answer);
+    void ShowClosing(const std::vector<std::string> &lines);
 
 signals:
     // A click of bbTest that counts (see WidgetFactory::OnFocusedClick).
@@ -53,6 +49,4 @@ private:
     QToolButton *sbEnterTask;
     TStatusBar *StatusBar1;
     TOperatorNotice *gbNotice;
-    // The memo's lines as the examination wrote them; a line may be empty.
-    QStringList InstructionLines;
 };

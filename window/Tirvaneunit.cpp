@@ -18,15 +18,18 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QWindow>
 
 namespace {
 
 const char *const SoundStart = "ID_START";
 const char *const LayoutUsEnglish = "00000409";
+// For the subject's name.
+const char *const LayoutRussian = "00000419";
+// Where the pointer waits on every new screen: the top left corner.
+constexpr std::uint16_t PointerCornerX = 0;
+constexpr std::uint16_t PointerCornerY = 0;
 
 const QEvent::Type ShownTaskEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -42,9 +45,6 @@ public:
 
 // Widgets paint on a posted request of low priority; a task posted lower still comes after it.
 constexpr int ShownTaskPriority = Qt::LowEventPriority - 1;
-// The closing lines: large, bold and blue, centred below blank lines.
-constexpr int ClosingBlankLines = 3;
-constexpr int ClosingFontSizePt = 24;
 // The start screen's line for the operator: as high as the test screen's status bar, at the foot.
 constexpr int StartStatusHeight = 24;
 
@@ -137,8 +137,7 @@ TAboutBox &TForm1::About()
 {
     if (!AboutBox) {
         AboutBox = new TAboutBox(*this);
-        connect(AboutBox, &TAboutBox::Confirmed, this,
-                [this] { SetVisible(TControl::gbSex, true); });
+        connect(AboutBox, &TAboutBox::Confirmed, this, [this] { ShowSexChoice(); });
     }
     return *AboutBox;
 }
@@ -190,8 +189,7 @@ void TForm1::FormKeyDown(const QKeyEvent &event)
 {
     Complete();
     // The layouts switch while the operator types the subject's code or name.
-    const QWidget *focus = focusWidget();
-    if (focus && (focus == Edit(TSubjectField::Code) || focus == Edit(TSubjectField::Name))) {
+    if (PaPassword->IsField(focusWidget())) {
         Desktop.SwitchLayoutOn(event);
     }
     Exam.FormKeyDown(VirtualKey(event), ShiftState(event));
@@ -238,72 +236,42 @@ void TForm1::customEvent(QEvent *event)
     }
 }
 
-QWidget *TForm1::Control(TControl control) const
-{
-    if (control == TControl::PaPassword) {
-        return PaPassword;
-    }
-    if (QWidget *registration = PaPassword->Control(control)) {
-        return registration;
-    }
-    return paTest->Control(control);
-}
-
-QLineEdit *TForm1::Edit(TSubjectField field) const
-{
-    return PaPassword->Edit(field);
-}
-
-void TForm1::SetVisible(TControl control, bool visible)
+void TForm1::ShowSexChoice()
 {
     Complete();
-    QWidget *widget = Control(control);
-    const QWidget *focus = focusWidget();
-    const bool holdsFocus = focus && (focus == widget || widget->isAncestorOf(focus));
-    widget->setVisible(visible);
-    // Registration has begun: the start screen's line is past.
-    if (StartStatus && control == TControl::gbSex && visible) {
+    PaPassword->ShowSexChoice();
+    if (StartStatus) {
         StartStatus->hide();
     }
-    if (!visible && holdsFocus) {
-        setFocus(Qt::OtherFocusReason);
-    }
-    if (control == TControl::PaPassword) {
-        paTest->setVisible(!visible);
-    }
 }
 
-void TForm1::SetGroupCaption(TSubjectField field, const std::string &caption)
+void TForm1::ShowSubjectEntry()
 {
-    PaPassword->FieldGroup(field)->setTitle(QString::fromStdString(caption));
+    Complete();
+    Desktop.ActivateKeyboardLayout(QString::fromLatin1(LayoutRussian));
+    PaPassword->ShowSubjectEntry();
+    ShowSexChoice();
 }
 
-std::string TForm1::EditText(TSubjectField field) const
+void TForm1::ShowSubjectFields()
 {
-    return Edit(field)->text().toStdString();
+    Complete();
+    PaPassword->ShowSubjectFields();
 }
 
-void TForm1::ClearEdit(TSubjectField field)
+void TForm1::AttendTo(TSubjectField field)
 {
-    Edit(field)->clear();
+    PaPassword->AttendTo(field);
 }
 
-void TForm1::ClearPasswordChar()
+std::string TForm1::FieldText(TSubjectField field) const
 {
-    PaPassword->ClearPasswordChar();
+    return PaPassword->FieldText(field).toStdString();
 }
 
-void TForm1::FocusEdit(TSubjectField field)
+int TForm1::SexIndex() const
 {
-    QLineEdit *edit = Edit(field);
-    if (edit->isVisibleTo(this) && edit->isEnabledTo(this)) {
-        edit->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-int TForm1::SexItemIndex() const
-{
-    return PaPassword->SexItemIndex();
+    return PaPassword->SexIndex();
 }
 
 std::optional<TDate> TForm1::BirthDate() const
@@ -311,88 +279,47 @@ std::optional<TDate> TForm1::BirthDate() const
     return PaPassword->BirthDate();
 }
 
-void TForm1::SetQuestionText(const std::string &text)
-{
-    paTest->SetQuestionText(QString::fromStdString(text));
-}
-
-void TForm1::ShowSampleStatement()
-{
-    paTest->SetQuestionText(QString::fromStdString(Resource::SampleStatement()));
-}
-
-void TForm1::ShowClosingLines(const std::vector<std::string> &lines)
-{
-    paTest->ClearInstruction();
-    paTest->SetInstructionFont(ClosingFontSizePt, true, TColour::clBlue);
-    paTest->SetInstructionAlignment(TAlignment::taCenter);
-    for (int i = 0; i < ClosingBlankLines; ++i) {
-        paTest->AppendInstructionLine(QString());
-    }
-    for (const std::string &line : lines) {
-        paTest->AppendInstructionLine(QString::fromStdString(line));
-    }
-}
-
-void TForm1::SetStatusText(int panel, const std::string &text)
-{
-    paTest->SetStatusText(panel, QString::fromStdString(text));
-}
-
-void TForm1::SetEnterTaskEnabled(bool enabled)
-{
-    paTest->SetEnterTaskEnabled(enabled);
-}
-
-bool TForm1::EnterTaskEnabled() const
-{
-    return paTest->EnterTaskEnabled();
-}
-
-void TForm1::CreateAnswerButtons()
+void TForm1::ShowInstruction()
 {
     Complete();
-    paTest->Answers().Create();
+    paTest->ShowInstruction();
+    WidgetFactory::Hide(PaPassword);
+    paTest->show();
 }
 
-void TForm1::SetAnswerDown(int index, bool down)
+void TForm1::ShowStatement(const TStatementOnScreen &statement)
 {
-    paTest->Answers().SetDown(index, down);
+    paTest->ShowStatement(statement);
 }
 
-bool TForm1::AnswerDown(int index) const
+void TForm1::PressAnswer(TAnswer answer)
 {
-    return paTest->Answers().Down(index);
+    paTest->Answers().Press(answer);
 }
 
-void TForm1::SetAllowAllUp(int /*index*/, bool allow)
+std::optional<TAnswer> TForm1::PressedAnswer() const
 {
-    paTest->Answers().SetAllowAllUp(allow);
+    return paTest->Answers().Pressed();
 }
 
-void TForm1::SetAnswerFontColour(int index, TColour colour)
+void TForm1::ShowAnswerChosen(TAnswer answer)
 {
-    paTest->Answers().SetFontColour(index, WidgetFactory::ColourOf(colour));
+    paTest->ShowAnswerChosen(answer);
 }
 
-void TForm1::AttachAnswerClick(int index)
+void TForm1::ShowClosing(const std::vector<std::string> &lines)
 {
-    paTest->Answers().AttachClick(index);
+    paTest->ShowClosing(lines);
 }
 
-void TForm1::MovePointer(std::uint16_t x, std::uint16_t y)
+void TForm1::ParkPointer()
 {
-    Desktop.MovePointer(x, y);
+    Desktop.MovePointer(PointerCornerX, PointerCornerY);
 }
 
 void TForm1::PlaySound(const std::string &name)
 {
     Desktop.PlaySound(QString::fromStdString(name));
-}
-
-void TForm1::ActivateKeyboardLayout(const std::string &layoutId)
-{
-    Desktop.ActivateKeyboardLayout(QString::fromStdString(layoutId));
 }
 
 void TForm1::LockStation()

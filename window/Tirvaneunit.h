@@ -12,7 +12,6 @@
 
 class QGridLayout;
 class QKeyEvent;
-class QLineEdit;
 class QLabel;
 class TAboutBox;
 class TBackground;
@@ -59,29 +58,20 @@ public:
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
 
-    void SetVisible(TControl control, bool visible) override;
-    void SetGroupCaption(TSubjectField field, const std::string &caption) override;
-    std::string EditText(TSubjectField field) const override;
-    void ClearEdit(TSubjectField field) override;
-    void ClearPasswordChar() override;
-    void FocusEdit(TSubjectField field) override;
-    int SexItemIndex() const override;
+    void ShowSubjectEntry() override;
+    void ShowSubjectFields() override;
+    void AttendTo(TSubjectField field) override;
+    std::string FieldText(TSubjectField field) const override;
+    int SexIndex() const override;
     std::optional<TDate> BirthDate() const override;
-    void SetQuestionText(const std::string &text) override;
-    void ShowSampleStatement() override;
-    void ShowClosingLines(const std::vector<std::string> &lines) override;
-    void SetStatusText(int panel, const std::string &text) override;
-    void SetEnterTaskEnabled(bool enabled) override;
-    bool EnterTaskEnabled() const override;
-    void CreateAnswerButtons() override;
-    void SetAnswerDown(int index, bool down) override;
-    bool AnswerDown(int index) const override;
-    void SetAllowAllUp(int index, bool allow) override;
-    void SetAnswerFontColour(int index, TColour colour) override;
-    void AttachAnswerClick(int index) override;
-    void MovePointer(std::uint16_t x, std::uint16_t y) override;
+    void ShowInstruction() override;
+    void ShowStatement(const TStatementOnScreen &statement) override;
+    void PressAnswer(TAnswer answer) override;
+    std::optional<TAnswer> PressedAnswer() const override;
+    void ShowAnswerChosen(TAnswer answer) override;
+    void ShowClosing(const std::vector<std::string> &lines) override;
+    void ParkPointer() override;
     void PlaySound(const std::string &name) override;
-    void ActivateKeyboardLayout(const std::string &layoutId) override;
     void LockStation() override;
     void CloseWindow() override;
     bool AskToClose(const std::string &message) override;
@@ -105,8 +95,8 @@ private:
     // False when the window stays open.
     bool FormClose();
     void FormKeyDown(const QKeyEvent &event);
-    QWidget *Control(TControl control) const;
-    QLineEdit *Edit(TSubjectField field) const;
+    // The sex choice is in view: the start screen's line is past.
+    void ShowSexChoice();
 
     TDesktop &Desktop;
     TExamination Exam;

@@ -35,17 +35,15 @@ void SetTextColour(QWidget *widget, const QColor &colour,
 
 } // namespace
 
-QColor ColourOf(TColour colour)
+void Hide(QWidget *control)
 {
-    switch (colour) {
-    case TColour::clRed:
-        return QColor(0xFF, 0x00, 0x00);
-    case TColour::clBlue:
-        return QColor(0x00, 0x00, 0xFF);
-    case TColour::clBlack:
-        break;
+    QWidget *window = control->window();
+    const QWidget *focus = window->focusWidget();
+    const bool holdsFocus = focus && (focus == control || control->isAncestorOf(focus));
+    control->hide();
+    if (holdsFocus) {
+        window->setFocus(Qt::OtherFocusReason);
     }
-    return QColor(0x00, 0x00, 0x00);
 }
 
 void SetFontColour(QWidget *widget, const QColor &colour)

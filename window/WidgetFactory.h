@@ -1,13 +1,12 @@
 #pragma once
 
-#include "Screen.h"
-
 #include <QColor>
 #include <QFont>
 #include <QIcon>
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <string>
 
 class QGroupBox;
 class QLineEdit;
@@ -25,8 +24,14 @@ inline const QString TimesNewRoman = QStringLiteral("Times New Roman");
 inline const QString CourierNew = QStringLiteral("Courier New");
 // Captions and the advance button.
 inline const QColor Maroon(0x80, 0x00, 0x00);
+// The chosen answer, the others, and the closing lines.
+inline const QColor Red(0xFF, 0x00, 0x00);
+inline const QColor Black(0x00, 0x00, 0x00);
+inline const QColor Blue(0x00, 0x00, 0xFF);
 
-QColor ColourOf(TColour colour);
+// Hides the control. When it or a control in it held the focus, the window itself takes the
+// focus rather than the next control, so that no hidden stage keeps the keys.
+void Hide(QWidget *control);
 
 // Captions of group boxes and the lines of edits and memos.
 void SetFontColour(QWidget *widget, const QColor &colour);

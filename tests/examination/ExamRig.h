@@ -28,7 +28,7 @@ struct ExamRig
     void Register(int sexIndex = 1, const std::string &code = "A-17",
                   const std::string &name = "Иванова А.Б.")
     {
-        Screen.SexIndex = sexIndex;
+        Screen.Sex = sexIndex;
         Exam.cbSexChange();
         Screen.Type(TSubjectField::Code, code);
         Screen.Type(TSubjectField::Name, name);

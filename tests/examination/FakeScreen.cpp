@@ -2,225 +2,102 @@
 
 namespace {
 
-TControl ContainerOf(TControl control)
-{
-    switch (control) {
-    case TControl::gbSex:
-    case TControl::GroupBoxUser:
-    case TControl::GroupBoxPasswrd:
-    case TControl::BtnEnter:
-    case TControl::BtnExit:
-        return TControl::PaPassword;
-    default:
-        return control;
-    }
-}
-
-TControl GroupOf(TSubjectField field)
-{
-    return field == TSubjectField::Code ? TControl::GroupBoxUser : TControl::GroupBoxPasswrd;
-}
-
 const char *FieldName(TSubjectField field)
 {
-    return field == TSubjectField::Code ? "EditUser" : "EditPassword";
+    return field == TSubjectField::Code ? "code" : "name";
 }
 
-const char *ColourName(TColour colour)
+const char *AnswerName(TAnswer answer)
 {
-    switch (colour) {
-    case TColour::clRed:
-        return "red";
-    case TColour::clBlue:
-        return "blue";
-    default:
-        return "black";
-    }
+    return answer == TAnswer::Yes ? "yes" : "no";
 }
 
 } // namespace
 
-FakeScreen::FakeScreen()
+void FakeScreen::ShowSubjectEntry()
 {
-    for (TControl c : {TControl::gbSex, TControl::GroupBoxUser, TControl::GroupBoxPasswrd,
-                       TControl::BtnEnter, TControl::BtnExit}) {
-        Visible[c] = false;
+    SubjectEntry = true;
+    Text.clear();
+    Log.push_back("subject entry");
+    // The code field takes the focus when it is in view.
+    if (Fields) {
+        Focus = TSubjectField::Code;
     }
-    for (TControl c : {TControl::PaPassword, TControl::bbTest, TControl::gbQuestions,
-                       TControl::gbAnswer, TControl::sbEnterTask, TControl::StatusBar1}) {
-        Visible[c] = true;
-    }
-    Caption[TSubjectField::Code] = "Введите имя пользователя";
-    Caption[TSubjectField::Name] = "Введите пароль";
+    SexChoice = true;
 }
 
-const char *FakeScreen::Name(TControl control)
+void FakeScreen::ShowSubjectFields()
 {
-    switch (control) {
-    case TControl::gbSex:
-        return "gbSex";
-    case TControl::GroupBoxUser:
-        return "GroupBoxUser";
-    case TControl::GroupBoxPasswrd:
-        return "GroupBoxPasswrd";
-    case TControl::BtnEnter:
-        return "BtnEnter";
-    case TControl::BtnExit:
-        return "BtnExit";
-    case TControl::PaPassword:
-        return "PaPassword";
-    case TControl::bbTest:
-        return "bbTest";
-    case TControl::gbQuestions:
-        return "gbQuestions";
-    case TControl::gbAnswer:
-        return "gbAnswer";
-    case TControl::sbEnterTask:
-        return "sbEnterTask";
-    case TControl::StatusBar1:
-        return "StatusBar1";
-    }
-    return "?";
+    Fields = true;
+    Log.push_back("subject fields");
 }
 
-bool FakeScreen::Showing(TControl control) const
+void FakeScreen::AttendTo(TSubjectField field)
 {
-    const TControl container = ContainerOf(control);
-    return Visible.at(control) && Visible.at(container);
-}
-
-void FakeScreen::SetVisible(TControl control, bool visible)
-{
-    Visible[control] = visible;
-    Log.push_back(std::string(visible ? "show " : "hide ") + Name(control));
-    // Hiding the control that holds the focus passes it to the window.
-    if (Focus && !Showing(GroupOf(*Focus))) {
-        Focus.reset();
+    Log.push_back(std::string("attend ") + FieldName(field));
+    if (View == TView::Registration && Fields) {
+        Focus = field;
     }
 }
 
-void FakeScreen::SetGroupCaption(TSubjectField field, const std::string &caption)
-{
-    Caption[field] = caption;
-    Log.push_back(std::string("caption ") + FieldName(field));
-}
-
-std::string FakeScreen::EditText(TSubjectField field) const
+std::string FakeScreen::FieldText(TSubjectField field) const
 {
     const auto it = Text.find(field);
     return it == Text.end() ? std::string() : it->second;
 }
 
-void FakeScreen::ClearEdit(TSubjectField field)
+void FakeScreen::ShowInstruction()
 {
-    Text[field].clear();
-    Log.push_back(std::string("clear ") + FieldName(field));
+    View = TView::Instruction;
+    // The registration's field had the focus; hidden, it passes it to the window.
+    Focus.reset();
+    Statement.reset();
+    AnswerButtons = true;
+    Pressed.reset();
+    Chosen.reset();
+    AdvanceOffered = false;
+    Log.push_back("instruction");
 }
 
-void FakeScreen::ClearPasswordChar()
+void FakeScreen::ShowStatement(const TStatementOnScreen &statement)
 {
-    PasswordMasked = false;
-    Log.push_back("password char none");
+    View = TView::Statement;
+    Statement = statement;
+    Pressed.reset();
+    Chosen.reset();
+    AdvanceOffered = false;
+    Log.push_back("statement " + std::to_string(statement.Number));
 }
 
-void FakeScreen::FocusEdit(TSubjectField field)
+void FakeScreen::PressAnswer(TAnswer answer)
 {
-    Log.push_back(std::string("focus ") + FieldName(field));
-    if (Showing(GroupOf(field))) {
-        Focus = field;
-    }
+    Pressed = answer;
+    Log.push_back(std::string("press ") + AnswerName(answer));
 }
 
-void FakeScreen::SetQuestionText(const std::string &text)
+void FakeScreen::ShowAnswerChosen(TAnswer answer)
 {
-    Question = text;
-    Log.push_back("question");
+    Chosen = answer;
+    AdvanceOffered = true;
+    Log.push_back(std::string("chosen ") + AnswerName(answer));
 }
 
-void FakeScreen::ShowSampleStatement()
+void FakeScreen::ShowClosing(const std::vector<std::string> &lines)
 {
-    Log.push_back("sample");
-    Question = "sample";
+    View = TView::Closing;
+    Statement.reset();
+    ClosingLines = lines;
+    Log.push_back("closing");
 }
 
-void FakeScreen::ShowClosingLines(const std::vector<std::string> &lines)
+void FakeScreen::ParkPointer()
 {
-    Instruction = lines;
-    Log.push_back("closing lines");
-}
-
-void FakeScreen::SetStatusText(int panel, const std::string &text)
-{
-    Status.at(static_cast<std::size_t>(panel)) = text;
-    Log.push_back("status " + std::to_string(panel));
-}
-
-void FakeScreen::SetEnterTaskEnabled(bool enabled)
-{
-    EnterTaskOn = enabled;
-    Log.push_back(enabled ? "enable sbEnterTask" : "disable sbEnterTask");
-}
-
-void FakeScreen::CreateAnswerButtons()
-{
-    for (std::size_t index = 0; index < Buttons.size(); ++index) {
-        Buttons.at(index) = Button{};
-        Buttons.at(index).Created = true;
-        Log.push_back("create answer " + std::to_string(index));
-    }
-}
-
-void FakeScreen::SetAnswerDown(int index, bool down)
-{
-    Button &b = Buttons.at(static_cast<std::size_t>(index));
-    Log.push_back("down " + std::to_string(index) + (down ? " true" : " false"));
-    if (down) {
-        for (Button &other : Buttons) {
-            other.Down = false;
-        }
-        b.Down = true;
-    } else if (AllowAllUp) {
-        b.Down = false;
-    }
-}
-
-bool FakeScreen::AnswerDown(int index) const
-{
-    return Buttons.at(static_cast<std::size_t>(index)).Down;
-}
-
-void FakeScreen::SetAllowAllUp(int index, bool allow)
-{
-    Log.push_back("allow all up " + std::to_string(index) + (allow ? " true" : " false"));
-    AllowAllUp = allow;
-}
-
-void FakeScreen::SetAnswerFontColour(int index, TColour colour)
-{
-    Buttons.at(static_cast<std::size_t>(index)).Colour = colour;
-    Log.push_back("colour " + std::to_string(index) + " " + ColourName(colour));
-}
-
-void FakeScreen::AttachAnswerClick(int index)
-{
-    Buttons.at(static_cast<std::size_t>(index)).Attached = true;
-    Log.push_back("attach " + std::to_string(index));
-}
-
-void FakeScreen::MovePointer(std::uint16_t x, std::uint16_t y)
-{
-    ++PointerMoves;
-    Log.push_back("pointer " + std::to_string(x) + "," + std::to_string(y));
+    Log.push_back("pointer");
 }
 
 void FakeScreen::PlaySound(const std::string &name)
 {
     Log.push_back("sound " + name);
-}
-
-void FakeScreen::ActivateKeyboardLayout(const std::string &layoutId)
-{
-    Log.push_back("layout " + layoutId);
 }
 
 void FakeScreen::LockStation()
@@ -284,18 +161,14 @@ void FakeScreen::Type(TSubjectField field, const std::string &text)
     Text[field] += text;
 }
 
-void FakeScreen::ClickAnswer(int index)
+void FakeScreen::ClickAnswer(int digit)
 {
-    Button &b = Buttons.at(static_cast<std::size_t>(index));
-    if (b.Down && AllowAllUp) {
-        b.Down = false;
-    } else {
-        for (Button &other : Buttons) {
-            other.Down = false;
-        }
-        b.Down = true;
+    // The buttons are in view from the instruction on; a pressed one stays pressed when clicked.
+    if (!AnswerButtons || View == TView::Closing) {
+        return;
     }
-    if (b.Attached && AnswerClick) {
+    Pressed = digit == 0 ? TAnswer::No : TAnswer::Yes;
+    if (AnswerClick) {
         AnswerClick();
     }
 }

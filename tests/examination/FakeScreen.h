@@ -3,45 +3,33 @@
 #include "Clock.h"
 #include "Screen.h"
 
-#include <array>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The window as the examination sees it, with the behaviour of real controls that the
-// examination relies on: hidden containers, the focus rule and the exclusive answer group.
-// Every operation is logged in order, so tests can check sequences; the station lock, which
-// the window puts on the desktop, has its own log.
+// The window as the examination sees it: what each stage leaves on screen, with the behaviour of
+// the real window that the examination relies on (the focus rule, the exclusive answer buttons).
+// Every stage and service is logged in order, so tests can check sequences; the station lock,
+// which the window puts on the desktop, is counted apart.
 class FakeScreen : public TScreen
 {
 public:
-    FakeScreen();
-
-    void SetVisible(TControl control, bool visible) override;
-    void SetGroupCaption(TSubjectField field, const std::string &caption) override;
-    std::string EditText(TSubjectField field) const override;
-    void ClearEdit(TSubjectField field) override;
-    void ClearPasswordChar() override;
-    void FocusEdit(TSubjectField field) override;
-    int SexItemIndex() const override { return SexIndex; }
+    void ShowSubjectEntry() override;
+    void ShowSubjectFields() override;
+    void AttendTo(TSubjectField field) override;
+    std::string FieldText(TSubjectField field) const override;
+    int SexIndex() const override { return Sex; }
     std::optional<TDate> BirthDate() const override { return Birth; }
-    void SetQuestionText(const std::string &text) override;
-    void ShowSampleStatement() override;
-    void ShowClosingLines(const std::vector<std::string> &lines) override;
-    void SetStatusText(int panel, const std::string &text) override;
-    void SetEnterTaskEnabled(bool enabled) override;
-    bool EnterTaskEnabled() const override { return EnterTaskOn; }
-    void CreateAnswerButtons() override;
-    void SetAnswerDown(int index, bool down) override;
-    bool AnswerDown(int index) const override;
-    void SetAllowAllUp(int index, bool allow) override;
-    void SetAnswerFontColour(int index, TColour colour) override;
-    void AttachAnswerClick(int index) override;
-    void MovePointer(std::uint16_t x, std::uint16_t y) override;
+    void ShowInstruction() override;
+    void ShowStatement(const TStatementOnScreen &statement) override;
+    void PressAnswer(TAnswer answer) override;
+    std::optional<TAnswer> PressedAnswer() const override { return Pressed; }
+    void ShowAnswerChosen(TAnswer answer) override;
+    void ShowClosing(const std::vector<std::string> &lines) override;
+    void ParkPointer() override;
     void PlaySound(const std::string &name) override;
-    void ActivateKeyboardLayout(const std::string &layoutId) override;
     void LockStation() override;
     void CloseWindow() override;
     // Notes the message in Errors and answers CloseAnyway.
@@ -57,34 +45,34 @@ public:
 
     // What the user does.
     void Type(TSubjectField field, const std::string &text);
-    // A mouse click: the pressed state changes first, then the attached handler runs.
-    void ClickAnswer(int index);
+    // A mouse click on the answer button of the digit: it is pressed first, then the examination
+    // is told.
+    void ClickAnswer(int digit);
 
-    // Visible on screen: the control and every container up to the window are shown.
-    bool Showing(TControl control) const;
-    static const char *Name(TControl control);
-
-    std::map<TControl, bool> Visible;
-    std::map<TSubjectField, std::string> Text;
-    std::map<TSubjectField, std::string> Caption;
-    bool PasswordMasked = true;
-    std::optional<TSubjectField> Focus; // empty: the window itself
-    int SexIndex = -1;
-    std::optional<TDate> Birth = TDate{1951, 11, 11};
-    std::string Question = "sample";
-    std::vector<std::string> Instruction = {"instruction"};
-    std::array<std::string, 3> Status = {"Номер утверждения", "Ответ", "Инструкция"};
-    bool EnterTaskOn = false;
-
-    struct Button
+    // The stage in view.
+    enum class TView
     {
-        bool Created = false;
-        bool Down = false;
-        TColour Colour = TColour::clBlack;
-        bool Attached = false;
+        Registration,
+        Instruction,
+        Statement,
+        Closing,
     };
-    std::array<Button, 2> Buttons;
-    bool AllowAllUp = false;
+    TView View = TView::Registration;
+    // On the registration: the sex choice, the fields switched to the subject's, the fields.
+    bool SexChoice = false;
+    bool SubjectEntry = false;
+    bool Fields = false;
+    std::map<TSubjectField, std::string> Text;
+    std::optional<TSubjectField> Focus; // empty: the window itself
+    int Sex = -1;
+    std::optional<TDate> Birth = TDate{1951, 11, 11};
+    // The statement in the test, its answer pressed and chosen, and the advance.
+    std::optional<TStatementOnScreen> Statement;
+    bool AnswerButtons = false;
+    std::optional<TAnswer> Pressed;
+    std::optional<TAnswer> Chosen;
+    bool AdvanceOffered = false;
+    std::vector<std::string> ClosingLines;
     std::function<void()> AnswerClick;
 
     bool HoldShown = false;
@@ -98,7 +86,6 @@ public:
     std::vector<std::string> Notices;
     std::vector<std::string> Messages;
     bool NoticeShown = false;
-    int PointerMoves = 0;
     bool Closed = false;
 };
 

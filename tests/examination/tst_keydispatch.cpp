@@ -54,17 +54,12 @@ void TestKeyDispatch::keyByStage_data()
         {"Enter", 13},    {"Esc", 27},      {"F1", 112}, {"0", 48},        {"1", 49},
         {"keypad 0", 96}, {"keypad 1", 97}, {"2", 50},   {"letter A", 65}, {"0x130", 0x130}};
     const QHash<QString, QString> effects = {
-        {u"0 Enter"_s, u"layout 00000419"_s}, // switch to subject entry
-        {u"0 Esc"_s, u"close"_s},
-        {u"1 Enter"_s, u"focus EditPassword"_s}, // a field is empty
-        {u"1 Esc"_s, u"close"_s},
-        {u"2 F1"_s, u"clock"_s}, // the test starts
-        {u"2 0"_s, u"down 0 true"_s},
-        {u"2 1"_s, u"down 1 true"_s},
-        {u"2 0x130"_s, u"down 0 true"_s},
-        {u"3 0"_s, u"down 0 true"_s},
-        {u"3 1"_s, u"down 1 true"_s},
-        {u"3 0x130"_s, u"down 0 true"_s},
+        {u"0 Enter"_s, u"subject entry"_s}, {u"0 Esc"_s, u"close"_s},
+        {u"1 Enter"_s, u"attend name"_s},                            // a field is empty
+        {u"1 Esc"_s, u"close"_s},           {u"2 F1"_s, u"clock"_s}, // the test starts
+        {u"2 0"_s, u"press no"_s},          {u"2 1"_s, u"press yes"_s},
+        {u"2 0x130"_s, u"press no"_s},      {u"3 0"_s, u"press no"_s},
+        {u"3 1"_s, u"press yes"_s},         {u"3 0x130"_s, u"press no"_s},
         {u"3 Enter"_s, u"clock"_s}, // the advance
         {u"4 Esc"_s, u"close"_s},   // the operator leaves the closing screen
     };
@@ -91,11 +86,13 @@ void TestKeyDispatch::keyByStage()
         rig.Screen.Log.empty() ? QString() : QString::fromStdString(rig.Screen.Log.front());
     QCOMPARE(first, effect);
 
-    if (effect.startsWith(u"down"_s) && stage == stTesting) {
-        // A digit in the test also records the answer.
-        QCOMPARE(rig.Screen.Status[1], std::string(key == 49 ? "Ответ: Да" : "Ответ: Нет"));
+    if (effect.startsWith(u"press"_s) && stage == stTesting) {
+        // A digit in the test also chooses the answer.
+        const TAnswer answer = key == 49 ? TAnswer::Yes : TAnswer::No;
+        QVERIFY(rig.Screen.Chosen == answer);
+        QCOMPARE(rig.Exam.Model().Responses[1].Answer, answer == TAnswer::Yes);
     }
-    if (effect.startsWith(u"down"_s) && stage == stInstruction) {
+    if (effect.startsWith(u"press"_s) && stage == stInstruction) {
         QCOMPARE(rig.Screen.Log.size(), std::size_t(1));
     }
 }
@@ -120,9 +117,8 @@ void TestKeyDispatch::oneThenZero_leavesNoPressedAndRecordsFalse()
     rig.Exam.FormKeyDown(112, 0);
     rig.Exam.FormKeyDown(49, 0);
     rig.Exam.FormKeyDown(48, 0);
-    QVERIFY(rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
-    QVERIFY(rig.Screen.Buttons[0].Colour == TColour::clRed);
-    QVERIFY(rig.Screen.Buttons[1].Colour == TColour::clBlack);
+    QVERIFY(rig.Screen.Pressed == TAnswer::No);
+    QVERIFY(rig.Screen.Chosen == TAnswer::No);
     rig.Exam.FormKeyDown(13, 0);
     QCOMPARE(rig.Exam.Model().Responses[1].Answer, false);
 }
@@ -132,12 +128,13 @@ void TestKeyDispatch::practiceDigits_pressWithoutColourAndF1ReleasesThem()
     ExamRig rig;
     Reach(rig, stInstruction);
     rig.Exam.FormKeyDown(49, 0);
-    QVERIFY(rig.Screen.Buttons[1].Down);
-    QVERIFY(rig.Screen.Buttons[1].Colour == TColour::clBlack);
+    QVERIFY(rig.Screen.Pressed == TAnswer::Yes);
+    QVERIFY(!rig.Screen.Chosen);
     rig.Exam.FormKeyDown(48, 0);
-    QVERIFY(rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    QVERIFY(rig.Screen.Pressed == TAnswer::No);
+    QVERIFY(!rig.Screen.Chosen && !rig.Screen.AdvanceOffered);
     rig.Exam.FormKeyDown(112, 0);
-    QVERIFY(!rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    QVERIFY(!rig.Screen.Pressed && !rig.Screen.Chosen);
     QCOMPARE(rig.Exam.Model().Stage, stTesting);
 }
 
@@ -145,7 +142,7 @@ void TestKeyDispatch::wholeExamination_byKeysAlone()
 {
     ExamRig rig;
     rig.Exam.FormKeyDown(13, 0);
-    rig.Screen.SexIndex = 1;
+    rig.Screen.Sex = 1;
     rig.Exam.cbSexChange();
     rig.Screen.Type(TSubjectField::Code, "K-9");
     rig.Screen.Type(TSubjectField::Name, "Смирнова Е.А.");

@@ -15,7 +15,7 @@ class TestQuestionnaire : public QObject
     Q_OBJECT
 
 private slots:
-    void createAnswerButtons_leavesBothUpAndUnattached();
+    void instruction_answerButtonsForPracticeOnly();
     void wholeRun_recordsEveryAnswerAndResponseTime();
     void bbTestClick_startsWithStatementOneInOrder();
     void statements_readInTheRegisteredSexsForm_data();
@@ -26,8 +26,8 @@ private slots:
     void answerChanges_lastChoiceKeptAndTimeRunsFromOnset();
     void clickingPressedButton_recordsSameAnswerAgain();
     void beforeAnswer_advanceIsDisabled();
-    void statusTexts_data();
-    void statusTexts();
+    void statementNumber_countsOutOfTheWhole_data();
+    void statementNumber_countsOutOfTheWhole();
     void finish_playsSoundHidesInOrderAndThanks();
     void stationLock_takenWhenRegistrationCompletesAndKeptToTheEnd();
     void practice_pressesNotCarriedIntoStatementOne();
@@ -38,18 +38,19 @@ private slots:
     void closeBeforeRecordWritten_writesItOnClose();
 };
 
-void TestQuestionnaire::createAnswerButtons_leavesBothUpAndUnattached()
+void TestQuestionnaire::instruction_answerButtonsForPracticeOnly()
 {
     ExamRig rig;
     rig.Register();
-    for (const auto &b : rig.Screen.Buttons) {
-        // Both up and unmarked, not yet answering before the test starts.
-        QVERIFY(b.Created);
-        QVERIFY(b.Colour == TColour::clBlack);
-        QVERIFY(!b.Down);
-        QVERIFY(!b.Attached);
-    }
-    QVERIFY(!rig.Screen.AllowAllUp);
+    QVERIFY(rig.Screen.View == FakeScreen::TView::Instruction);
+    QVERIFY(rig.Screen.AnswerButtons);
+    // A click presses a button and chooses nothing before the test starts.
+    rig.Screen.Log.clear();
+    rig.Screen.ClickAnswer(1);
+    QVERIFY(rig.Screen.Pressed == TAnswer::Yes);
+    QVERIFY(!rig.Screen.Chosen && !rig.Screen.AdvanceOffered);
+    QVERIFY(rig.Screen.Log.empty());
+    QCOMPARE(rig.Exam.Model().Responses[1].Answer, false);
 }
 
 void TestQuestionnaire::wholeRun_recordsEveryAnswerAndResponseTime()
@@ -60,7 +61,7 @@ void TestQuestionnaire::wholeRun_recordsEveryAnswerAndResponseTime()
     std::vector<std::chrono::microseconds> waits;
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         QCOMPARE(rig.Exam.Model().CurrentStatement, n);
-        QCOMPARE(rig.Screen.Question, rig.Statements[static_cast<std::size_t>(n - 1)]);
+        QCOMPARE(rig.Screen.Statement->Text, rig.Statements[static_cast<std::size_t>(n - 1)]);
         const bool yes = (n * 7) % 3 != 0;
         const auto wait = std::chrono::microseconds(300000 + (n * 7919) % 2700000);
         answers.push_back(yes);
@@ -84,29 +85,16 @@ void TestQuestionnaire::bbTestClick_startsWithStatementOneInOrder()
     rig.Screen.Log.clear();
     rig.Exam.bbTestClick();
     const std::vector<std::string> expected = {"clock", // the start of the test, for the record
-                                               "allow all up 0 true",
-                                               "down 0 false",
-                                               "colour 0 black",
-                                               "attach 0",
-                                               "allow all up 1 true",
-                                               "down 1 false",
-                                               "colour 1 black",
-                                               "attach 1",
-                                               "allow all up 0 false",
-                                               "disable sbEnterTask",
-                                               "pointer 0,0",
-                                               "question",
-                                               "hide bbTest",
-                                               "status 0",
-                                               "status 1",
-                                               "status 2",
-                                               "clock",
+                                               "pointer", "statement 1",
+                                               "clock", // the statement's onset
                                                "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
     QCOMPARE(rig.Exam.Model().Stage, stTesting);
     QCOMPARE(rig.Exam.Model().CurrentStatement, 1);
-    QCOMPARE(rig.Screen.Question, rig.Statements[0]);
-    QCOMPARE(rig.Screen.Status[0], std::string("1-е утверждение из 434"));
+    QCOMPARE(rig.Screen.Statement->Number, 1);
+    QCOMPARE(rig.Screen.Statement->Count, Resource::StatementCount);
+    QCOMPARE(rig.Screen.Statement->Text, rig.Statements[0]);
+    QVERIFY(!rig.Screen.Pressed && !rig.Screen.AdvanceOffered);
 }
 
 void TestQuestionnaire::statements_readInTheRegisteredSexsForm_data()
@@ -136,9 +124,9 @@ void TestQuestionnaire::statements_readInTheRegisteredSexsForm()
     rig.Statements[1] = "Я {был|была} {готов|готова}.";
     rig.Register(sex);
     rig.Exam.bbTestClick();
-    QCOMPARE(QString::fromStdString(rig.Screen.Question), first);
+    QCOMPARE(QString::fromStdString(rig.Screen.Statement->Text), first);
     rig.Answer(1);
-    QCOMPARE(QString::fromStdString(rig.Screen.Question), second);
+    QCOMPARE(QString::fromStdString(rig.Screen.Statement->Text), second);
 }
 
 void TestQuestionnaire::sbEnterTaskClick_readsClockAroundTheAdvance()
@@ -148,21 +136,8 @@ void TestQuestionnaire::sbEnterTaskClick_readsClockAroundTheAdvance()
     rig.Screen.ClickAnswer(1);
     rig.Screen.Log.clear();
     rig.Exam.sbEnterTaskClick();
-    const std::vector<std::string> expected = {"clock",
-                                               "allow all up 0 true",
-                                               "down 0 false",
-                                               "colour 0 black",
-                                               "allow all up 1 true",
-                                               "down 1 false",
-                                               "colour 1 black",
-                                               "allow all up 0 false",
-                                               "disable sbEnterTask",
-                                               "status 1",
-                                               "status 2",
-                                               "status 0",
-                                               "clock",
-                                               "question",
-                                               "when shown"};
+    // The response time's end, then the next statement's onset just before its text is set.
+    const std::vector<std::string> expected = {"clock", "clock", "statement 2", "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
 }
 
@@ -211,10 +186,8 @@ void TestQuestionnaire::answerChanges_lastChoiceKeptAndTimeRunsFromOnset()
     rig.Screen.ClickAnswer(1);
     rig.Clock.Advance(400ms);
     rig.Screen.ClickAnswer(0);
-    QVERIFY(rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
-    QVERIFY(rig.Screen.Buttons[0].Colour == TColour::clRed);
-    QVERIFY(rig.Screen.Buttons[1].Colour == TColour::clBlack);
-    QCOMPARE(rig.Screen.Status[1], std::string("Ответ: Нет"));
+    QVERIFY(rig.Screen.Pressed == TAnswer::No);
+    QVERIFY(rig.Screen.Chosen == TAnswer::No);
     rig.Clock.Advance(600ms);
     rig.Exam.sbEnterTaskClick();
     QCOMPARE(rig.Exam.Model().Responses[1].Answer, false);
@@ -226,57 +199,54 @@ void TestQuestionnaire::clickingPressedButton_recordsSameAnswerAgain()
     ExamRig rig;
     rig.StartTest();
     rig.Screen.ClickAnswer(1);
+    rig.Screen.Log.clear();
     rig.Screen.ClickAnswer(1);
-    QVERIFY(rig.Screen.Buttons[1].Down);
-    QVERIFY(rig.Screen.Buttons[1].Colour == TColour::clRed);
-    QVERIFY(rig.Screen.Buttons[0].Colour == TColour::clBlack);
-    QVERIFY(rig.Screen.EnterTaskOn);
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"chosen yes"}));
+    QVERIFY(rig.Screen.Pressed == TAnswer::Yes);
+    QVERIFY(rig.Screen.AdvanceOffered);
     QCOMPARE(rig.Exam.Model().Responses[1].Answer, true);
-    QCOMPARE(rig.Screen.Status[1], std::string("Ответ: Да"));
 }
 
 void TestQuestionnaire::beforeAnswer_advanceIsDisabled()
 {
     ExamRig rig;
     rig.StartTest();
-    QVERIFY(!rig.Screen.EnterTaskOn);
-    QVERIFY(!rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    QVERIFY(!rig.Screen.AdvanceOffered);
+    QVERIFY(!rig.Screen.Pressed);
     rig.Answer(1);
-    QVERIFY(!rig.Screen.EnterTaskOn);
-    QVERIFY(!rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    QVERIFY(!rig.Screen.AdvanceOffered);
+    QVERIFY(!rig.Screen.Pressed && !rig.Screen.Chosen);
+    QCOMPARE(rig.Exam.Model().CurrentStatement, 2);
+    // Enter before an answer is no advance.
+    rig.Exam.FormKeyDown(VirtualKeys::Return, 0);
     QCOMPARE(rig.Exam.Model().CurrentStatement, 2);
 }
 
-void TestQuestionnaire::statusTexts_data()
+void TestQuestionnaire::statementNumber_countsOutOfTheWhole_data()
 {
     QTest::addColumn<int>("statement");
-    QTest::addColumn<QString>("numberText");
-    QTest::newRow("first") << 1 << QStringLiteral("1-е утверждение из 434");
-    QTest::newRow("twelfth") << 12 << QStringLiteral("12-е утверждение из 434");
-    QTest::newRow("last") << 434 << QStringLiteral("434-е утверждение из 434");
+    QTest::newRow("first") << 1;
+    QTest::newRow("twelfth") << 12;
+    QTest::newRow("last") << 434;
 }
 
-void TestQuestionnaire::statusTexts()
+void TestQuestionnaire::statementNumber_countsOutOfTheWhole()
 {
     QFETCH(int, statement);
-    QFETCH(QString, numberText);
 
     ExamRig rig;
     rig.StartTest();
     while (rig.Exam.Model().CurrentStatement < statement) {
         rig.Answer(1);
     }
-    const auto &status = rig.Screen.Status;
-    QCOMPARE(QString::fromStdString(status[0]), numberText);
-    QCOMPARE(status[1], std::string("Ответ:"));
-    QCOMPARE(status[2], std::string("Для выбора ответа используйте клавиши [0] или [1], либо "
-                                    "кнопки [Да] или [Нет]"));
+    QCOMPARE(rig.Screen.Statement->Number, statement);
+    QCOMPARE(rig.Screen.Statement->Count, 434);
+    QCOMPARE(rig.Screen.Statement->Text, rig.Statements[static_cast<std::size_t>(statement - 1)]);
+    QVERIFY(!rig.Screen.AdvanceOffered);
     rig.Screen.ClickAnswer(0);
-    QCOMPARE(QString::fromStdString(status[0]), numberText);
-    QCOMPARE(status[1], std::string("Ответ: Нет"));
-    QCOMPARE(
-        status[2],
-        std::string("Для перехода к следующему заданию используйте кнопку или клавишу [Enter]"));
+    QCOMPARE(rig.Screen.Statement->Number, statement);
+    QVERIFY(rig.Screen.Chosen == TAnswer::No);
+    QVERIFY(rig.Screen.AdvanceOffered);
 }
 
 void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
@@ -292,10 +262,8 @@ void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
     rig.Screen.Log.clear();
     rig.Exam.sbEnterTaskClick();
 
-    const std::vector<std::string> expected = {
-        "clock",         "sound ID_FINISH",  "hide gbQuestions",
-        "hide gbAnswer", "hide sbEnterTask", "hide StatusBar1",
-        "pointer 0,0",   "closing lines",    "when shown"};
+    const std::vector<std::string> expected = {"clock", "sound ID_FINISH", "closing", "pointer",
+                                               "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
     const TExamModel &m = rig.Exam.Model();
     QCOMPARE(m.Stage, stFinished);
@@ -307,14 +275,15 @@ void TestQuestionnaire::finish_playsSoundHidesInOrderAndThanks()
     QCOMPARE(m.FinishedAt.Time.Minute, left.Time.Minute);
     QCOMPARE(m.FinishedAt.Time.Second, left.Time.Second);
     QCOMPARE(m.FinishedAt.Time.Millisecond, left.Time.Millisecond);
-    QCOMPARE(rig.Screen.Instruction,
+    QVERIFY(rig.Screen.View == FakeScreen::TView::Closing);
+    QCOMPARE(rig.Screen.ClosingLines,
              std::vector<std::string>({"Ответы на вопросы закончены.", "Спасибо за работу."}));
 }
 
 void TestQuestionnaire::stationLock_takenWhenRegistrationCompletesAndKeptToTheEnd()
 {
     ExamRig rig;
-    rig.Screen.SexIndex = 0;
+    rig.Screen.Sex = 0;
     rig.Exam.cbSexChange();
     rig.Screen.Type(TSubjectField::Code, "A-17");
     QCOMPARE(rig.Screen.Locks, 0);
@@ -335,20 +304,18 @@ void TestQuestionnaire::practice_pressesNotCarriedIntoStatementOne()
 {
     ExamRig rig;
     rig.Register();
-    const auto statusBefore = rig.Screen.Status;
     rig.Screen.ClickAnswer(1);
     rig.Screen.ClickAnswer(0);
-    QVERIFY(rig.Screen.Buttons[0].Down);
-    QVERIFY(rig.Screen.Buttons[0].Colour == TColour::clBlack);
-    QCOMPARE(rig.Screen.Status, statusBefore);
+    QVERIFY(rig.Screen.Pressed == TAnswer::No);
+    QVERIFY(!rig.Screen.Chosen);
     QCOMPARE(rig.Exam.Model().Responses[1].Answer, false);
 
     rig.Exam.bbTestClick();
-    for (const auto &b : rig.Screen.Buttons) {
-        QVERIFY(!b.Down);
-        QVERIFY(b.Colour == TColour::clBlack);
-    }
-    QVERIFY(!rig.Screen.EnterTaskOn);
+    QVERIFY(!rig.Screen.Pressed && !rig.Screen.Chosen);
+    QVERIFY(!rig.Screen.AdvanceOffered);
+    // Enter needs an answer of statement 1's own.
+    rig.Exam.FormKeyDown(VirtualKeys::Return, 0);
+    QCOMPARE(rig.Exam.Model().CurrentStatement, 1);
 }
 
 void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice_data()
@@ -367,12 +334,10 @@ void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice()
     recorder.HoldStart = answered > 0;
     ExamRig rig(&recorder);
     rig.Register();
-    const std::string sample = rig.Screen.Question;
-    const std::array<std::string, 3> captions = rig.Screen.Status;
     rig.Screen.HoldShown = true;
     rig.Exam.bbTestClick();
     // Statement 1 is shown without waiting for the record, which is begun once it is.
-    QCOMPARE(rig.Screen.Question, rig.Statements[0]);
+    QCOMPARE(rig.Screen.Statement->Text, rig.Statements[0]);
     QVERIFY(rig.Screen.Notices.empty());
     rig.Screen.HoldShown = false;
     rig.Screen.RunShown();
@@ -390,11 +355,18 @@ void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice()
     // Nothing of the run that could not be kept is left to be kept or told.
     QCOMPARE(m.StatementsAnswered(), 0);
     QCOMPARE(m.Responses[1].ResponseTime, 0.0);
-    QVERIFY(rig.Screen.Visible[TControl::bbTest]);
-    QCOMPARE(rig.Screen.Question, sample);
-    QCOMPARE(rig.Screen.Status, captions);
-    QVERIFY(!rig.Screen.EnterTaskOn);
-    QVERIFY(!rig.Screen.Buttons[0].Down && !rig.Screen.Buttons[1].Down);
+    // The instruction again, with its sample statement and the start of the test offered.
+    QVERIFY(rig.Screen.View == FakeScreen::TView::Instruction);
+    QVERIFY(!rig.Screen.Statement);
+    QVERIFY(!rig.Screen.AdvanceOffered);
+    QVERIFY(!rig.Screen.Pressed && !rig.Screen.Chosen);
+    // Its answer buttons are practice again: a click chooses nothing, Enter does not advance.
+    rig.Screen.Log.clear();
+    rig.Screen.ClickAnswer(1);
+    rig.Exam.FormKeyDown(VirtualKeys::Return, 0);
+    QVERIFY(!rig.Screen.Chosen);
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>());
+    QCOMPARE(m.Stage, stInstruction);
     // The examination is named at the first F1 and keeps its name through the failed start.
     const std::string id = m.ExaminationId;
     QVERIFY2(
@@ -412,7 +384,7 @@ void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice()
     rig.Exam.FormKeyDown(VirtualKeys::F1, 0);
     QCOMPARE(m.Stage, stTesting);
     QCOMPARE(m.CurrentStatement, 1);
-    QCOMPARE(rig.Screen.Question, rig.Statements[0]);
+    QCOMPARE(rig.Screen.Statement->Text, rig.Statements[0]);
     QVERIFY(!rig.Screen.NoticeShown);
     QVERIFY(rig.Screen.Errors.empty());
     QCOMPARE(recorder.Calls[calls], std::string("begin"));

@@ -27,37 +27,26 @@ void TestRegistration::enterOnEmptyStartScreen_switchesToSubjectEntry()
 {
     ExamRig rig;
     rig.Exam.BtnEnterClick();
-    const std::vector<std::string> expected = {
-        "layout 00000419", "password char none", "clear EditPassword", "clear EditUser",
-        "focus EditUser",  "show gbSex",         "caption EditUser",   "caption EditPassword"};
-    QCOMPARE(rig.Screen.Log, expected);
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"subject entry"}));
     QCOMPARE(rig.Exam.Model().Stage, stRegistration);
     QVERIFY(rig.Exam.Model().SubjectEntryMode);
-    // EditUser is still hidden, so the focus request does nothing.
+    // The code field is still hidden, so it cannot take the focus.
     QVERIFY(!rig.Screen.Focus);
-    QVERIFY(rig.Screen.Showing(TControl::gbSex));
-    QVERIFY(!rig.Screen.Showing(TControl::GroupBoxUser));
-    QCOMPARE(rig.Screen.Caption[TSubjectField::Code], std::string("Введите код обследуемого"));
-    QCOMPARE(rig.Screen.Caption[TSubjectField::Name],
-             std::string("Введите Фамилию И.О. обследуемого"));
+    QVERIFY(rig.Screen.SexChoice && rig.Screen.SubjectEntry);
+    QVERIFY(!rig.Screen.Fields);
     QVERIFY(rig.Screen.Errors.empty());
 }
 
 void TestRegistration::sexPickedFirst_revealsFieldsSwitchedWithFocusInCode()
 {
     ExamRig rig;
-    rig.Screen.SexIndex = 0;
+    rig.Screen.Sex = 0;
     rig.Exam.cbSexChange();
-    for (TControl c : {TControl::GroupBoxUser, TControl::GroupBoxPasswrd, TControl::BtnEnter,
-                       TControl::BtnExit, TControl::gbSex}) {
-        QVERIFY2(rig.Screen.Showing(c), FakeScreen::Name(c));
-    }
+    QVERIFY(rig.Screen.Fields && rig.Screen.SexChoice && rig.Screen.SubjectEntry);
     QCOMPARE(rig.Exam.Model().Stage, stRegistration);
-    QVERIFY(!rig.Screen.PasswordMasked);
-    QCOMPARE(rig.Screen.Caption[TSubjectField::Code], std::string("Введите код обследуемого"));
     QVERIFY(rig.Screen.Focus == TSubjectField::Code);
-    QCOMPARE(rig.Screen.Log.front(), std::string("show GroupBoxUser"));
-    QCOMPARE(rig.Screen.Log.back(), std::string("focus EditUser"));
+    QCOMPARE(rig.Screen.Log,
+             std::vector<std::string>({"subject fields", "subject entry", "attend code"}));
 }
 
 void TestRegistration::confirmWithFieldEmpty_focusesNameAndStays_data()
@@ -79,10 +68,10 @@ void TestRegistration::confirmWithFieldEmpty_focusesNameAndStays()
     rig.Screen.Type(TSubjectField::Name, name.toStdString());
     rig.Screen.Log.clear();
     rig.Exam.BtnEnterClick();
-    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"focus EditPassword"}));
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"attend name"}));
     QVERIFY(rig.Screen.Focus == TSubjectField::Name);
     QCOMPARE(rig.Exam.Model().Stage, stRegistration);
-    QVERIFY(!rig.Screen.Buttons[0].Created);
+    QVERIFY(rig.Screen.View == FakeScreen::TView::Registration);
 }
 
 void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered_data()
@@ -107,7 +96,7 @@ void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered()
     ExamRig rig;
     rig.Exam.BtnEnterClick();
     rig.Exam.cbSexChange();
-    rig.Screen.SexIndex = sexIndex;
+    rig.Screen.Sex = sexIndex;
     if (!validDate) {
         rig.Screen.Birth.reset();
     }
@@ -117,14 +106,14 @@ void TestRegistration::confirmFilled_completesAndKeepsWhatWasRegistered()
     rig.Exam.BtnEnterClick();
 
     // A date given is checked against today's.
-    std::vector<std::string> expected = {"create answer 0", "create answer 1", "hide PaPassword",
-                                         "pointer 0,0"};
+    std::vector<std::string> expected = {"instruction", "pointer"};
     if (validDate) {
         expected.insert(expected.begin(), "clock");
     }
     QCOMPARE(rig.Screen.Log, expected);
     const TExamModel &m = rig.Exam.Model();
     QCOMPARE(m.Stage, stInstruction);
+    QVERIFY(rig.Screen.View == FakeScreen::TView::Instruction);
     QCOMPARE(int(m.SubjectSex), sexIndex);
     QCOMPARE(QString::fromStdString(m.SubjectCode), code);
     QCOMPARE(QString::fromStdString(m.SubjectName), name);
@@ -171,9 +160,9 @@ void TestRegistration::codeOfLookAlikes_takenInOneAlphabetOnly()
         QVERIFY(rig.Screen.Messages.empty());
         return;
     }
-    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"message", "focus EditUser"}));
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"message", "attend code"}));
     QCOMPARE(rig.Exam.Model().Stage, stRegistration);
-    QVERIFY(!rig.Screen.Buttons[0].Created);
+    QVERIFY(rig.Screen.View == FakeScreen::TView::Registration);
     QCOMPARE(rig.Screen.Messages.size(), std::size_t(1));
     const QString message = QString::fromStdString(rig.Screen.Messages.front());
     QVERIFY2(message.contains(u"«"_s + code + u"»"_s), qPrintable(message));
@@ -181,7 +170,7 @@ void TestRegistration::codeOfLookAlikes_takenInOneAlphabetOnly()
              qPrintable(message));
     QVERIFY2(message.contains(u"левые Alt и Shift"_s), qPrintable(message));
     // What was typed stays, to be mended.
-    QCOMPARE(QString::fromStdString(rig.Screen.EditText(TSubjectField::Code)), code);
+    QCOMPARE(QString::fromStdString(rig.Screen.FieldText(TSubjectField::Code)), code);
 }
 
 void TestRegistration::birthDateOutOfRange_isRefusedUntilCorrected_data()
@@ -207,7 +196,7 @@ void TestRegistration::birthDateOutOfRange_isRefusedUntilCorrected()
     QFETCH(QDate, birth);
     QFETCH(QString, refusal);
     ExamRig rig;
-    rig.Screen.SexIndex = 1;
+    rig.Screen.Sex = 1;
     rig.Exam.cbSexChange();
     rig.Screen.Birth = TDate{birth.year(), birth.month(), birth.day()};
     rig.Screen.Type(TSubjectField::Code, "A-17");
@@ -219,7 +208,7 @@ void TestRegistration::birthDateOutOfRange_isRefusedUntilCorrected()
         return;
     }
     QCOMPARE(rig.Exam.Model().Stage, stRegistration);
-    QVERIFY(!rig.Screen.Buttons[0].Created);
+    QVERIFY(rig.Screen.View == FakeScreen::TView::Registration);
     QCOMPARE(rig.Screen.Notices, std::vector<std::string>({refusal.toStdString()}));
     QVERIFY(rig.Screen.NoticeInView());
     // Corrected, the date is taken and the notice goes.
@@ -233,15 +222,15 @@ void TestRegistration::birthDateOutOfRange_isRefusedUntilCorrected()
 void TestRegistration::laterSexChange_withBothFilled_completesAtOnce()
 {
     ExamRig rig;
-    rig.Screen.SexIndex = 1;
+    rig.Screen.Sex = 1;
     rig.Exam.cbSexChange();
     rig.Screen.Type(TSubjectField::Code, "5");
     rig.Screen.Type(TSubjectField::Name, "Сидоров С.С.");
-    rig.Screen.SexIndex = 0;
+    rig.Screen.Sex = 0;
     rig.Exam.cbSexChange();
     QCOMPARE(rig.Exam.Model().Stage, stInstruction);
     QCOMPARE(int(rig.Exam.Model().SubjectSex), 0);
-    QCOMPARE(rig.Screen.Log.back(), std::string("focus EditUser"));
+    QCOMPARE(rig.Screen.Log.back(), std::string("attend code"));
     QVERIFY(!rig.Screen.Focus);
 }
 

@@ -90,12 +90,8 @@ void TestResume::resume()
     const TExamModel &m = rig.Exam.Model();
     // Registration skipped: the instruction with the practice buttons, as after registration.
     QCOMPARE(m.Stage, stInstruction);
-    QVERIFY(!rig.Screen.Showing(TControl::PaPassword));
-    QVERIFY(rig.Screen.Showing(TControl::bbTest));
-    QVERIFY(rig.Screen.Buttons[0].Created && rig.Screen.Buttons[1].Created);
-    QVERIFY(!rig.Screen.Buttons[0].Attached);
-    QCOMPARE(rig.Screen.Question, std::string("sample"));
-    QCOMPARE(rig.Screen.Log.back(), std::string("pointer 0,0"));
+    QCOMPARE(rig.Screen.Log, std::vector<std::string>({"instruction", "pointer"}));
+    QVERIFY(rig.Screen.View == FakeScreen::TView::Instruction);
     QCOMPARE(rig.Screen.Locks, 1);
     QCOMPARE(m.SubjectCode, restored.SubjectCode);
     QCOMPARE(m.SubjectName, restored.SubjectName);
@@ -105,18 +101,17 @@ void TestResume::resume()
 
     // Practice: a pressed button only.
     rig.Exam.FormKeyDown('1', 0);
-    QVERIFY(rig.Screen.Buttons[1].Down);
-    QVERIFY(rig.Screen.Buttons[1].Colour == TColour::clBlack);
+    QVERIFY(rig.Screen.Pressed == TAnswer::Yes);
+    QVERIFY(!rig.Screen.Chosen);
 
     rig.Clock.Advance(3s);
     const TLocalDateTime resumedAt = rig.Clock.Wall;
     rig.Exam.FormKeyDown(VirtualKeys::F1, 0);
     QCOMPARE(m.Stage, stTesting);
     QCOMPARE(m.CurrentStatement, left + 1);
-    QCOMPARE(rig.Screen.Question, rig.Statements[static_cast<std::size_t>(left)]);
-    QCOMPARE(rig.Screen.Status[0], std::to_string(left + 1) + "-е утверждение из 434");
-    QCOMPARE(rig.Screen.Status[1], std::string("Ответ:"));
-    QVERIFY(!rig.Screen.Buttons[1].Down);
+    QCOMPARE(rig.Screen.Statement->Text, rig.Statements[static_cast<std::size_t>(left)]);
+    QCOMPARE(rig.Screen.Statement->Number, left + 1);
+    QVERIFY(!rig.Screen.Pressed && !rig.Screen.Chosen);
     QVERIFY(SameTime(m.ShownAt[static_cast<std::size_t>(left)], resumedAt));
     QVERIFY(SameTime(m.StartedAt, restored.StartedAt));
     QVERIFY(EarlierRowsKept(m, restored, left));
@@ -134,7 +129,7 @@ void TestResume::resume()
     QCOMPARE(recorder.LeftAtCall.back(), left + 1);
 
     for (int n = left + 2; n <= Resource::StatementCount; ++n) {
-        QCOMPARE(rig.Screen.Status[0], std::to_string(n) + "-е утверждение из 434");
+        QCOMPARE(rig.Screen.Statement->Number, n);
         rig.Answer(1);
     }
     QCOMPARE(m.Stage, stFinished);
@@ -155,7 +150,7 @@ void TestResume::resume_afterRegistrationBegan_isIgnored()
     rig.Exam.Resume(Restored(5));
     QCOMPARE(rig.Exam.Model().Stage, stRegistration);
     QVERIFY(rig.Exam.Model().SubjectCode.empty());
-    QVERIFY(rig.Screen.Showing(TControl::PaPassword));
+    QVERIFY(rig.Screen.View == FakeScreen::TView::Registration);
 }
 
 void TestResume::resume_recordNotBegun_F1AgainGoesOnWhereItWas()
@@ -177,7 +172,7 @@ void TestResume::resume_recordNotBegun_F1AgainGoesOnWhereItWas()
     recorder.FailBegin = false;
     rig.Exam.bbTestClick();
     QCOMPARE(m.Stage, stTesting);
-    QCOMPARE(rig.Screen.Question, rig.Statements[left]);
+    QCOMPARE(rig.Screen.Statement->Text, rig.Statements[left]);
     QCOMPARE(recorder.LeftAtCall.back(), left);
     QVERIFY(m.Resumed);
 }

@@ -136,7 +136,7 @@ void TestLargePrint::instruction_scrollsOnlyIfItMust_andSaysSo()
     QCOMPARE(bar->value(), bar->maximum());
 
     // Without the need, no scroll bar and no word of it: the closing lines fit.
-    Rig->Form.ShowClosingLines({"Ответы на вопросы закончены.", "Спасибо за работу."});
+    Rig->Form.ShowClosing({"Ответы на вопросы закончены.", "Спасибо за работу."});
     QTRY_COMPARE(bar->maximum(), 0);
     QCOMPARE(box->title(), u" Инструкция "_s);
     QTRY_VERIFY(!bar->isVisible());

@@ -1,5 +1,6 @@
 #include "ModalCatcher.h"
 #include "WindowRig.h"
+#include "WindowScale.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -68,6 +69,7 @@ private slots:
 
     void instruction_readsWholeWithoutScrollingOrBrokenWords();
 
+    void answerButtons_sideBySideInTheScale();
     void answerButtons_followTheGroupRules();
     void record_isWrittenOnceTheStatementIsPainted();
     void closing_showsTheTaskbarAgain();
@@ -78,6 +80,7 @@ private:
     void CheckInstructionScreen();
     void CheckAnswered(int n, bool yes);
     void CheckResponses();
+    void CheckStatusBarAlongTheBottom();
 };
 
 void TestForm1::CheckRegistrationScreen()
@@ -222,15 +225,43 @@ void TestForm1::largeScreen_keepsPlacesAndStatusBarAlongTheBottom()
     CHECKED(ReachInstruction());
     const QWidget *paTest = Rig->Find("paTest");
     QCOMPARE(paTest->size(), Rig->Form.size());
-    QVERIFY(paTest->width() > 1021 && paTest->height() > 703);
-    QCOMPARE(Rig->Find("gbAnswer")->geometry(), QRect(272, 592, 473, 103));
-    QCOMPARE(Rig->Find("sbEnterTask")->geometry(), QRect(785, 665, 160, 30));
-    QCOMPARE(Rig->Find("StatusBar1")->geometry(),
-             QRect(0, paTest->height() - 24, paTest->width(), 24));
-    QCOMPARE(Rig->Find("StatusBar1Panel0")->width(), 200);
-    QCOMPARE(Rig->Find("StatusBar1Panel1")->width(), 200);
-    const QWidget *last = Rig->Find("StatusBar1Panel2");
-    QCOMPARE(last->mapTo(paTest, last->rect().topRight()).x(), paTest->width() - 1);
+    QVERIFY(paTest->width() > WindowScale::DesignClientSize.width() &&
+            paTest->height() > WindowScale::DesignClientSize.height());
+    const QStringList placed = {u"gbInstr"_s, u"bbTest"_s, u"gbQuestions"_s, u"gbAnswer"_s,
+                                u"sbEnterTask"_s};
+    QList<QRect> maximized;
+    for (const QString &name : placed) {
+        maximized << Rig->Find(qPrintable(name))->geometry();
+    }
+    const int numberWidth = Rig->Find("StatusBar1Panel0")->width();
+    CHECKED(CheckStatusBarAlongTheBottom());
+
+    // At the size it was laid out for, nothing has moved but the status bar, which follows the
+    // bottom edge.
+    Rig->Form.setWindowState(Qt::WindowNoState);
+    Rig->Form.resize(WindowScale::DesignClientSize);
+    QTRY_COMPARE(paTest->size(), WindowScale::DesignClientSize);
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        QCOMPARE(Rig->Find(qPrintable(placed[i]))->geometry(), maximized[i]);
+    }
+    QCOMPARE(Rig->Find("StatusBar1Panel0")->width(), numberWidth);
+    CHECKED(CheckStatusBarAlongTheBottom());
+}
+
+void TestForm1::CheckStatusBarAlongTheBottom()
+{
+    const QWidget *paTest = Rig->Find("paTest");
+    const QWidget *bar = Rig->Find("StatusBar1");
+    QCOMPARE(bar->geometry().bottomLeft(), QPoint(0, paTest->height() - 1));
+    QCOMPARE(bar->width(), paTest->width());
+    // The panels lie side by side; the last runs on to the right edge.
+    int left = 0;
+    for (const char *name : {"StatusBar1Panel0", "StatusBar1Panel1", "StatusBar1Panel2"}) {
+        const QWidget *panel = Rig->Find(name);
+        QVERIFY2(panel->x() >= left, name);
+        left = panel->geometry().right() + 1;
+    }
+    QCOMPARE(left, bar->width());
 }
 
 void TestForm1::wholeExamination_byMouse()
@@ -364,37 +395,57 @@ void TestForm1::instruction_readsWholeWithoutScrollingOrBrokenWords()
     CheckReadsWhole(Rig->Find<QPlainTextEdit>("mInstruction"));
 }
 
+void TestForm1::answerButtons_sideBySideInTheScale()
+{
+    CHECKED(ReachInstruction());
+    const QWidget *scale = Rig->Find("gbAnswer");
+    auto *yes = Rig->Find<QToolButton>("AnswerButtons1");
+    auto *no = Rig->Find<QToolButton>("AnswerButtons0");
+    QCOMPARE(yes->parentWidget(), scale);
+    QCOMPARE(no->parentWidget(), scale);
+    QCOMPARE(yes->text(), u"Да [1]"_s);
+    QCOMPARE(no->text(), u"Нет [0]"_s);
+    // "Да" on the left, level with "Нет" and as large, apart from it, both within the scale
+    // below its caption, each caption whole.
+    QVERIFY(yes->geometry().right() < no->geometry().left());
+    QCOMPARE(yes->y(), no->y());
+    QCOMPARE(yes->size(), no->size());
+    const QFontMetrics caption(scale->font());
+    for (const QToolButton *button : {yes, no}) {
+        QVERIFY(scale->rect().contains(button->geometry()));
+        QVERIFY(button->y() > caption.height());
+        QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) <
+                button->contentsRect().width());
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    }
+}
+
 void TestForm1::answerButtons_followTheGroupRules()
 {
     CHECKED(ReachInstruction());
-    TScreen &screen = Rig->Form;
     auto *yes = Rig->Find<QToolButton>("AnswerButtons1");
-    QCOMPARE(yes->text(), u"Да [1]"_s);
-    QCOMPARE(yes->geometry(), QRect(89, 34, 105, 40));
-    QCOMPARE(yes->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(Rig->Find<QToolButton>("AnswerButtons0")->geometry(), QRect(295, 34, 105, 40));
+    auto *no = Rig->Find<QToolButton>("AnswerButtons0");
 
-    // Pressing one releases the other.
-    screen.SetAnswerDown(1, true);
-    screen.SetAnswerDown(0, true);
-    QVERIFY(screen.AnswerDown(0) && !screen.AnswerDown(1));
-    // Not allowed all up: the pressed one stays, by program and by click.
-    screen.SetAnswerDown(0, false);
-    QVERIFY(screen.AnswerDown(0));
-    WindowRig::Click(Rig->Find("AnswerButtons0"));
-    QVERIFY(screen.AnswerDown(0));
-    // Allowed on either button, it holds for both.
-    screen.SetAllowAllUp(1, true);
-    screen.SetAnswerDown(0, false);
-    QVERIFY(!screen.AnswerDown(0) && !screen.AnswerDown(1));
-    screen.SetAllowAllUp(0, false);
+    // In practice pressing one releases the other, and a click on the pressed one leaves it
+    // pressed; nothing is chosen.
+    Rig->Key(Qt::Key_1);
+    Rig->Key(Qt::Key_0);
+    QVERIFY(no->isChecked() && !yes->isChecked());
+    WindowRig::Click(no);
+    QVERIFY(no->isChecked() && !yes->isChecked());
+    QCOMPARE(CaptionColour(no), Black);
+    QVERIFY(!Rig->Find("sbEnterTask")->isEnabled());
 
-    // Clicking the pressed button again, once the test has begun, records its answer again.
+    // The test starts with both up; clicking the pressed button again records its answer again.
     Rig->Key(Qt::Key_F1);
+    QVERIFY(!yes->isChecked() && !no->isChecked());
     WindowRig::Click(yes);
     WindowRig::Click(yes);
-    QVERIFY(screen.AnswerDown(1));
+    QVERIFY(yes->isChecked() && !no->isChecked());
     CHECKED(CheckAnswered(1, true));
+    // The next statement releases both again.
+    Rig->Key(Qt::Key_Return);
+    CHECKED(CheckWaiting(2));
 }
 
 void TestForm1::record_isWrittenOnceTheStatementIsPainted()
