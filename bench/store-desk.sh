@@ -6,20 +6,11 @@
 # usage: bench/store-desk.sh [BUILD_DIR [COUNT [RUNS]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-fail() {
-    echo "bench/store-desk.sh: $*" >&2
-    exit 1
-}
 build=${1:-build}
 count=${2:-100000}
 runs=${3:-3}
-WORK=$(mktemp -d)
-# shellcheck source=../tests/store/pg-cluster.sh
-source tests/store/pg-cluster.sh
-pg_start
-trap 'pg_remove; rm -rf "$WORK"' EXIT
-"$build/shell/tirvane" --db-setup "$PG_HOST_CONN user=admin" >/dev/null
-pg_account reader tirvane_psychologist
+# shellcheck source=store-server.sh
+source bench/store-server.sh
 # Twenty records as a station writes them, each then copied under new examination ids and
 # subject codes (inside the record too) until the store holds COUNT.
 "$build/tests/export/make_records" "$WORK/records" 20 >/dev/null

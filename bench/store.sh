@@ -4,24 +4,14 @@
 # usage: bench/store.sh [BUILD_DIR [STATIONS [STATEMENTS [INTERVAL_MS [RECORDS]]]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-fail() {
-    echo "bench/store.sh: $*" >&2
-    exit 1
-}
 build=${1:-build}
 stations=${2:-20}
 statements=${3:-100}
 interval=${4:-200}
 many=${5:-10000}
-WORK=$(mktemp -d)
-# shellcheck source=../tests/store/pg-cluster.sh
-source tests/store/pg-cluster.sh
-pg_start
-trap 'pg_remove; rm -rf "$WORK"' EXIT
+# shellcheck source=store-server.sh
+source bench/store-server.sh
 echo "load averages at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/shell/tirvane" --db-setup "$PG_HOST_CONN user=admin" >/dev/null
-pg_account station1 tirvane_station
-pg_account reader tirvane_psychologist
 "$build/tests/export/make_records" "$WORK/stations" "$stations" >/dev/null
 "$build/bench/bench_upload" "$PG_HOST_CONN user=station1" "$PG_HOST_CONN user=reader" \
     "$WORK/stations" "$stations" "$statements" "$interval"

@@ -5,6 +5,7 @@
 // usage: bench_upload STATION_CONNINFO READER_CONNINFO RECORDS_FOLDER STATIONS STATEMENTS
 // INTERVAL_MS
 #include "Database.h"
+#include "RecordPrefix.h"
 #include "ResultsCsv.h"
 #include "Uploader.h"
 
@@ -23,19 +24,6 @@
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-// The record's header and its first rows, one a line.
-QByteArray Prefix(const QByteArray &record, int rows)
-{
-    qsizetype at = 0;
-    for (int line = 0; line <= rows && at >= 0; ++line) {
-        at = record.indexOf("\r\n", at);
-        if (at >= 0) {
-            at += 2;
-        }
-    }
-    return at < 0 ? record : record.left(at);
-}
 
 double Milliseconds(TClock::duration duration)
 {
@@ -117,7 +105,7 @@ int main(int argc, char *argv[])
                     const std::lock_guard guard(lock);
                     handed[static_cast<std::size_t>(s)][rows] = TClock::now();
                 }
-                uploader.Hand(Prefix(records[static_cast<std::size_t>(s)], rows), false);
+                uploader.Hand(RecordPrefix(records[static_cast<std::size_t>(s)], rows), false);
             }
             uploader.Drain(std::chrono::seconds(10));
         });

@@ -10,13 +10,15 @@ TCopyMakers StandardCopies()
 
 TCopyOutcome WriteCopy(const TCopyMaker &maker, const TExamModel &model,
                        const TProvenance &provenance, const QString &path,
-                       TAtomicFile::TAccess access)
+                       TAtomicFile::TAccess access, QByteArray *made)
 {
     TCopyOutcome copy{maker.What, path, QString()};
     const QByteArray bytes = maker.Make(model, provenance, copy.Failure);
     if (!bytes.isEmpty()) {
         if (const std::optional<TFailure> failure = TAtomicFile::Write(path, bytes, access)) {
             copy.Failure = failure->Message;
+        } else if (made) {
+            *made = bytes;
         }
     }
     return copy;

@@ -20,6 +20,7 @@ struct TCopyMaker
     std::function<QByteArray(const TExamModel &model, const TProvenance &provenance,
                              QString &error)>
         Make;
+    bool Stored = false; // kept in the lab's store as well, where the record goes there
 };
 using TCopyMakers = std::vector<TCopyMaker>;
 
@@ -32,10 +33,11 @@ struct TCopyOutcome
 };
 
 // Makes maker's copy of the finished examination and writes it whole at path, with access; one
-// with nothing to make for this examination writes nothing.
+// with nothing to make for this examination writes nothing. made, when given, gets the bytes
+// written.
 TCopyOutcome WriteCopy(const TCopyMaker &maker, const TExamModel &model,
                        const TProvenance &provenance, const QString &path,
-                       TAtomicFile::TAccess access);
+                       TAtomicFile::TAccess access, QByteArray *made = nullptr);
 
 // The copies every build makes: the spreadsheet copy, where the build has its writer.
 TCopyMakers StandardCopies();

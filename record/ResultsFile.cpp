@@ -292,8 +292,12 @@ void TResultsFile::WriteCopies(const TExamModel &model, std::vector<TCopyOutcome
             continue;
         }
         const TCopyMaker &maker = Copies[i];
-        copy =
-            WriteCopy(maker, model, Provenance, Store.CopyPath(maker.Suffix), Store.FileAccess());
+        QByteArray made;
+        copy = WriteCopy(maker, model, Provenance, Store.CopyPath(maker.Suffix), Store.FileAccess(),
+                         &made);
+        if (Fed && maker.Stored && !made.isEmpty()) {
+            Fed->HandCopy(QString::fromStdString(model.ExaminationId), maker.Suffix, made);
+        }
     }
 }
 

@@ -1,10 +1,13 @@
 #include "DatabaseCommand.h"
 
+#include "CorrectionsFile.h"
 #include "Database.h"
+#include "FolderRecord.h"
 #include "Headless.h"
 #include "RecordFiles.h"
 #include "RecordName.h"
 #include "RecordUpload.h"
+#include "ResultsCsv.h"
 #include "Schema.h"
 #include "StudyExport.h"
 
@@ -39,6 +42,43 @@ int Setup(TDatabase &database, std::ostream &out, std::ostream &error)
     return StudyExport::AllTaken;
 }
 
+// What became of one record's corrections.
+struct TCorrectionsSent
+{
+    int Taken = 0;
+    int Held = 0;
+    QString Fault; // why they were not sent, or not all of them; empty when they were
+};
+
+// Sends the corrections kept beside the record at path, whose bytes the store now holds; a file
+// of corrections that does not fit the record is sent not at all.
+TCorrectionsSent ImportCorrections(TDatabase &database, const QString &path,
+                                   const QByteArray &bytes)
+{
+    TCorrectionsSent sent;
+    if (!QFileInfo::exists(CorrectionsFile::PathFor(path))) {
+        return sent;
+    }
+    ResultsCsv::TRecord record = ResultsCsv::Read(bytes);
+    std::vector<CorrectionsCsv::TCorrection> corrections;
+    sent.Fault = FolderRecord::Correct(path, record.Model, corrections);
+    const QString id = QString::fromStdString(record.Model.ExaminationId);
+    for (std::size_t i = 0; i < corrections.size() && sent.Fault.isEmpty(); ++i) {
+        const TOutcome<RecordUpload::TAnswer> answer =
+            RecordUpload::PutCorrection(database, id, corrections[i]);
+        if (!answer) {
+            sent.Fault = Failures::OnOneLine(answer.Failures());
+        } else if (*answer == RecordUpload::TAnswer::Stored) {
+            ++sent.Taken;
+        } else if (*answer == RecordUpload::TAnswer::Same) {
+            ++sent.Held;
+        } else {
+            sent.Fault = QStringLiteral("база не нашла обследования %1").arg(id);
+        }
+    }
+    return sent;
+}
+
 int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, std::ostream &error)
 {
     RecordFiles::TListing listing;
@@ -57,6 +97,8 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
     int taken = 0;
     int held = 0;
     int skipped = 0;
+    TCorrectionsSent corrections;
+    int correctionsSkipped = 0;
     for (const QString &file : *files) {
         const std::string shown = QDir::toNativeSeparators(file).toStdString();
         const TOutcome<QByteArray> bytes = RecordFiles::Bytes(file);
@@ -72,22 +114,41 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
             ++skipped;
             out << "пропущена: " << shown << ": "
                 << Failures::OnOneLine(answer.Failures()).toStdString() << '\n';
-        } else if (*answer == RecordUpload::TAnswer::Conflict) {
+            continue;
+        }
+        if (*answer == RecordUpload::TAnswer::Conflict) {
             ++skipped;
             out << "пропущена: " << shown
                 << ": база уже хранит это обследование в другом виде; присланное отложено там "
                    "как расхождение\n";
-        } else if (*answer == RecordUpload::TAnswer::Same) {
-            ++held;
-            out << "уже есть: " << shown << '\n';
-        } else {
-            ++taken;
-            out << "взята: " << shown << '\n';
+            continue;
         }
+        ++(*answer == RecordUpload::TAnswer::Same ? held : taken);
+        out << (*answer == RecordUpload::TAnswer::Same ? "уже есть: " : "взята: ") << shown;
+        const TCorrectionsSent sent = ImportCorrections(database, file, *bytes);
+        if (!sent.Fault.isEmpty() && database.Broken()) {
+            out << std::endl;
+            return Unreachable(error, {TFailure(sent.Fault)});
+        }
+        corrections.Taken += sent.Taken;
+        corrections.Held += sent.Held;
+        if (sent.Taken + sent.Held > 0) {
+            out << "; исправлений взято: " << sent.Taken << ", уже было: " << sent.Held;
+        }
+        if (!sent.Fault.isEmpty()) {
+            ++correctionsSkipped;
+            out << "; исправления пропущены: " << sent.Fault.toStdString();
+        }
+        out << '\n';
     }
     out << "Итого файлов: " << files->size() << "; взято: " << taken << "; уже было: " << held
-        << "; пропущено: " << skipped << '.' << std::endl;
-    return skipped > 0 ? StudyExport::SomeSkipped : StudyExport::AllTaken;
+        << "; пропущено: " << skipped << '.';
+    if (corrections.Taken + corrections.Held + correctionsSkipped > 0) {
+        out << " Исправлений взято: " << corrections.Taken << "; уже было: " << corrections.Held
+            << "; записей с пропущенными исправлениями: " << correctionsSkipped << '.';
+    }
+    out << std::endl;
+    return skipped + correctionsSkipped > 0 ? StudyExport::SomeSkipped : StudyExport::AllTaken;
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "ScoreCommand.h"
 
 #include "AtomicFile.h"
+#include "Database.h"
 #include "Headless.h"
+#include "OptionValue.h"
 #include "Provenance.h"
 #include "RecordFiles.h"
 #include "RecordName.h"
+#include "RecordUpload.h"
 #include "ResultsCsv.h"
 #include "ScaleKey.h"
 #include "ScoreRecord.h"
+#include "ScoredFiles.h"
 #include "SystemError.h"
 
 #include <QDir>
@@ -21,9 +25,49 @@ namespace {
 
 constexpr int ExitNotAll = 1;
 constexpr int ExitRefused = 2;
+constexpr int ExitStoreAway = 3;
+const QString DatabaseOption = QStringLiteral("--database");
+
 QString Native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Puts the copies of the record at path that the store keeps, just written beside it, in the
+// lab's store; what became of them, for the record's line; false when one is not kept there.
+bool KeepInStore(TDatabase &database, const QString &path, const Scoring::TScaleKey &key,
+                 QString &told)
+{
+    const ResultsCsv::TRecord head = RecordFiles::ReadHead(path);
+    const QString id = QString::fromStdString(head.Model.ExaminationId);
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(RecordName::FinalStem(info.fileName()));
+    bool kept = true;
+    for (const TCopyMaker &maker : ScoredFiles::Makers(key)) {
+        if (!maker.Stored) {
+            continue;
+        }
+        const TOutcome<QByteArray> bytes = RecordFiles::Bytes(stem + maker.Suffix);
+        const TOutcome<RecordUpload::TAnswer> answer =
+            bytes ? RecordUpload::PutCopy(database, id, maker.Suffix, *bytes)
+                  : TOutcome<RecordUpload::TAnswer>(bytes.Failures());
+        told += QStringLiteral("; %1 в базе данных лаборатории: ").arg(maker.Suffix);
+        kept = kept && answer &&
+               (*answer == RecordUpload::TAnswer::Stored || *answer == RecordUpload::TAnswer::Same);
+        if (!answer) {
+            told += QStringLiteral("не сохранено: ") + Failures::OnOneLine(answer.Failures());
+        } else if (*answer == RecordUpload::TAnswer::Stored) {
+            told += QStringLiteral("сохранено");
+        } else if (*answer == RecordUpload::TAnswer::Same) {
+            told += QStringLiteral("уже было");
+        } else if (*answer == RecordUpload::TAnswer::Absent) {
+            told += QStringLiteral("не сохранено: там нет этого законченного обследования");
+        } else {
+            told += QStringLiteral("не сохранено: там уже хранится другое, присланное отложено "
+                                   "как расхождение");
+        }
+    }
+    return kept;
 }
 
 } // namespace
@@ -35,7 +79,20 @@ bool Named(const QStringList &arguments)
 
 int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
 {
-    const QStringList operands = arguments.mid(2);
+    QStringList operands;
+    QString conninfo;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        QString missing;
+        if (const auto given = OptionValue(DatabaseOption, arguments, i, missing)) {
+            if (!missing.isEmpty() || given->isEmpty()) {
+                return Headless::Misused(
+                    error, QStringLiteral("после %1 нужна строка подключения").arg(DatabaseOption));
+            }
+            conninfo = *given;
+        } else {
+            operands << arguments[i];
+        }
+    }
     if (operands.size() < 2) {
         error << "tirvane: после --score нужны файл ключа и хотя бы одна запись или папка с "
                  "записями\n"
@@ -58,6 +115,21 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         error << "Записей обследований не найдено." << std::endl;
         return ExitNotAll;
     }
+    // The store is reached before anything is scored: scores that could not go there would
+    // have to be sent again by hand.
+    std::optional<TDatabase> store;
+    if (!conninfo.isEmpty()) {
+        if (const TFailures faults = TDatabase::Check(conninfo); !faults.empty()) {
+            return Headless::Misused(error, Failures::OnOneLine(faults));
+        }
+        TOutcome<TDatabase> opened = TDatabase::Open(conninfo);
+        if (!opened) {
+            error << "tirvane: " << Failures::OnOneLine(opened.Failures()).toStdString()
+                  << std::endl;
+            return ExitStoreAway;
+        }
+        store = std::move(opened.Value());
+    }
     // The report's fonts and painters are Qt GUI's, drawn here on a platform that shows nothing.
     qputenv("QT_QPA_PLATFORM", TIRVANE_HEADLESS_PLATFORM);
     int argc = 1;
@@ -68,7 +140,9 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     for (const QString &record : records) {
         QString told;
         if (!ScoreRecord::Score(record, key.Key, told)) {
-            status = ExitNotAll;
+            status = std::max(status, ExitNotAll);
+        } else if (store && !KeepInStore(*store, record, key.Key, told)) {
+            status = std::max(status, store->Broken() ? ExitStoreAway : ExitNotAll);
         }
         out << Native(record).toStdString() << ": " << told.toStdString() << std::endl;
     }

@@ -30,7 +30,8 @@ TCopyMakers Makers(const Scoring::TScaleKey &key, const ProfileReport::TCorrecti
              return Fits(*shared, provenance)
                         ? ScoresCsv::Bytes(Scoring::Score(model, *shared), model, provenance)
                         : QByteArray();
-         }},
+         },
+         true},
         {QStringLiteral(".report.pdf"), QStringLiteral("отчёт по шкалам (PDF)"),
          [shared, corrections](const TExamModel &model, const TProvenance &provenance,
                                QString &error) {

@@ -153,6 +153,12 @@ int main(int argc, char *argv[])
             copies.push_back(std::move(maker));
         }
     }
+    QStringList storedCopies;
+    for (const TCopyMaker &maker : copies) {
+        if (maker.Stored) {
+            storedCopies << maker.Suffix;
+        }
+    }
     TResultsFile results(commandLine.ResultsDir(),
                          TProvenance::OfThisRun(QCoreApplication::applicationVersion(),
                                                 commandLine.StatementsSource(),
@@ -160,7 +166,8 @@ int main(int argc, char *argv[])
                          TResultsFile::DefaultFallback(), std::move(copies));
     // The lab's store, fed from the record once each version is on disk.
     if (!commandLine.Database().isEmpty()) {
-        results.Feed(std::make_shared<TUploader>(commandLine.Database(), commandLine.ResultsDir()));
+        results.Feed(std::make_shared<TUploader>(commandLine.Database(), commandLine.ResultsDir(),
+                                                 storedCopies));
     }
     // Refused, as the other options are, before any window opens.
     TExamModel restored;

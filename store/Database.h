@@ -26,11 +26,17 @@ public:
         static TValue Text(const QString &text) { return {text.toUtf8(), false, false}; }
         static TValue Data(const QByteArray &bytes) { return {bytes, true, false}; }
         static TValue None() { return {{}, false, true}; }
-        // An array in PostgreSQL's text form, {a,b}, of items that hold no quote, comma or brace
-        // (ids, checksums).
+        // An array in PostgreSQL's text form, each item quoted: {"a","b"}. An id read from a
+        // record on disk may hold anything, and must not split into two items.
         static TValue Array(const QStringList &items)
         {
-            return Text(QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'));
+            QStringList quoted;
+            for (QString item : items) {
+                item.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+                item.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+                quoted << QLatin1Char('"') + item + QLatin1Char('"');
+            }
+            return Text(QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}'));
         }
     };
     // The rows a statement gave, each field as text; nothing for SQL's null.

@@ -7,6 +7,29 @@
 
 namespace RecordUpload {
 
+namespace {
+
+// The function's one word as an answer.
+TOutcome<TAnswer> Answer(const TOutcome<TDatabase::TRows> &rows)
+{
+    if (!rows) {
+        return rows.Failures();
+    }
+    const QString said = rows->empty() ? QString() : rows->front().front().value_or(QString());
+    if (said == u"stored") {
+        return TAnswer::Stored;
+    }
+    if (said == u"same") {
+        return TAnswer::Same;
+    }
+    if (said == u"missing") {
+        return TAnswer::Absent;
+    }
+    return TAnswer::Conflict;
+}
+
+} // namespace
+
 QString Sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -32,17 +55,53 @@ TOutcome<TAnswer> Put(TDatabase &database, const QByteArray &bytes, bool finishe
          TValue::Text(record.StatementsSha256),
          TValue::Text(QString::number(model.StatementsAnswered())),
          TValue::Text(finished ? QStringLiteral("true") : QStringLiteral("false"))});
-    if (!answer) {
-        return answer.Failures();
+    return Answer(answer);
+}
+
+TOutcome<TAnswer> PutCopy(TDatabase &database, const QString &examinationId, const QString &suffix,
+                          const QByteArray &bytes)
+{
+    using TValue = TDatabase::TValue;
+    return Answer(
+        database.Query(QStringLiteral("SELECT tirvane.put_copy($1::uuid, $2, $3::bytea)"),
+                       {TValue::Text(examinationId), TValue::Text(suffix), TValue::Data(bytes)}));
+}
+
+TOutcome<std::set<std::pair<QString, QString>>> MissingCopies(TDatabase &database,
+                                                              const std::vector<THeldCopy> &held)
+{
+    QStringList ids;
+    QStringList suffixes;
+    QStringList checksums;
+    for (const THeldCopy &copy : held) {
+        ids << copy.ExaminationId;
+        suffixes << copy.Suffix;
+        checksums << copy.Sha256;
     }
-    const QString said = answer->empty() ? QString() : answer->front().front().value_or(QString());
-    if (said == u"stored") {
-        return TAnswer::Stored;
+    using TValue = TDatabase::TValue;
+    const TOutcome<TDatabase::TRows> rows = database.Query(
+        QStringLiteral("SELECT * FROM tirvane.missing_copies($1::uuid[], $2::text[], $3::text[])"),
+        {TValue::Array(ids), TValue::Array(suffixes), TValue::Array(checksums)});
+    if (!rows) {
+        return rows.Failures();
     }
-    if (said == u"same") {
-        return TAnswer::Same;
+    std::set<std::pair<QString, QString>> missing;
+    for (const TDatabase::TRow &row : *rows) {
+        missing.emplace(row[0].value_or(QString()), row[1].value_or(QString()));
     }
-    return TAnswer::Conflict;
+    return missing;
+}
+
+TOutcome<TAnswer> PutCorrection(TDatabase &database, const QString &examinationId,
+                                const CorrectionsCsv::TCorrection &correction)
+{
+    using TValue = TDatabase::TValue;
+    return Answer(database.Query(
+        QStringLiteral("SELECT tirvane.put_correction($1::uuid, $2, $3::timestamptz, $4, $5, $6, "
+                       "$7)"),
+        {TValue::Text(examinationId), TValue::Text(correction.Account), TValue::Text(correction.At),
+         TValue::Text(CorrectionsCsv::FieldName(correction.Field)), TValue::Text(correction.Old),
+         TValue::Text(correction.New), TValue::Text(correction.Reason)}));
 }
 
 TOutcome<std::set<QString>> Missing(TDatabase &database, const std::vector<THeld> &held)

@@ -164,6 +164,139 @@ GRANT SELECT ON ALL TABLES IN SCHEMA tirvane TO tirvane_psychologist;
 GRANT INSERT ON tirvane.corrections TO tirvane_psychologist;
 GRANT USAGE ON SEQUENCE tirvane.corrections_id_seq TO tirvane_psychologist;
 )sql",
+    R"sql(
+SET LOCAL ROLE tirvane_owner;
+
+-- A copy sent for an examination whose copy of that kind the store holds otherwise.
+CREATE TABLE tirvane.copy_conflicts (
+    id bigserial PRIMARY KEY,
+    examination_id uuid NOT NULL,
+    suffix text NOT NULL,
+    sent_by name NOT NULL,
+    sent_at timestamptz NOT NULL DEFAULT now(),
+    content bytea NOT NULL,
+    content_sha256 text NOT NULL,
+    reason text NOT NULL
+);
+GRANT SELECT ON tirvane.copy_conflicts TO tirvane_psychologist;
+
+-- What is sent again after a conflict is kept aside once: a station that sends its records at
+-- every start does not pile the same conflict up. put_record holds the examination's row while
+-- it adds one, so two of the same never pass this at once.
+CREATE FUNCTION tirvane.conflict_kept_once() RETURNS trigger LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS $once$
+BEGIN
+    IF EXISTS (SELECT FROM tirvane.conflicts
+                WHERE examination_id = NEW.examination_id AND sent_by = NEW.sent_by
+                  AND record_sha256 = NEW.record_sha256) THEN
+        RETURN NULL;
+    END IF;
+    RETURN NEW;
+END
+$once$;
+REVOKE ALL ON FUNCTION tirvane.conflict_kept_once FROM PUBLIC;
+CREATE TRIGGER kept_once BEFORE INSERT ON tirvane.conflicts
+    FOR EACH ROW EXECUTE FUNCTION tirvane.conflict_kept_once();
+
+-- The same question, and what was kept aside already is not sent again.
+CREATE OR REPLACE FUNCTION tirvane.missing_records(p_ids uuid[], p_sha256 text[])
+RETURNS SETOF uuid LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $missing$
+    SELECT sent.id FROM unnest(p_ids, p_sha256) AS sent(id, digest)
+     WHERE NOT EXISTS (SELECT FROM tirvane.examinations held
+                        WHERE held.examination_id = sent.id AND held.record_sha256 = sent.digest
+                          AND held.finished)
+       AND NOT EXISTS (SELECT FROM tirvane.conflicts kept
+                        WHERE kept.examination_id = sent.id AND kept.record_sha256 = sent.digest
+                          AND kept.sent_by = session_user)
+$missing$;
+
+-- A copy of a finished record (its scores), from its own station or from a psychologist who
+-- scored it: "stored", "same" when held byte for byte, "conflict" when the store holds that
+-- copy otherwise (what was sent is kept aside, what is held stays), "missing" when the store
+-- holds no finished record of the examination.
+DROP FUNCTION tirvane.put_copy(uuid, text, bytea);
+CREATE FUNCTION tirvane.put_copy(p_id uuid, p_suffix text, p_content bytea)
+RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $copy$
+DECLARE
+    sender name;
+    held bytea;
+    digest text := encode(sha256(p_content), 'hex');
+    why text;
+BEGIN
+    -- The examination's row is the lock: copies of one examination are put one at a time.
+    SELECT station INTO sender FROM tirvane.examinations
+     WHERE examination_id = p_id AND finished FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN 'missing';
+    END IF;
+    SELECT content INTO held FROM tirvane.copies WHERE examination_id = p_id AND suffix = p_suffix;
+    IF sender <> session_user AND NOT pg_has_role(session_user, 'tirvane_psychologist', 'MEMBER')
+       AND NOT pg_has_role(session_user, 'tirvane_owner', 'MEMBER') THEN
+        why := 'another station sent this examination';
+    ELSIF held IS NULL THEN
+        INSERT INTO tirvane.copies VALUES (p_id, p_suffix, p_content);
+        PERFORM pg_notify('tirvane_progress', p_id::text);
+        RETURN 'stored';
+    ELSIF held = p_content THEN
+        RETURN 'same';
+    ELSE
+        why := 'the copy differs';
+    END IF;
+    IF NOT EXISTS (SELECT FROM tirvane.copy_conflicts
+                    WHERE examination_id = p_id AND suffix = p_suffix AND sent_by = session_user
+                      AND content_sha256 = digest) THEN
+        INSERT INTO tirvane.copy_conflicts (examination_id, suffix, sent_by, content,
+                                            content_sha256, reason)
+        VALUES (p_id, p_suffix, session_user, p_content, digest, why);
+    END IF;
+    RETURN 'conflict';
+END
+$copy$;
+
+-- Of the copies a station holds (by examination, kind and checksum), those the store lacks as
+-- they are, other than those kept aside already.
+CREATE FUNCTION tirvane.missing_copies(p_ids uuid[], p_suffixes text[], p_sha256 text[])
+RETURNS TABLE (examination_id uuid, suffix text) LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp AS $missing$
+    SELECT sent.id, sent.suffix FROM unnest(p_ids, p_suffixes, p_sha256) AS sent(id, suffix, digest)
+     WHERE NOT EXISTS (SELECT FROM tirvane.copies held
+                        WHERE held.examination_id = sent.id AND held.suffix = sent.suffix
+                          AND encode(sha256(held.content), 'hex') = sent.digest)
+       AND NOT EXISTS (SELECT FROM tirvane.copy_conflicts kept
+                        WHERE kept.examination_id = sent.id AND kept.suffix = sent.suffix
+                          AND kept.content_sha256 = sent.digest AND kept.sent_by = session_user)
+$missing$;
+
+-- One correction of an examination's registration, once however often it is sent: "stored",
+-- "same" when the store holds it already, "missing" when it holds no such examination.
+CREATE FUNCTION tirvane.put_correction(p_id uuid, p_account text, p_made_at timestamptz,
+                                       p_field text, p_old text, p_new text, p_reason text)
+RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $fix$
+BEGIN
+    PERFORM FROM tirvane.examinations WHERE examination_id = p_id FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN 'missing';
+    END IF;
+    IF EXISTS (SELECT FROM tirvane.corrections
+                WHERE examination_id = p_id AND account = p_account AND made_at = p_made_at
+                  AND field = p_field AND old_value = p_old AND new_value = p_new
+                  AND reason = p_reason) THEN
+        RETURN 'same';
+    END IF;
+    INSERT INTO tirvane.corrections (examination_id, account, made_at, field, old_value,
+                                     new_value, reason)
+    VALUES (p_id, p_account, p_made_at, p_field, p_old, p_new, p_reason);
+    PERFORM pg_notify('tirvane_progress', p_id::text);
+    RETURN 'stored';
+END
+$fix$;
+
+REVOKE ALL ON FUNCTION tirvane.put_copy, tirvane.missing_copies, tirvane.put_correction
+    FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION tirvane.put_copy, tirvane.missing_copies TO tirvane_station;
+GRANT EXECUTE ON FUNCTION tirvane.put_copy, tirvane.put_correction TO tirvane_psychologist;
+)sql",
 };
 
 constexpr int StepCount = static_cast<int>(std::size(Steps));

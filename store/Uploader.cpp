@@ -1,9 +1,10 @@
 #include "Uploader.h"
 
 #include "RecordFiles.h"
-#include "RecordUpload.h"
+#include "RecordName.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -18,8 +19,9 @@ constexpr std::size_t Batch = 200;
 
 } // namespace
 
-TUploader::TUploader(QString conninfo, QString resultsFolder)
-    : ConnInfo(std::move(conninfo)), Folder(std::move(resultsFolder)), Thread([this] { Run(); })
+TUploader::TUploader(QString conninfo, QString resultsFolder, QStringList storedCopies)
+    : ConnInfo(std::move(conninfo)), Folder(std::move(resultsFolder)),
+      StoredCopies(std::move(storedCopies)), Thread([this] { Run(); })
 {
 }
 
@@ -42,10 +44,20 @@ void TUploader::Hand(const QByteArray &bytes, bool final)
     Changed.notify_all();
 }
 
+void TUploader::HandCopy(const QString &examinationId, const QString &suffix,
+                         const QByteArray &bytes)
+{
+    {
+        const std::lock_guard guard(Lock);
+        WaitingCopies.push_back({examinationId, suffix, bytes});
+    }
+    Changed.notify_all();
+}
+
 void TUploader::Drain(std::chrono::milliseconds wait)
 {
     std::unique_lock guard(Lock);
-    Changed.wait_for(guard, wait, [this] { return !Waiting && !Sending; });
+    Changed.wait_for(guard, wait, [this] { return !Waiting && WaitingCopies.empty() && !Sending; });
 }
 
 QString TUploader::Untold() const
@@ -55,7 +67,7 @@ QString TUploader::Untold() const
     if (!Conflict.isEmpty()) {
         told << Conflict;
     }
-    if (!Failure.isEmpty() && (Waiting || Sending || Unsent > 0)) {
+    if (!Failure.isEmpty() && (Waiting || !WaitingCopies.empty() || Sending || Unsent > 0)) {
         told << QStringLiteral("Запись сохранена на этой станции, но ещё не передана в базу "
                                "данных лаборатории (%1). Она будет передана, как только сервер "
                                "ответит, или при следующем запуске программы.")
@@ -88,13 +100,34 @@ TFailures TUploader::Send(const TVersion &version)
     if (!answer) {
         return answer.Failures();
     }
-    if (*answer == RecordUpload::TAnswer::Conflict) {
+    Heard(*answer);
+    return {};
+}
+
+TFailures TUploader::SendCopy(const TCopy &copy)
+{
+    if (TFailures faults = Connect(); !faults.empty()) {
+        return faults;
+    }
+    // A copy of a record the store does not hold finished has nothing to belong to there: the
+    // record itself was kept aside, and the copy stays on the station's disk.
+    const TOutcome<RecordUpload::TAnswer> answer =
+        RecordUpload::PutCopy(*Database, copy.ExaminationId, copy.Suffix, copy.Bytes);
+    if (!answer) {
+        return answer.Failures();
+    }
+    Heard(*answer);
+    return {};
+}
+
+void TUploader::Heard(RecordUpload::TAnswer answer)
+{
+    if (answer == RecordUpload::TAnswer::Conflict) {
         const std::lock_guard guard(Lock);
         Conflict = QStringLiteral(
             "База данных лаборатории уже хранит это обследование в другом виде: присланное "
             "отложено там для администратора, а запись на этой станции сохранена как есть.");
     }
-    return {};
 }
 
 void TUploader::Retried(const TFailures &faults)
@@ -160,6 +193,10 @@ void TUploader::CatchUp(std::unique_lock<std::mutex> &guard)
                 ++unsent;
             }
         }
+        if (faults.empty()) {
+            faults = CatchUpCopies(held, from, std::min(held.size(), from + Batch));
+            unsent += faults.empty() ? 0 : 1;
+        }
     }
     guard.lock();
     Unsent = unsent;
@@ -167,11 +204,56 @@ void TUploader::CatchUp(std::unique_lock<std::mutex> &guard)
     Retried(faults);
 }
 
+TFailures TUploader::CatchUpCopies(const std::vector<std::pair<RecordUpload::THeld, QString>> &held,
+                                   std::size_t from, std::size_t to)
+{
+    std::vector<RecordUpload::THeldCopy> asked;
+    std::vector<QString> paths;
+    for (std::size_t i = from; i < to; ++i) {
+        const QString stem = RecordName::FinalStem(QFileInfo(held[i].second).fileName());
+        for (const QString &suffix : StoredCopies) {
+            const QString path = QFileInfo(held[i].second).dir().filePath(stem + suffix);
+            if (!QFileInfo::exists(path)) {
+                continue;
+            }
+            const TOutcome<QByteArray> bytes = RecordFiles::Bytes(path);
+            if (bytes) {
+                asked.push_back(
+                    {held[i].first.ExaminationId, suffix, RecordUpload::Sha256(*bytes)});
+                paths.push_back(path);
+            }
+        }
+    }
+    if (asked.empty()) {
+        return {};
+    }
+    const TOutcome<std::set<std::pair<QString, QString>>> missing =
+        RecordUpload::MissingCopies(*Database, asked);
+    if (!missing) {
+        return missing.Failures();
+    }
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        if (!missing->count({asked[i].ExaminationId, asked[i].Suffix})) {
+            continue;
+        }
+        const TOutcome<QByteArray> bytes = RecordFiles::Bytes(paths[i]);
+        if (!bytes) {
+            continue;
+        }
+        if (TFailures sent = SendCopy({asked[i].ExaminationId, asked[i].Suffix, *bytes});
+            !sent.empty()) {
+            return sent;
+        }
+    }
+    return {};
+}
+
 void TUploader::Run()
 {
     std::unique_lock guard(Lock);
     for (;;) {
-        Changed.wait(guard, [this] { return Stopping || Waiting || !CaughtUp; });
+        Changed.wait(guard,
+                     [this] { return Stopping || Waiting || !WaitingCopies.empty() || !CaughtUp; });
         if (Stopping) {
             return;
         }
@@ -190,6 +272,21 @@ void TUploader::Run()
             // A newer version handed over meanwhile holds all this one does.
             if (!faults.empty() && !Waiting) {
                 Waiting = version;
+            }
+            Retried(faults);
+            Changed.notify_all();
+            continue;
+        }
+        if (!WaitingCopies.empty()) {
+            TCopy copy = std::move(WaitingCopies.front());
+            WaitingCopies.pop_front();
+            Sending = true;
+            guard.unlock();
+            const TFailures faults = SendCopy(copy);
+            guard.lock();
+            Sending = false;
+            if (!faults.empty()) {
+                WaitingCopies.push_front(std::move(copy));
             }
             Retried(faults);
             Changed.notify_all();
