@@ -464,6 +464,14 @@ int main(int argc, char *argv[])
                     enterToPixels[0], newFolder ? " (results folder made at F1)" : "",
                     afterEnter.empty() ? NAN : afterEnter[afterEnter.size() / 2]);
         ReportLatencies("recorded response time - time in view, ms", bias);
+        std::vector<double> seenBias = bias;
+        seenBias.erase(std::remove_if(seenBias.begin(), seenBias.end(),
+                                      [](double ms) { return std::isnan(ms); }),
+                       seenBias.end());
+        if (!seenBias.empty()) {
+            Report("onset bias (recorded response time - time in view), ms", seenBias);
+            std::printf("onset bias of statement 1: %+.3f ms\n", bias[0]);
+        }
     }
     XCloseDisplay(TheDisplay);
     return 0;

@@ -85,7 +85,8 @@ struct TExamModel
     TLocalDateTime StartedAt;
     std::array<TLocalDateTime, Resource::StatementCount> ShownAt{};
     TLocalDateTime FinishedAt;
-    // The monotonic reading the current statement's response time runs from.
+    // The monotonic reading the current statement's response time runs from: when its text was
+    // set, and from the display's report on, when it reached the screen.
     std::chrono::steady_clock::time_point ShownAtSteady;
     // When an interrupted examination was taken up again, by statement: empty for those left
     // before the first interruption. Resumed is this run's time, while it continues one.

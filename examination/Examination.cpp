@@ -44,6 +44,24 @@ bool Before(const TDate &a, const TDate &b)
     return std::tie(a.Year, a.Month, a.Day) < std::tie(b.Year, b.Month, b.Day);
 }
 
+// What a start that failed cost: the answers given to statements first to last after F1, before
+// the failure was known, were never written.
+std::string AnswersNotWritten(int first, int last, bool testAgain)
+{
+    if (last < first) {
+        return "Ответов после нажатия F1 ещё не было, ничего не потеряно.";
+    }
+    const std::string again =
+        testAgain ? ": после нажатия F1 тест снова начнётся с утверждения " + std::to_string(first)
+                  : "";
+    if (last == first) {
+        return "Ответ на утверждение " + std::to_string(first) +
+               ", данный после нажатия F1, не записан" + again + ".";
+    }
+    return "Ответы на утверждения с " + std::to_string(first) + " по " + std::to_string(last) +
+           ", данные после нажатия F1, не записаны" + again + ".";
+}
+
 } // namespace
 
 TExamination::TExamination(TScreen &screen, TClock &clock,
@@ -174,6 +192,7 @@ void TExamination::bbTestClick()
     ShowStatement();
     M.Stage = stTesting;
     MarkShown(Clock.Read());
+    TimeFromPresentation();
     StoreRecordWhenShown(TPendingRecord::Progress);
 }
 
@@ -212,6 +231,7 @@ void TExamination::sbEnterTaskClick()
     M.Responses[M.CurrentStatement - 1].ResponseTime = responseTime;
     MarkShown(Clock.Read());
     ShowStatement();
+    TimeFromPresentation();
     StoreRecordWhenShown(TPendingRecord::Progress);
 }
 
@@ -273,6 +293,19 @@ void TExamination::ShowStatement()
                                  M.SubjectSex)});
 }
 
+void TExamination::TimeFromPresentation()
+{
+    const std::chrono::steady_clock::time_point textSet = M.ShownAtSteady;
+    Screen.WhenPresented([this, textSet](std::chrono::steady_clock::time_point at) {
+        // The report of a showing since left (another statement, or this one before a start
+        // that failed) or already told is not this showing's; nor is one that puts the frame
+        // before its text.
+        if (M.ShownAtSteady == textSet && at >= textSet) {
+            M.ShownAtSteady = at;
+        }
+    });
+}
+
 void TExamination::StoreRecordWhenShown(TPendingRecord record)
 {
     PendingRecord = record;
@@ -296,14 +329,19 @@ void TExamination::StoreRecord()
 void TExamination::RecordNotBegun(const std::string &error)
 {
     // Nothing given since F1 is on disk, nor was it told to be: the examination goes back to
-    // where F1 was pressed, and the next F1 starts the test as this one did.
+    // where F1 was pressed, and the next F1 starts the test as this one did. The operator is told
+    // which answers that cost, if any were given before the failure was known.
+    const int lastAnswered =
+        FirstStatement + M.StatementsAnswered() - BeforeTest.StatementsAnswered() - 1;
+    const std::string notice =
+        error + "\n\n" + AnswersNotWritten(FirstStatement, lastAnswered, M.Stage == stTesting);
     if (M.Stage == stTesting) {
         M = BeforeTest;
         PendingRecord = TPendingRecord::None;
         AnswerChosen = false;
         Screen.ShowInstruction();
     }
-    Screen.ShowNotice(error);
+    Screen.ShowNotice(notice);
 }
 
 void TExamination::RecordStored(bool final)

@@ -53,6 +53,9 @@ private:
     std::string BirthDateRefusal();
     void MarkShown(const TClockReading &reading);
     void ShowStatement();
+    // The current statement's response time runs from the moment the display reports it shown,
+    // when that report comes before the statement is left.
+    void TimeFromPresentation();
     enum class TPendingRecord
     {
         None,

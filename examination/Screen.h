@@ -2,6 +2,7 @@
 
 #include "ExamModel.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -101,4 +102,9 @@ public:
     // Runs task once what was put on screen is shown, so that slow work such as writing the
     // record never delays what the subject sees.
     virtual void RunWhenShown(std::function<void()> task) = 0;
+    // Tells presented, later and once, the moment on the monotonic clock at which what was put on
+    // screen reached it, as the display reports it; never, where the display does not tell or
+    // its word does not come.
+    virtual void
+    WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented) = 0;
 };

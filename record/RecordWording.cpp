@@ -81,8 +81,8 @@ QString StartFailure(const TStoreResult &result)
                              "диске есть место, затем нажмите F1 снова.")
             : QStringLiteral("Освободите место на диске или проверьте права на папку, затем "
                              "нажмите F1 снова.");
-    return QStringLiteral("%1\n%2\nПричина: %3.\n\nОбследование не начато, ответов ещё нет, "
-                          "ничего не потеряно. %4")
+    // What the failure cost in answers the examination adds: it alone knows of them.
+    return QStringLiteral("%1\n%2\nПричина: %3.\n\nОбследование не начато. %4")
         .arg(what, Native(result.Path), result.Failure->Message, todo);
 }
 

@@ -5,6 +5,7 @@
 set -eu
 
 run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev
+    libxcb-present-dev
     fonts-liberation2 libxlsxwriter-dev zlib1g-dev libreadstat-dev libpq-dev libqt6sql6-sqlite"
 # dpkg-shlibdeps finds the package's dependencies, with file telling CPack which files are programs.
 package_packages="$run_packages dpkg-dev file"

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "Headless.h"
 #include "Platform.h"
+#include "PresentationClock.h"
 #include "Resource.h"
 #include "ResultsFile.h"
 #include "ScoredFiles.h"
@@ -194,7 +195,9 @@ int main(int argc, char *argv[])
     InstallQtTranslation(qtTexts);
     const std::unique_ptr<TDesktop> desktop = TDesktop::Create();
     TSystemClock clock;
-    TForm1 Form1(*desktop, clock, commandLine.Statements(), &results);
+    const std::unique_ptr<TPresentationClock> presentation = TPresentationClock::Create();
+    qInfo("Response times run from %s.", qUtf8Printable(presentation->Measures()));
+    TForm1 Form1(*desktop, clock, commandLine.Statements(), &results, presentation.get());
     Form1.SetPrintSize(commandLine.LargePrint() ? TPrintSize::Large : TPrintSize::Regular);
     Form1.AllowResuming(results);
     // What a program that ended too early left half-done in the folders, finished off the main

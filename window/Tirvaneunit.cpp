@@ -8,6 +8,7 @@
 #include "Desktop.h"
 #include "KeyFilter.h"
 #include "OperatorNotice.h"
+#include "PresentationClock.h"
 #include "RegistrationPanel.h"
 #include "ResumeFlow.h"
 #include "TestPanel.h"
@@ -19,7 +20,9 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -51,8 +54,9 @@ constexpr int StartStatusHeight = 24;
 } // namespace
 
 TForm1::TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> &statements,
-               TRecorder *recorder, QWidget *parent)
-    : QWidget(parent), Desktop(desktop), Exam(*this, clock, statements, recorder),
+               TRecorder *recorder, TPresentationClock *presentation, QWidget *parent)
+    : QWidget(parent), Desktop(desktop), Presentation(presentation),
+      Exam(*this, clock, statements, recorder),
       Keys(new TKeyFilter(
           *this, [this](const QKeyEvent &key) { FormKeyDown(key); },
           [this](bool next) { focusNextPrevChild(next); }))
@@ -193,6 +197,26 @@ void TForm1::FormKeyDown(const QKeyEvent &event)
         Desktop.SwitchLayoutOn(event);
     }
     Exam.FormKeyDown(VirtualKey(event), ShiftState(event));
+}
+
+bool TForm1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The window's changes are painted and handed over while the update request is handled:
+    // the display is asked right after, before any other work can come between.
+    if (event->type() == QEvent::UpdateRequest && !AwaitingFlush.empty()) {
+        for (auto &presented : std::exchange(AwaitingFlush, {})) {
+            // The report may come after the window is gone.
+            Presentation->AfterFlush(
+                *this, [window = QPointer<TForm1>(this), presented = std::move(presented)](
+                           std::chrono::steady_clock::time_point at) {
+                    if (window) {
+                        presented(at);
+                    }
+                });
+        }
+    }
+    return handled;
 }
 
 bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
@@ -361,4 +385,11 @@ bool TForm1::NoticeInView() const
 void TForm1::RunWhenShown(std::function<void()> task)
 {
     QCoreApplication::postEvent(this, new TShownTask(std::move(task)), ShownTaskPriority);
+}
+
+void TForm1::WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented)
+{
+    if (Presentation) {
+        AwaitingFlush.push_back(std::move(presented));
+    }
 }

@@ -17,6 +17,7 @@ class TAboutBox;
 class TBackground;
 class TDesktop;
 class TKeyFilter;
+class TPresentationClock;
 class TRegistrationPanel;
 class TResumable;
 class TResumeFlow;
@@ -37,9 +38,11 @@ public:
     static constexpr unsigned cmAboutItem = 1025;
     static constexpr unsigned cmResumeItem = 1026;
 
-    // Builds the first screen's controls and then runs FormCreate. recorder may be null.
+    // Builds the first screen's controls and then runs FormCreate. recorder may be null;
+    // presentation, when given, tells when a statement has reached the screen.
     TForm1(TDesktop &desktop, TClock &clock, const std::vector<std::string> &statements,
-           TRecorder *recorder = nullptr, QWidget *parent = nullptr);
+           TRecorder *recorder = nullptr, TPresentationClock *presentation = nullptr,
+           QWidget *parent = nullptr);
     ~TForm1() override;
 
     // How large the test screen draws the statement, the instruction and the answers; chosen
@@ -80,8 +83,11 @@ public:
     void HideNotice() override;
     bool NoticeInView() const override;
     void RunWhenShown(std::function<void()> task) override;
+    void
+    WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented) override;
 
 protected:
+    bool event(QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -99,6 +105,7 @@ private:
     void ShowSexChoice();
 
     TDesktop &Desktop;
+    TPresentationClock *Presentation;
     TExamination Exam;
     TAboutBox *AboutBox = nullptr;
     std::unique_ptr<TResumeFlow> Resuming;
@@ -110,4 +117,6 @@ private:
     QLabel *StartStatus = nullptr;
     std::unique_ptr<TBackground> StartWork;
     bool RestScheduled = false;
+    // Reports waiting for the next frame to be handed to the window system.
+    std::vector<std::function<void(std::chrono::steady_clock::time_point)>> AwaitingFlush;
 };

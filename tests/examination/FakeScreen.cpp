@@ -173,6 +173,21 @@ void FakeScreen::ClickAnswer(int digit)
     }
 }
 
+void FakeScreen::WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented)
+{
+    Log.push_back("when presented");
+    PresentationReports.push_back(std::move(presented));
+}
+
+void FakeScreen::Present(std::chrono::steady_clock::time_point at)
+{
+    auto reports = std::move(PresentationReports);
+    PresentationReports.clear();
+    for (auto &report : reports) {
+        report(at);
+    }
+}
+
 TClockReading FakeClock::Read()
 {
     if (Log) {

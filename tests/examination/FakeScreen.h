@@ -42,6 +42,11 @@ public:
     // Runs the task at once, unless HoldShown keeps it for RunShown.
     void RunWhenShown(std::function<void()> task) override;
     void RunShown();
+    // Keeps the report for Present: no display tells by itself.
+    void
+    WhenPresented(std::function<void(std::chrono::steady_clock::time_point)> presented) override;
+    // The display tells the reports asked for so far that the screen was shown at `at`.
+    void Present(std::chrono::steady_clock::time_point at);
 
     // What the user does.
     void Type(TSubjectField field, const std::string &text);
@@ -77,6 +82,7 @@ public:
 
     bool HoldShown = false;
     std::vector<std::function<void()>> HeldTasks;
+    std::vector<std::function<void(std::chrono::steady_clock::time_point)>> PresentationReports;
 
     std::vector<std::string> Log;
     // How often LockStation was asked for.

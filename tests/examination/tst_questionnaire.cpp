@@ -24,6 +24,10 @@ private slots:
     void responseTime_data();
     void responseTime();
     void answerChanges_lastChoiceKeptAndTimeRunsFromOnset();
+    void responseTime_runsFromWhenTheDisplayShowedTheStatement_data();
+    void responseTime_runsFromWhenTheDisplayShowedTheStatement();
+    void presentationReport_ofAnotherShowing_changesNothing_data();
+    void presentationReport_ofAnotherShowing_changesNothing();
     void clickingPressedButton_recordsSameAnswerAgain();
     void beforeAnswer_advanceIsDisabled();
     void statementNumber_countsOutOfTheWhole_data();
@@ -85,9 +89,9 @@ void TestQuestionnaire::bbTestClick_startsWithStatementOneInOrder()
     rig.Screen.Log.clear();
     rig.Exam.bbTestClick();
     const std::vector<std::string> expected = {"clock", // the start of the test, for the record
-                                               "pointer", "statement 1",
+                                               "pointer",        "statement 1",
                                                "clock", // the statement's onset
-                                               "when shown"};
+                                               "when presented", "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
     QCOMPARE(rig.Exam.Model().Stage, stTesting);
     QCOMPARE(rig.Exam.Model().CurrentStatement, 1);
@@ -137,7 +141,8 @@ void TestQuestionnaire::sbEnterTaskClick_readsClockAroundTheAdvance()
     rig.Screen.Log.clear();
     rig.Exam.sbEnterTaskClick();
     // The response time's end, then the next statement's onset just before its text is set.
-    const std::vector<std::string> expected = {"clock", "clock", "statement 2", "when shown"};
+    const std::vector<std::string> expected = {"clock", "clock", "statement 2", "when presented",
+                                               "when shown"};
     QCOMPARE(rig.Screen.Log, expected);
 }
 
@@ -192,6 +197,97 @@ void TestQuestionnaire::answerChanges_lastChoiceKeptAndTimeRunsFromOnset()
     rig.Exam.sbEnterTaskClick();
     QCOMPARE(rig.Exam.Model().Responses[1].Answer, false);
     QCOMPARE(rig.Exam.Model().Responses[1].ResponseTime, 1.0);
+}
+
+void TestQuestionnaire::responseTime_runsFromWhenTheDisplayShowedTheStatement_data()
+{
+    QTest::addColumn<int>("statement");
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<double>("expected");
+
+    // The display shows each statement 2.5 ms after its text is set; Enter comes 500 ms after that.
+    QTest::newRow("statement 1, after F1") << 1 << true << 0.5;
+    QTest::newRow("statement 2, after Enter") << 2 << true << 0.5;
+    QTest::newRow("the last statement") << Resource::StatementCount << true << 0.5;
+    QTest::newRow("no word from the display: from the text") << 2 << false << 0.5025;
+}
+
+void TestQuestionnaire::responseTime_runsFromWhenTheDisplayShowedTheStatement()
+{
+    QFETCH(int, statement);
+    QFETCH(bool, reported);
+    QFETCH(double, expected);
+
+    ExamRig rig;
+    rig.StartTest();
+    for (int n = 1; n < statement; ++n) {
+        rig.Screen.Present(rig.Clock.Steady);
+        rig.Answer(1);
+    }
+    rig.Clock.Advance(2500us);
+    if (reported) {
+        rig.Screen.Present(rig.Clock.Steady);
+    }
+    rig.Screen.ClickAnswer(0);
+    rig.Clock.Advance(500ms);
+    rig.Exam.sbEnterTaskClick();
+    QCOMPARE(rig.Exam.Model().Responses[statement].ResponseTime, expected);
+    // The statement after it runs from its own text again until its own report.
+    if (statement < Resource::StatementCount) {
+        rig.Answer(1, 700ms);
+        QCOMPARE(rig.Exam.Model().Responses[statement + 1].ResponseTime, 0.7);
+    }
+}
+
+void TestQuestionnaire::presentationReport_ofAnotherShowing_changesNothing_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::newRow("statement 1's, after it was left") << u"earlier statement"_s;
+    QTest::newRow("before the text was set") << u"too early"_s;
+    QTest::newRow("a second report of the same frame") << u"twice"_s;
+    QTest::newRow("a start that failed") << u"failed start"_s;
+}
+
+void TestQuestionnaire::presentationReport_ofAnotherShowing_changesNothing()
+{
+    QFETCH(QString, report);
+    ScriptedRecorder recorder;
+    recorder.FailBegin = report == u"failed start"_s;
+    ExamRig rig(&recorder);
+    rig.StartTest();
+    const auto firstShowing = rig.Screen.PresentationReports.front();
+    std::chrono::steady_clock::time_point onset = rig.Clock.Steady;
+    if (report == u"earlier statement"_s) {
+        rig.Answer(1);
+        onset = rig.Clock.Steady;
+        rig.Clock.Advance(1ms);
+        firstShowing(rig.Clock.Steady);
+    } else if (report == u"too early"_s) {
+        firstShowing(rig.Clock.Steady - 1ms);
+    } else if (report == u"twice"_s) {
+        rig.Clock.Advance(2ms);
+        onset = rig.Clock.Steady;
+        firstShowing(rig.Clock.Steady);
+        rig.Clock.Advance(3ms);
+        firstShowing(rig.Clock.Steady);
+    } else {
+        // F1 again once the fault is mended: statement 1 is shown anew, and the first showing's
+        // report comes late.
+        QCOMPARE(rig.Exam.Model().Stage, stInstruction);
+        recorder.FailBegin = false;
+        rig.Clock.Advance(5s);
+        rig.Exam.bbTestClick();
+        onset = rig.Clock.Steady;
+        rig.Clock.Advance(1ms);
+        firstShowing(rig.Clock.Steady);
+    }
+    const int statement = rig.Exam.Model().CurrentStatement;
+    rig.Screen.ClickAnswer(1);
+    rig.Clock.Advance(800ms);
+    const std::chrono::steady_clock::time_point left = rig.Clock.Steady;
+    rig.Exam.sbEnterTaskClick();
+    QCOMPARE(rig.Exam.Model().Responses[statement].ResponseTime,
+             std::chrono::duration<double>(left - onset).count());
 }
 
 void TestQuestionnaire::clickingPressedButton_recordsSameAnswerAgain()
@@ -321,14 +417,26 @@ void TestQuestionnaire::practice_pressesNotCarriedIntoStatementOne()
 void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice_data()
 {
     QTest::addColumn<int>("answered");
-    QTest::newRow("told once statement 1 is on screen") << 0;
-    // A folder that is slow to make: the subject has gone on meanwhile.
-    QTest::newRow("told after three answers") << 3;
+    // What the notice says, below the recorder's error, of the answers given.
+    QTest::addColumn<QString>("lost");
+    QTest::newRow("told once statement 1 is on screen")
+        << 0 << u"Ответов после нажатия F1 ещё не было, ничего не потеряно."_s;
+    // A folder that is slow to make: the subject has gone on meanwhile, and those answers are
+    // not on disk.
+    QTest::newRow("told after one answer")
+        << 1
+        << u"Ответ на утверждение 1, данный после нажатия F1, не записан: после нажатия F1 тест "
+           "снова начнётся с утверждения 1."_s;
+    QTest::newRow("told after three answers")
+        << 3
+        << u"Ответы на утверждения с 1 по 3, данные после нажатия F1, не записаны: "
+           "после нажатия F1 тест снова начнётся с утверждения 1."_s;
 }
 
 void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice()
 {
     QFETCH(int, answered);
+    QFETCH(QString, lost);
     ScriptedRecorder recorder;
     recorder.FailBegin = true;
     recorder.HoldStart = answered > 0;
@@ -348,7 +456,8 @@ void TestQuestionnaire::recordFailureAtStart_backToF1WithTheNotice()
         recorder.EndStart();
     }
 
-    QCOMPARE(rig.Screen.Notices, std::vector<std::string>{recorder.BeginError});
+    QCOMPARE(rig.Screen.Notices,
+             std::vector<std::string>{recorder.BeginError + "\n\n" + lost.toStdString()});
     QVERIFY(rig.Screen.NoticeShown);
     const TExamModel &m = rig.Exam.Model();
     QCOMPARE(m.Stage, stInstruction);

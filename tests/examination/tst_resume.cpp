@@ -68,6 +68,7 @@ private slots:
     void resume();
     void resume_afterRegistrationBegan_isIgnored();
     void resume_recordNotBegun_F1AgainGoesOnWhereItWas();
+    void resume_recordNotBegunAfterAnswers_toldWhichAreNotWritten();
 };
 
 void TestResume::resume_data()
@@ -153,6 +154,30 @@ void TestResume::resume_afterRegistrationBegan_isIgnored()
     QVERIFY(rig.Screen.View == FakeScreen::TView::Registration);
 }
 
+void TestResume::resume_recordNotBegunAfterAnswers_toldWhichAreNotWritten()
+{
+    constexpr int left = 5;
+    ScriptedRecorder recorder;
+    recorder.FailBegin = true;
+    recorder.HoldStart = true;
+    ExamRig rig(&recorder);
+    const TExamModel restored = Restored(left);
+    rig.Exam.Resume(restored);
+    rig.Exam.bbTestClick();
+    rig.Answer(1);
+    rig.Answer(0);
+    recorder.EndStart();
+    const TExamModel &m = rig.Exam.Model();
+    QCOMPARE(m.Stage, stInstruction);
+    QCOMPARE(rig.Screen.Notices,
+             std::vector<std::string>{
+                 recorder.BeginError +
+                 "\n\nОтветы на утверждения с 6 по 7, данные после нажатия F1, не "
+                 "записаны: после нажатия F1 тест снова начнётся с утверждения 6."});
+    QVERIFY(EarlierRowsKept(m, restored, left));
+    QCOMPARE(m.StatementsAnswered(), left);
+}
+
 void TestResume::resume_recordNotBegun_F1AgainGoesOnWhereItWas()
 {
     constexpr int left = 5;
@@ -164,7 +189,10 @@ void TestResume::resume_recordNotBegun_F1AgainGoesOnWhereItWas()
     rig.Exam.bbTestClick();
     const TExamModel &m = rig.Exam.Model();
     QCOMPARE(m.Stage, stInstruction);
-    QCOMPARE(rig.Screen.Notices, std::vector<std::string>{recorder.BeginError});
+    QCOMPARE(rig.Screen.Notices,
+             std::vector<std::string>{recorder.BeginError +
+                                      "\n\nОтветов после нажатия F1 ещё не было, ничего не "
+                                      "потеряно."});
     QVERIFY(EarlierRowsKept(m, restored, left));
     QCOMPARE(m.StatementsAnswered(), left);
     QVERIFY(!m.Resumed);

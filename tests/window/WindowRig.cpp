@@ -21,8 +21,8 @@
 
 using namespace Qt::StringLiterals;
 
-WindowRig::WindowRig(TRecorder *recorder, TPrintSize printSize)
-    : Statements(Resource::Statements()), Form(Desktop, Clock, Statements, recorder),
+WindowRig::WindowRig(TRecorder *recorder, TPrintSize printSize, TPresentationClock *presentation)
+    : Statements(Resource::Statements()), Form(Desktop, Clock, Statements, recorder, presentation),
       AboutBox(Form.About())
 {
     Form.SetPrintSize(printSize);

@@ -20,7 +20,8 @@ class QWindow;
 // does to them: real key and mouse events, sent where the window system would send them.
 struct WindowRig
 {
-    explicit WindowRig(TRecorder *recorder = nullptr, TPrintSize printSize = TPrintSize::Regular);
+    explicit WindowRig(TRecorder *recorder = nullptr, TPrintSize printSize = TPrintSize::Regular,
+                       TPresentationClock *presentation = nullptr);
 
     // Shows the main window and waits until it is the active window and complete.
     [[nodiscard]] bool Show();

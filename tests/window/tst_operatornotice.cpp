@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -67,7 +68,8 @@ void TestOperatorNotice::record_failureAtStart_noticeUntilF1Succeeds()
     // the instruction back.
     QTRY_VERIFY(notice->isVisible());
     QCOMPARE(Rig->Find<QPlainTextEdit>("mNotice")->toPlainText(),
-             QStringLiteral("Не удалось создать папку для результатов"));
+             QStringLiteral("Не удалось создать папку для результатов\n\nОтветов после нажатия F1 "
+                            "ещё не было, ничего не потеряно."));
     QCOMPARE(Rig->Stage(), stInstruction);
     QCOMPARE(Rig->Find<QPlainTextEdit>("mQuestion")->toPlainText(),
              QString::fromStdString(Resource::SampleStatement()));
@@ -78,6 +80,18 @@ void TestOperatorNotice::record_failureAtStart_noticeUntilF1Succeeds()
         Rig->Key(key);
         QVERIFY2(notice->isVisible(), qPrintable(QKeySequence(key).toString()));
     }
+
+    // Once the operator has put the notice away, the answer buttons are for practice again: a
+    // click presses one and chooses nothing.
+    WindowRig::Click(Rig->Find("BtnHideNotice"));
+    QVERIFY(!notice->isVisible());
+    auto *yes = Rig->Find<QToolButton>("AnswerButtons1");
+    WindowRig::Click(yes);
+    QVERIFY(yes->isChecked());
+    QCOMPARE(CaptionColour(yes), Black);
+    QCOMPARE(Rig->StatusText(1), QStringLiteral("Ответ"));
+    QVERIFY(!Rig->Find("sbEnterTask")->isEnabled());
+    QCOMPARE(Rig->Stage(), stInstruction);
 
     Recorder->FailBegin = false;
     Rig->Key(Qt::Key_F1);

@@ -1,4 +1,5 @@
 #include "ModalCatcher.h"
+#include "PresentationClock.h"
 #include "WindowRig.h"
 #include "WindowScale.h"
 
@@ -51,6 +52,23 @@ std::chrono::milliseconds ThinkingTime(int n)
     return std::chrono::milliseconds(400 + 10 * (n % 50));
 }
 
+// Tells that each frame reached the screen 2 ms after it was handed over, by the rig's clock, and
+// notes whether the statement had been painted by then.
+class FakePresentation : public TPresentationClock
+{
+public:
+    void AfterFlush(QWidget & /*window*/, TReport report) override
+    {
+        PaintedAtFlush << Paints->Painted;
+        report(Clock->Steady + 2ms);
+    }
+    QString Measures() const override { return {}; }
+
+    FakeClock *Clock = nullptr;
+    PaintWatchingRecorder *Paints = nullptr;
+    QList<bool> PaintedAtFlush;
+};
+
 } // namespace
 
 class TestForm1 : public FormTest
@@ -72,6 +90,7 @@ private slots:
     void answerButtons_sideBySideInTheScale();
     void answerButtons_followTheGroupRules();
     void record_isWrittenOnceTheStatementIsPainted();
+    void responseTime_runsFromTheDisplaysReportOfThePaintedStatement();
     void closing_showsTheTaskbarAgain();
     void closing_withAnswersNotOnDisk_keepsTheWindowUnlessConfirmed();
 
@@ -463,6 +482,32 @@ void TestForm1::record_isWrittenOnceTheStatementIsPainted()
     }
     // Statement 1, then each next one, was painted before its record was written.
     QCOMPARE(Recorder->PaintedAtAdvance, QList<bool>({true, true, true, true}));
+}
+
+void TestForm1::responseTime_runsFromTheDisplaysReportOfThePaintedStatement()
+{
+    FakePresentation display;
+    Rig = std::make_unique<WindowRig>(Recorder.get(), TPrintSize::Regular, &display);
+    display.Clock = &Rig->Clock;
+    display.Paints = Recorder.get();
+    CHECKED(ReachInstruction());
+    Recorder->Watch(Rig->Find<QPlainTextEdit>("mQuestion")->viewport());
+    for (int n = 1; n <= 3; ++n) {
+        Recorder->Painted = false;
+        Rig->Key(n == 1 ? Qt::Key_F1 : Qt::Key_Return);
+        QTRY_COMPARE(display.PaintedAtFlush.size(), qsizetype(n));
+        Rig->Key(Qt::Key_1);
+        Rig->Clock.Advance(500ms);
+    }
+    Rig->Key(Qt::Key_Return);
+    QTRY_COMPARE(display.PaintedAtFlush.size(), qsizetype(4));
+    // Each statement was painted before the display was asked, and its time runs from the
+    // display's word.
+    QCOMPARE(display.PaintedAtFlush, QList<bool>({true, true, true, true}));
+    for (int n = 1; n <= 3; ++n) {
+        QCOMPARE(Rig->Form.Examination().Model().Responses[n].ResponseTime, 0.498);
+    }
+    Rig.reset();
 }
 
 void TestForm1::closing_showsTheTaskbarAgain()
