@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <cstdio>
 #include <sys/resource.h>
@@ -48,24 +49,27 @@ int List(TExamSource &source, const std::shared_ptr<const Scoring::TScaleKey> &k
     qint64 all = -1;
     qint64 read = -1;
     bool allRead = false;
+    // Waited for as the desk waits, in the event loop: no spinning that would take a core from
+    // the source's thread.
+    QEventLoop loop;
     QObject::connect(&source, &TExamSource::Progress, [&](int done, int total) {
         allRead = done == total;
         if (all >= 0 && allRead) {
             read = timer.elapsed();
+            loop.quit();
         }
     });
     QObject::connect(&source, &TExamSource::Listed, [&] {
         all = timer.elapsed();
         if (allRead || listedIsEnough) {
             read = all;
+            loop.quit();
         }
     });
     timer.start();
     source.SetKey(key);
     source.Start();
-    while (read < 0) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
+    loop.exec();
     int scored = 0;
     for (int row = 0; row < model.rowCount(); ++row) {
         scored += model.Row(row).Scores ? 1 : 0;

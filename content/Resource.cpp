@@ -102,6 +102,23 @@ const std::string &SampleStatement()
     return text;
 }
 
+const std::string &ReadAloudInstruction()
+{
+    static const std::string text = [] {
+        std::string instruction = InstructionText();
+        const std::string paragraphBreak = "\n\n";
+        const std::size_t last = instruction.rfind(paragraphBreak);
+        std::string repeat = ReadBuiltIn("read-aloud.txt");
+        while (!repeat.empty() && repeat.back() == '\n') {
+            repeat.pop_back();
+        }
+        return last == std::string::npos
+                   ? instruction + paragraphBreak + repeat
+                   : instruction.insert(last + paragraphBreak.size(), repeat + paragraphBreak);
+    }();
+    return text;
+}
+
 std::string Counted(int count, const char *one, const char *few, const char *many)
 {
     const int lastTwo = count % 100;

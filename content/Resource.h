@@ -18,6 +18,9 @@ const std::string &Statement(int number);
 // The instruction and the practice statement, lines separated by '\n'.
 const std::string &InstructionText();
 const std::string &SampleStatement();
+// The instruction for a subject who hears the statements read aloud: it says how to hear one
+// again, in a paragraph before the last.
+const std::string &ReadAloudInstruction();
 
 // The number and its noun in the form Russian gives it there: Counted(21, "строка", "строки",
 // "строк") is "21 строка", 3 gives "3 строки", 11 and 5 give "строк".

@@ -40,6 +40,7 @@ constexpr std::uint16_t KeypadDecimal = 110;
 constexpr std::uint16_t KeypadDivide = 111;
 // F1 to F24 follow one another.
 constexpr std::uint16_t F1 = 112;
+constexpr std::uint16_t F2 = 113;
 constexpr std::uint16_t F4 = 115;
 
 } // namespace VirtualKeys

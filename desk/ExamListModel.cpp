@@ -18,12 +18,20 @@ void TExamListModel::SetScales(const QStringList &ids)
 void TExamListModel::Change(const TExamRows &rows)
 {
     QList<TExamRow> added;
+    // Only a row that is another code, examination, start or damage renumbers retests: a row
+    // that moves on (more answers, its scores) leaves them, and the index, as they are.
+    bool moved = false;
     for (const TExamRow &row : rows) {
         const int at = Index.value(row.Path, -1);
         if (at < 0) {
             added << row;
             continue;
         }
+        const TExamRow &was = Rows[at];
+        moved = moved || was.Code != row.Code || was.ExaminationId != row.ExaminationId ||
+                was.StartedEpoch != row.StartedEpoch ||
+                (was.Status == TExamRow::TStatus::Damaged) !=
+                    (row.Status == TExamRow::TStatus::Damaged);
         Rows[at] = row;
         emit dataChanged(index(at, 0), index(at, columnCount() - 1));
     }
@@ -32,11 +40,10 @@ void TExamListModel::Change(const TExamRows &rows)
         Rows << added;
         Reindex();
         endInsertRows();
-    } else {
+    } else if (moved) {
         Reindex();
     }
-    // A new or moved examination renumbers the retests of its code.
-    if (!rows.isEmpty()) {
+    if (!added.isEmpty() || moved) {
         emit dataChanged(index(0, RetestColumn), index(Rows.size() - 1, RetestColumn));
     }
 }

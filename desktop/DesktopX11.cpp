@@ -4,6 +4,7 @@
 #include "RussianKeys.h"
 #include "ScreenCovers.h"
 #include "SoundPlayer.h"
+#include "Speaker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,6 +141,18 @@ constexpr std::uint64_t PromptSliceNs = 1'000'000;
 class TDesktopX11 : public QObject, public TDesktop
 {
 public:
+    // Laid out beside the program as installed, in the build tree too. Never unloaded.
+    static QFunctionPointer FromSoundModule(const char *entry, QString &why)
+    {
+        QLibrary module(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/" TIRVANE_SOUND_MODULE));
+        const QFunctionPointer found = module.resolve(entry);
+        if (!found) {
+            why = module.errorString();
+        }
+        return found;
+    }
+
     void PlaySound(const QString &name) override
     {
         if (!SoundsLoaded) {
@@ -156,18 +169,26 @@ public:
             return;
         }
         SoundsLoaded = true;
-        // Laid out beside the program as installed, in the build tree too. Never unloaded.
-        QLibrary module(QCoreApplication::applicationDirPath() +
-                        QStringLiteral("/" TIRVANE_SOUND_MODULE));
-        if (const auto make =
-                reinterpret_cast<TMakeSoundPlayer *>(module.resolve(TIRVANE_SOUND_PLAYER_ENTRY))) {
+        QString why;
+        if (const auto make = reinterpret_cast<TMakeSoundPlayer *>(
+                FromSoundModule(TIRVANE_SOUND_PLAYER_ENTRY, why))) {
             Player.reset(make());
         } else {
-            qWarning("No sounds: %s", qUtf8Printable(module.errorString()));
+            qWarning("No sounds: %s", qUtf8Printable(why));
         }
         for (const QString &name : std::exchange(Waiting, {})) {
             PlaySound(name);
         }
+    }
+
+    // The voice comes from the sounds' module: loaded now, for a station that reads aloud.
+    std::unique_ptr<TSpeaker> MakeSpeaker(QString &why) override
+    {
+        if (const auto make =
+                reinterpret_cast<TMakeSpeaker *>(FromSoundModule(TIRVANE_SPEAKER_ENTRY, why))) {
+            return std::unique_ptr<TSpeaker>(make());
+        }
+        return nullptr;
     }
 
     // On X11 the layout of that group is locked; a Wayland client cannot switch the layout, so

@@ -43,6 +43,10 @@ struct TResponse
 {
     bool Answer = false;
     double ResponseTime = 0.0;
+    // Read aloud: from the onset to the end of the statement's first reading, in seconds (empty
+    // when it was not heard), and how many times the subject had it read again.
+    std::optional<double> SpokenDuration{};
+    int Repeats = 0;
 };
 
 // Responses by statement number, 1..StatementCount.

@@ -14,6 +14,10 @@ namespace {
 
 const char *const SoundFinish = "ID_FINISH";
 
+// Around the reason.
+const char *const SpeechFailedBefore = "Чтение вслух не работает: ";
+const char *const SpeechFailedAfter = ". Утверждения показываются без звука.";
+
 const std::vector<std::string> ClosingLines = {"Ответы на вопросы закончены.",
                                                "Спасибо за работу."};
 
@@ -72,6 +76,15 @@ TExamination::TExamination(TScreen &screen, TClock &clock,
         Recorder->OnStored([this](bool final) { RecordStored(final); });
         Recorder->OnStartFailed([this](const std::string &error) { RecordNotBegun(error); });
     }
+}
+
+void TExamination::ReadAloud(TVoice &voice, const std::string &spokenInstruction)
+{
+    Voice = &voice;
+    SpokenInstruction = spokenInstruction;
+    Voice->OnSpoken([this](int key, std::chrono::steady_clock::time_point firstSample,
+                           double seconds) { Spoken(key, firstSample, seconds); });
+    Voice->OnFailed([this](int, const std::string &why) { SpeechFailed(why); });
 }
 
 void TExamination::BtnEnterClick()
@@ -152,6 +165,10 @@ void TExamination::CompleteRegistration()
     Screen.LockStation();
     M.Stage = stInstruction;
     Screen.ParkPointer();
+    if (Voice) {
+        Say(SpokenInstruction);
+        Voice->Prepare(SpokenStatement(FirstStatement));
+    }
 }
 
 void TExamination::cbSexChange()
@@ -215,15 +232,25 @@ void TExamination::sbEnterTaskClick()
     const TClockReading left = Clock.Read();
     const double responseTime =
         std::chrono::duration<double>(left.Steady - M.ShownAtSteady).count();
+    if (FirstReadingEnd) {
+        M.Responses[M.CurrentStatement - 1].SpokenDuration =
+            std::chrono::duration<double>(*FirstReadingEnd - M.ShownAtSteady).count();
+    }
 
     if (M.CurrentStatement > Resource::StatementCount) {
         M.Responses[Resource::StatementCount].ResponseTime = responseTime;
         M.FinishedAt = left.Wall;
+        if (Voice) {
+            Voice->Silence();
+        }
         Screen.PlaySound(SoundFinish);
         Screen.ShowClosing(ClosingLines);
         M.Stage = stFinished;
         AnswerChosen = false;
         Screen.ParkPointer();
+        if (!SpeechFailure.empty()) {
+            Screen.ShowNotice(WithSpeechNotice({}));
+        }
         StoreRecordWhenShown(TPendingRecord::Final);
         return;
     }
@@ -252,12 +279,17 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
         if (answer) {
             Screen.PressAnswer(*answer);
         }
+        if (Key == VirtualKeys::F2 && Voice) {
+            Say(SpokenInstruction);
+        }
     } else if (M.Stage == stTesting) {
         if (answer) {
             Screen.PressAnswer(*answer);
             sbAnswerSelectClick();
         } else if (Key == VirtualKeys::Return && AnswerChosen) {
             sbEnterTaskClick();
+        } else if (Key == VirtualKeys::F2 && Voice) {
+            RepeatReading();
         }
     } else if (M.Stage == stFinished && Key == VirtualKeys::Escape && !Screen.NoticeInView()) {
         // The station stays locked on the closing screen until the operator leaves it, having
@@ -268,6 +300,9 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
 
 bool TExamination::FormClose()
 {
+    if (Voice) {
+        Voice->Silence();
+    }
     StoreRecord();
     if (!Recorder) {
         return true;
@@ -291,6 +326,65 @@ void TExamination::ShowStatement()
         {M.CurrentStatement, Resource::StatementCount,
          StatementText::OnScreen(Statements.at(static_cast<std::size_t>(M.CurrentStatement - 1)),
                                  M.SubjectSex)});
+    if (Voice) {
+        FirstReadingEnd.reset();
+        Say(SpokenStatement(M.CurrentStatement));
+        FirstReadingKey = SpeechKey;
+        if (M.CurrentStatement < Resource::StatementCount) {
+            Voice->Prepare(SpokenStatement(M.CurrentStatement + 1));
+        }
+    }
+}
+
+void TExamination::Say(const std::string &text)
+{
+    Voice->Say(++SpeechKey, text);
+}
+
+// What the screen shows, in the subject's grammatical gender.
+std::string TExamination::SpokenStatement(int number) const
+{
+    return StatementText::Resolved(Statements.at(static_cast<std::size_t>(number - 1)),
+                                   StatementText::FormFor(M.SubjectSex));
+}
+
+// Changes no answer and leaves the statement's clock running.
+void TExamination::RepeatReading()
+{
+    ++M.Responses[M.CurrentStatement].Repeats;
+    Say(SpokenStatement(M.CurrentStatement));
+}
+
+void TExamination::Spoken(int key, std::chrono::steady_clock::time_point firstSample,
+                          double seconds)
+{
+    if (M.Stage == stTesting && key == FirstReadingKey) {
+        FirstReadingEnd =
+            firstSample + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    }
+}
+
+void TExamination::SpeechFailed(const std::string &why)
+{
+    if (!SpeechFailure.empty()) {
+        return;
+    }
+    SpeechFailure = why;
+    // Before the test the operator is still beside the subject; during it the statements go on
+    // silently and the operator learns why at the end.
+    if (M.Stage < stTesting) {
+        Screen.ShowNotice(WithSpeechNotice({}));
+    }
+}
+
+std::string TExamination::WithSpeechNotice(const std::string &report) const
+{
+    if (SpeechFailure.empty()) {
+        return report;
+    }
+    const std::string notice = SpeechFailedBefore + SpeechFailure + SpeechFailedAfter;
+    return report.empty() ? notice : notice + "\n\n" + report;
 }
 
 void TExamination::TimeFromPresentation()
@@ -339,6 +433,9 @@ void TExamination::RecordNotBegun(const std::string &error)
         M = BeforeTest;
         PendingRecord = TPendingRecord::None;
         AnswerChosen = false;
+        if (Voice) {
+            Voice->Silence();
+        }
         Screen.ShowInstruction();
     }
     Screen.ShowNotice(notice);
@@ -351,7 +448,7 @@ void TExamination::RecordStored(bool final)
     if (!final) {
         return;
     }
-    const std::string report = Recorder->Report();
+    const std::string report = WithSpeechNotice(Recorder->Report());
     if (!report.empty()) {
         Screen.ShowNotice(report);
     }

@@ -4,8 +4,11 @@
 #include "ExamModel.h"
 #include "Recorder.h"
 #include "Screen.h"
+#include "Voice.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,10 @@ public:
     // which stay as they are. The instruction stage follows as after registration; F1 goes on at
     // the statement after them, timed from its new onset.
     void Resume(const TExamModel &restored);
+
+    // From now on the instruction with the sample (spokenInstruction) and each statement are read
+    // aloud by voice as they are shown; F2 reads them again.
+    void ReadAloud(TVoice &voice, const std::string &spokenInstruction);
 
     // Registration.
     void BtnEnterClick();
@@ -56,6 +63,14 @@ private:
     // The current statement's response time runs from the moment the display reports it shown,
     // when that report comes before the statement is left.
     void TimeFromPresentation();
+    // Reading aloud.
+    void Say(const std::string &text);
+    std::string SpokenStatement(int number) const;
+    void RepeatReading();
+    void Spoken(int key, std::chrono::steady_clock::time_point firstSample, double seconds);
+    void SpeechFailed(const std::string &why);
+    // What the operator learns of reading aloud at the end, before what the record tells.
+    std::string WithSpeechNotice(const std::string &report) const;
     enum class TPendingRecord
     {
         None,
@@ -83,4 +98,14 @@ private:
     bool AnswerChosen = false;
     // The notice that refused the birth date is on screen.
     bool BirthDateNotice = false;
+
+    TVoice *Voice = nullptr;
+    std::string SpokenInstruction;
+    // Each request to the voice has a key of its own; the first reading of the statement in view
+    // is the one its spoken duration comes from, and it ends at FirstReadingEnd.
+    int SpeechKey = 0;
+    int FirstReadingKey = 0;
+    std::optional<std::chrono::steady_clock::time_point> FirstReadingEnd;
+    // Why the voice fell silent, kept from the subject until the end.
+    std::string SpeechFailure;
 };

@@ -44,6 +44,8 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
         row.Answers[i] = m.Responses[n].Answer ? 1 : 0;
         row.Times[i] = m.Responses[n].ResponseTime;
         row.Resumed[i] = m.ResumedAt[i] ? 1 : 0;
+        row.Spoken[i] = m.Responses[n].SpokenDuration;
+        row.Repeats[i] = m.Responses[n].Repeats;
         // Each resumption marks the rows from where it took the examination up.
         if (m.ResumedAt[i] && (n == 1 || !SameReading(m.ResumedAt[i - 1], m.ResumedAt[i]))) {
             ++row.Resumptions;

@@ -36,6 +36,10 @@ struct TStudyRow
     std::array<double, Resource::StatementCount> Times{};
     // Resumed[n - 1] is 1 where statement n was answered after a break.
     std::array<std::int8_t, Resource::StatementCount> Resumed{};
+    // Read aloud: seconds from the onset to the end of the first reading, where it was heard,
+    // and how many times statement n was read again.
+    std::array<std::optional<double>, Resource::StatementCount> Spoken{};
+    std::array<int, Resource::StatementCount> Repeats{};
     // One cell of the scores: a number, a text (a norm group, the key's name), or neither.
     struct TScore
     {

@@ -75,6 +75,12 @@ TStudyTable::TStudyTable(const std::vector<TStudyRow> &rows,
         Add({QStringLiteral("resumed"), K::Count,
              QStringLiteral("Ответ дан после перерыва в обследовании (1 — да, 0 — нет)")},
             {TSource::RowResumed, 0});
+        Add({QStringLiteral("spoken_s"), K::Seconds,
+             QStringLiteral("От показа до конца чтения вслух, с (пусто: не прозвучало)")},
+            {TSource::RowSpoken, 0});
+        Add({QStringLiteral("repeats"), K::Count,
+             QStringLiteral("Сколько раз утверждение прочитано вслух повторно")},
+            {TSource::RowRepeats, 0});
         for (std::size_t e = 0; e < rows.size(); ++e) {
             for (int i = 0; i < rows[e].Answered; ++i) {
                 LongRows.emplace_back(e, i);
@@ -169,6 +175,14 @@ TStudyTable::TCell TStudyTable::Cell(std::size_t row, std::size_t column) const
         break;
     case TSource::RowResumed:
         number(examination.Resumed[statement]);
+        break;
+    case TSource::RowSpoken:
+        if (examination.Spoken[statement]) {
+            number(*examination.Spoken[statement]);
+        }
+        break;
+    case TSource::RowRepeats:
+        number(examination.Repeats[statement]);
         break;
     }
     return cell;

@@ -85,6 +85,8 @@ private:
         RowAnswer,
         RowTime,
         RowResumed,
+        RowSpoken,
+        RowRepeats,
     };
     struct TPlace
     {

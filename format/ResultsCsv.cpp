@@ -31,8 +31,12 @@ enum TColumn
     StatementsSha256,
     TimeZone,
     ResumedAt,
+    // Read aloud; a record begun before there was reading aloud ends before them.
+    SpokenDuration,
+    Repeats,
     ColumnCount
 };
+constexpr int EarlierColumnCount = SpokenDuration;
 const char *const LineEnd = "\r\n";
 // A field starting with one of these gets an apostrophe in front, so no spreadsheet runs it; one
 // that starts with an apostrophe gets another, so that the guard can always be undone.
@@ -63,9 +67,20 @@ const QStringList &Columns()
         QStringLiteral("statements_sha256"),
         QStringLiteral("time_zone"),
         QStringLiteral("resumed_at"),
+        QStringLiteral("spoken_s"),
+        QStringLiteral("repeats"),
     };
     return columns;
 }
+
+namespace {
+
+QByteArray HeaderLine(int columns)
+{
+    return Columns().first(columns).join(QLatin1Char(',')).toUtf8() + LineEnd;
+}
+
+} // namespace
 
 QString IsoDate(const TDate &date)
 {
@@ -126,9 +141,11 @@ QString Field(const QString &text)
 void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &text, int &rows)
 {
     if (text.isEmpty()) {
-        text = Columns().join(QLatin1Char(',')).toUtf8() + LineEnd;
+        text = HeaderLine(ColumnCount);
         rows = 0;
     }
+    // A record goes on in the columns it began with.
+    const bool spoken = !text.startsWith(HeaderLine(EarlierColumnCount));
     const int left = model.StatementsAnswered();
     if (rows >= left) {
         return;
@@ -153,8 +170,13 @@ void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &
                  QLatin1Char(response.Answer ? '1' : '0') + QLatin1Char(',') +
                  Seconds(response.ResponseTime) + QLatin1Char(',') +
                  IsoDateTime(model.ShownAt[i], true) + provenanceFields + QLatin1Char(',') +
-                 (model.ResumedAt[i] ? IsoDateTime(*model.ResumedAt[i], false) : QString()) +
-                 QLatin1String(LineEnd);
+                 (model.ResumedAt[i] ? IsoDateTime(*model.ResumedAt[i], false) : QString());
+        if (spoken) {
+            added += QLatin1Char(',') +
+                     (response.SpokenDuration ? Seconds(*response.SpokenDuration) : QString()) +
+                     QLatin1Char(',') + QString::number(response.Repeats);
+        }
+        added += QLatin1String(LineEnd);
     }
     text += added.toUtf8();
     rows = left;
@@ -273,6 +295,8 @@ QString ColumnName(qsizetype index)
         "контрольная сумма утверждений",
         "часовой пояс",
         "время продолжения",
+        "длительность чтения вслух",
+        "число повторов",
     };
     return index < ColumnCount ? QStringLiteral("«%1»").arg(QString::fromUtf8(meanings[index]))
                                : QStringLiteral("номер %1").arg(index + 1);
@@ -373,6 +397,27 @@ QString Quoted(const QString &text)
     return QStringLiteral("«%1»").arg(text);
 }
 
+// The columns of reading aloud, as Append writes them.
+template <typename TFault>
+void ReadSpoken(const QStringList &f, TResponse &response, const TFault &fault)
+{
+    static const QRegularExpression seconds(QStringLiteral("^-?\\d+\\.\\d{6}$"));
+    static const QRegularExpression count(QStringLiteral("^\\d{1,9}$"));
+    if (!f[SpokenDuration].isEmpty()) {
+        if (seconds.match(f[SpokenDuration]).hasMatch()) {
+            response.SpokenDuration = f[SpokenDuration].toDouble();
+        } else {
+            fault(u"длительность чтения вслух "_s + Quoted(f[SpokenDuration]) +
+                  u" записана не в формате программы"_s);
+        }
+    }
+    if (count.match(f[Repeats]).hasMatch()) {
+        response.Repeats = f[Repeats].toInt();
+    } else {
+        fault(u"число повторов "_s + Quoted(f[Repeats]) + u" — не число"_s);
+    }
+}
+
 } // namespace
 
 TRecord Read(const QByteArray &bytes)
@@ -402,8 +447,10 @@ TRecord Read(const QByteArray &bytes)
         faults.push_back({rows.front().Fault, 1});
         return record;
     }
-    const QString header = Columns().join(QLatin1Char(','));
-    if (rows.front().Fields.join(QLatin1Char(',')) != header || !rows.front().Ended) {
+    const QString header = rows.front().Fields.join(QLatin1Char(','));
+    const qsizetype columns = rows.front().Fields.size();
+    if ((columns != ColumnCount && columns != EarlierColumnCount) ||
+        header != Columns().first(columns).join(QLatin1Char(',')) || !rows.front().Ended) {
         faults.push_back(
             {QStringLiteral("строка заголовка отличается от заголовка записи обследования: "
                             "этот файл не запись обследования"),
@@ -430,10 +477,10 @@ TRecord Read(const QByteArray &bytes)
                   QStringLiteral("файл обрывается посреди этой строки: она записана не целиком"));
             break;
         }
-        if (f.size() != ColumnCount) {
+        if (f.size() != columns) {
             fault(*row, QString::fromStdString(
                             Resource::Counted(int(f.size()), "столбец", "столбца", "столбцов")) +
-                            QStringLiteral(", а должно быть %1").arg(ColumnCount));
+                            QStringLiteral(", а должно быть %1").arg(columns));
             break;
         }
 
@@ -520,6 +567,9 @@ TRecord Read(const QByteArray &bytes)
             fault(*row, u"время продолжения "_s + Quoted(f[ResumedAt]) + u" — не время"_s);
         }
         m.Responses[n] = {f[Answer] == QLatin1String("1"), f[ResponseTime].toDouble()};
+        if (columns == ColumnCount) {
+            ReadSpoken(f, m.Responses[n], [&](const QString &message) { fault(*row, message); });
+        }
         m.ShownAt[i] = shown.value_or(TLocalDateTime{});
         m.ResumedAt[i] = resumed;
     }

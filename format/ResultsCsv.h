@@ -12,7 +12,8 @@
 // The examination record as CSV: UTF-8, RFC 4180, a header row and one row per statement left.
 namespace ResultsCsv {
 
-// The header's column names, in order.
+// The header's column names, in order. A record begun before reading aloud was recorded has all
+// but the last two (spoken_s, repeats); it is read as one, and goes on without them.
 const QStringList &Columns();
 
 QByteArray Text(const TExamModel &model, const TProvenance &provenance);

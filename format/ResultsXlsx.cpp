@@ -28,6 +28,7 @@ void WriteAnswers(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
     sheet.Width(8, 8, 24);
     sheet.Width(9, 13, 20);
     sheet.Width(14, 14, 20);
+    sheet.Width(15, 15, 16);
 
     const QString code = QString::fromStdString(model.SubjectCode);
     const QString name = QString::fromStdString(model.SubjectName);
@@ -60,10 +61,15 @@ void WriteAnswers(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
         if (resumed) {
             sheet.DateTime(row, 14, *resumed, false);
         }
-        sheet.Text(row, 15, ResultsCsv::UtcOffset(model.StartedAt.UtcOffsetMinutes));
-        sheet.Text(row, 16, ResultsCsv::UtcOffset(shown.UtcOffsetMinutes));
+        if (response.SpokenDuration) {
+            sheet.Number(row, 15, ResultsCsv::Seconds(*response.SpokenDuration).toDouble(),
+                         formats.Seconds);
+        }
+        sheet.Number(row, 16, response.Repeats);
+        sheet.Text(row, 17, ResultsCsv::UtcOffset(model.StartedAt.UtcOffsetMinutes));
+        sheet.Text(row, 18, ResultsCsv::UtcOffset(shown.UtcOffsetMinutes));
         if (resumed) {
-            sheet.Text(row, 17, ResultsCsv::UtcOffset(resumed->UtcOffsetMinutes));
+            sheet.Text(row, 19, ResultsCsv::UtcOffset(resumed->UtcOffsetMinutes));
         }
     }
 }

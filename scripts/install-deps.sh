@@ -6,7 +6,8 @@ set -eu
 
 run_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev
     libxcb-present-dev
-    fonts-liberation2 libxlsxwriter-dev zlib1g-dev libreadstat-dev libpq-dev libqt6sql6-sqlite"
+    fonts-liberation2 libxlsxwriter-dev zlib1g-dev libreadstat-dev libpq-dev libqt6sql6-sqlite
+    libespeak-ng-dev espeak-ng-data"
 # dpkg-shlibdeps finds the package's dependencies, with file telling CPack which files are programs.
 package_packages="$run_packages dpkg-dev file"
 test_packages="$package_packages xvfb xdotool libxtst-dev libxdamage-dev x11-apps x11-xkb-utils xkb-data
@@ -14,12 +15,13 @@ test_packages="$package_packages xvfb xdotool libxtst-dev libxdamage-dev x11-app
     imagemagick clang-tidy g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libbenchmark-dev python3
     dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas
     libreoffice-calc-nogui gnumeric poppler-utils
-    locales ninja-build qt6-base-dev-tools xz-utils wine64 nsis
+    locales ninja-build qt6-base-dev-tools xz-utils tcl8.6 wine64 nsis
     systemd xinit kbd icoutils osslsigncode openssl pspp r-cran-haven
-    cage xwayland qt6-wayland postgresql-15 postgresql-client-15"
+    cage xwayland qt6-wayland postgresql-15 postgresql-client-15 pulseaudio"
 # What these recommend (a second architecture, sound and graphics drivers, the office suite's
-# other parts and fonts, the statistics programs' desktop parts) a test run does not use.
-bare_packages="wine64 libreoffice-calc-nogui gnumeric pspp r-cran-haven"
+# other parts and fonts, the statistics programs' desktop parts, the sound server's desktop
+# modules) a test run does not use.
+bare_packages="wine64 libreoffice-calc-nogui gnumeric pspp r-cran-haven pulseaudio"
 
 case "${1:-}" in
 run) wanted=$run_packages ;;

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Windows installer and portable zip on Debian 12: the program, warnings as errors,
-# against the libraries scripts/windows-libraries.sh, scripts/windows-readstat.sh and
+# Builds the Windows installer and portable zip on Debian 12: the station and the desk, warnings
+# as errors, against the libraries scripts/windows-libraries.sh, scripts/windows-readstat.sh and
 # scripts/windows-libpq.sh cross-build (once per machine, cached).
 # usage: scripts/windows-build.sh [BUILD_DIR]      (default: build-windows in the checkout)
 # Leaves BUILD_DIR/Tirvane-<version>-win64.exe and .zip, and the record's tests that run under
 # Wine (tst_*.exe). JOBS: parallel compile jobs (default: every core); TIRVANE_CACHE: see
 # windows-libraries.sh. TIRVANE_SIGN_PKCS12 (with TIRVANE_SIGN_PASSWORD_FILE,
-# TIRVANE_SIGN_TIMESTAMP): the certificate that signs the program, the uninstaller and the
+# TIRVANE_SIGN_TIMESTAMP): the certificate that signs the programs, the uninstaller and the
 # installer (windows-sign.sh); unsigned without it.
 set -euo pipefail
 

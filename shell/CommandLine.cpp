@@ -27,6 +27,7 @@ QString Named(const QString &path, const QString &setIn)
 TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultResults,
                            const TSettings &settings)
     : AtStation(settings.Station()), InLargePrint(settings.LargePrint()),
+      ReadingAloud(settings.ReadAloud()),
       Results(settings.ResultsDir() ? settings.ResultsDir()->Text : defaultResults)
 {
     std::optional<QString> statements;
@@ -52,6 +53,8 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             AtStation = true;
         } else if (argument == u"--large-print") {
             InLargePrint = true;
+        } else if (argument == u"--read-aloud") {
+            ReadingAloud = true;
         } else if (const auto file = OptionValue(StatementsOption, arguments, i, missing)) {
             statements = file;
         } else if (const auto key = OptionValue(ScalesOption, arguments, i, missing)) {
@@ -127,6 +130,8 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "                       ответов примерно вдвое крупнее\n"
                "  --station            так программу запускают сеансы рабочего места\n"
                "                       (tirvane-session, tirvane-cage-session)\n"
+               "  --read-aloud         читать вслух инструкцию, пример и каждое утверждение;\n"
+               "                       клавиша F2 повторяет утверждение\n"
                "  --export ТАБЛИЦА ФАЙЛ_ИЛИ_ПАПКА...\n"
                "                       свести записи обследований в одну таблицу (.csv,\n"
                "                       .xlsx или .sav) без окна и выйти; с ним же\n"
@@ -157,8 +162,8 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "\n"
                "Настройки для всех пользователей компьютера: %2\n"
                "Строки вида «ключ = значение» с ключами results-dir, statements, scales,\n"
-               "database, station и large-print (true или false); параметры командной\n"
-               "строки важнее.\n"
+               "database, station, large-print и read-aloud (true или false);\n"
+               "параметры командной строки важнее.\n"
                "\n"
                "Esc на заключительном экране закрывает программу.\n"
                "\n"

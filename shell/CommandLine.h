@@ -11,7 +11,7 @@
 #include <vector>
 
 // The program's options: --help, --version, --statements FILE, --scales FILE, --results-dir DIR,
-// --resume FILE, --station and --large-print, over the system's settings.
+// --resume FILE, --station, --large-print and --read-aloud, over the system's settings.
 // Read before any window system is started, so that a script on a machine without a display gets
 // its answer.
 class TCommandLine
@@ -50,6 +50,8 @@ public:
     bool Station() const { return AtStation; }
     // The test screen in large print.
     bool LargePrint() const { return InLargePrint; }
+    // The instruction, the sample and each statement are read aloud to the subject.
+    bool ReadAloud() const { return ReadingAloud; }
     // The lab's store that the records are sent to as well; empty for none.
     const QString &Database() const { return DatabaseConnection; }
 
@@ -67,6 +69,7 @@ private:
     bool FromFile = false;
     bool AtStation = false;
     bool InLargePrint = false;
+    bool ReadingAloud = false;
     QString Source;
     QString Results;
     QString Resume;

@@ -16,6 +16,7 @@ const QString ResultsKey = QStringLiteral("results-dir");
 const QString StatementsKey = QStringLiteral("statements");
 const QString ScalesKey = QStringLiteral("scales");
 const QString StationKey = QStringLiteral("station");
+const QString ReadAloudKey = QStringLiteral("read-aloud");
 const QString DatabaseKey = QStringLiteral("database");
 const QString LargePrintKey = QStringLiteral("large-print");
 
@@ -153,6 +154,8 @@ void TSettings::Take(const QString &key, const QString &value, bool quoted, int 
         slot = &ScalesFile;
     } else if (key == StationKey) {
         slot = &StationMode;
+    } else if (key == ReadAloudKey) {
+        slot = &ReadAloudMode;
     } else if (key == DatabaseKey) {
         slot = &DatabaseConnection;
     } else if (key == LargePrintKey) {
@@ -175,13 +178,16 @@ void TSettings::Take(const QString &key, const QString &value, bool quoted, int 
                         .arg(value, key, value.at(mark)));
         return;
     }
-    if (slot == &StationMode || slot == &LargePrintMode) {
+    if (bool *const flag = slot == &StationMode      ? &AtStation
+                           : slot == &ReadAloudMode  ? &ReadingAloud
+                           : slot == &LargePrintMode ? &InLargePrint
+                                                     : nullptr) {
         const std::optional<bool> on = Switch(value);
         if (!on) {
             Fault(line, QStringLiteral("«%1» у ключа «%2»: нужно true или false").arg(value, key));
             return;
         }
-        (slot == &StationMode ? AtStation : InLargePrint) = *on;
+        *flag = *on;
     } else if (slot != &DatabaseConnection && !QDir::isAbsolutePath(value)) {
         // Relative to what: each program that starts would take its own working folder.
         Fault(line, QStringLiteral("«%1» у ключа «%2»: нужен полный путь").arg(value, key));

@@ -7,8 +7,8 @@
 
 // What the administrator sets once for every account of a station, in the system's settings
 // file: INI lines "key = value", the keys those of the options (results-dir, statements, scales,
-// station, database, large-print), under [Tirvane] or no section at all; a comment is a line of its
-// own. The command line overrides each of them.
+// station, read-aloud, database, large-print), under [Tirvane] or no section at all; a comment is
+// a line of its own. The command line overrides each of them.
 class TSettings
 {
 public:
@@ -43,6 +43,7 @@ public:
     const std::optional<TValue> &Database() const { return DatabaseConnection; }
     bool Station() const { return AtStation; }
     bool LargePrint() const { return InLargePrint; }
+    bool ReadAloud() const { return ReadingAloud; }
 
 private:
     // One file a platform, chosen in CMake.
@@ -58,7 +59,9 @@ private:
     std::optional<TValue> ScalesFile;
     std::optional<TValue> DatabaseConnection;
     std::optional<TValue> StationMode;
-    bool AtStation = false;
+    std::optional<TValue> ReadAloudMode;
     std::optional<TValue> LargePrintMode;
+    bool AtStation = false;
+    bool ReadingAloud = false;
     bool InLargePrint = false;
 };

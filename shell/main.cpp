@@ -10,6 +10,7 @@
 #include "ScoredFiles.h"
 #include "Settings.h"
 #include "SingleInstance.h"
+#include "Speaker.h"
 #include "Tirvaneunit.h"
 #include "Uploader.h"
 #include "WindowScale.h"
@@ -199,6 +200,11 @@ int main(int argc, char *argv[])
     qInfo("Response times run from %s.", qUtf8Printable(presentation->Measures()));
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results, presentation.get());
     Form1.SetPrintSize(commandLine.LargePrint() ? TPrintSize::Large : TPrintSize::Regular);
+    if (commandLine.ReadAloud()) {
+        QString whyNone;
+        std::unique_ptr<TSpeaker> speaker = desktop->MakeSpeaker(whyNone);
+        Form1.ReadAloud(std::move(speaker), whyNone);
+    }
     Form1.AllowResuming(results);
     // What a program that ended too early left half-done in the folders, finished off the main
     // thread, so that a slow share never holds up the start screen.

@@ -5,19 +5,51 @@
 #include "Profile.h"
 
 #include <QDate>
-#include <QDateTime>
 
 namespace StoreRecord {
 
 namespace {
 
-std::optional<TDate> DateOf(const QString &text)
+// The digits of text at [at, at + count), or -1.
+int Number(QStringView text, qsizetype at, qsizetype count)
 {
-    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-    if (!date.isValid()) {
+    bool ok = false;
+    const int value = text.mid(at, count).toInt(&ok);
+    return ok ? value : -1;
+}
+
+// YYYY-MM-DD, as the record writes a date and the store gives it back.
+std::optional<TDate> DateOf(QStringView text)
+{
+    const int year = Number(text, 0, 4);
+    const int month = Number(text, 5, 2);
+    const int day = Number(text, 8, 2);
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-' ||
+        !QDate::isValid(year, month, day)) {
         return std::nullopt;
     }
-    return TDate{date.year(), date.month(), date.day()};
+    return TDate{year, month, day};
+}
+
+// YYYY-MM-DDTHH:MM:SS+HH:MM, as the record writes its start: read by hand, a list of a hundred
+// thousand being read at once.
+std::optional<TLocalDateTime> StartOf(QStringView text)
+{
+    const std::optional<TDate> date = DateOf(text);
+    const int hour = Number(text, 11, 2);
+    const int minute = Number(text, 14, 2);
+    const int second = Number(text, 17, 2);
+    const int offsetHours = Number(text, 20, 2);
+    const int offsetMinutes = Number(text, 23, 2);
+    if (!date || text.size() != 25 || text[10] != u'T' || (text[19] != u'+' && text[19] != u'-') ||
+        hour < 0 || minute < 0 || second < 0 || offsetHours < 0 || offsetMinutes < 0) {
+        return std::nullopt;
+    }
+    const int offset = (offsetHours * 60 + offsetMinutes) * (text[19] == u'-' ? -1 : 1);
+    return TLocalDateTime{*date,
+                          {static_cast<std::uint16_t>(hour), static_cast<std::uint16_t>(minute),
+                           static_cast<std::uint16_t>(second), 0},
+                          offset};
 }
 
 } // namespace
@@ -70,12 +102,12 @@ TExamRow Row(const StoreRecords::THeld &held, const StoreRecords::TKept &kept)
         row.Sex = model.SubjectSex;
         row.BirthDate = model.BirthDate;
     }
-    const std::optional<TDate> started = DateOf(held.Started);
+    const std::optional<TLocalDateTime> started = StartOf(held.Started);
     if (row.BirthDate && started) {
-        row.Age = Scoring::AgeAt(*row.BirthDate, *started);
+        row.Age = Scoring::AgeAt(*row.BirthDate, started->Date);
     }
     row.Started = held.Started;
-    row.StartedEpoch = QDateTime::fromString(held.Started, Qt::ISODate).toSecsSinceEpoch();
+    row.StartedEpoch = started ? Scoring::EpochSeconds(*started) : 0;
     row.Answered = held.Answered;
     row.Status = Status(held, held.Finished && held.Answered == Resource::StatementCount
                                   ? TExamRow::TStatus::Finished

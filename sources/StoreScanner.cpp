@@ -124,25 +124,57 @@ TExamRow TStoreScanner::Read(const StoreRecords::THeld &held, const StoreRecords
     return row;
 }
 
-TExamRow TStoreScanner::RowOf(const StoreRecords::THeld &held, const StoreRecords::TKept &kept)
+std::optional<TExamRow> TStoreScanner::Kept(const StoreRecords::THeld &held,
+                                            const StoreRecords::TKept &kept) const
 {
     const TFolderIndex::TStamp stamp = StampOf(held, kept);
     const auto stored = Stored.constFind(held.Name);
     const auto scored = StoredScores.constFind(held.Name);
-    if (stored != Stored.constEnd() && stored->Stamp == stamp &&
-        (!Key || (scored != StoredScores.constEnd() && scored->Stamp == stamp))) {
-        TExamRow row = stored->Row;
-        row.Status = StoreRecord::Status(held, row.Status);
-        if (Key) {
-            row.Scores = scored->Scores;
-        }
-        return row;
+    if (stored == Stored.constEnd() || !(stored->Stamp == stamp) ||
+        (Key && (scored == StoredScores.constEnd() || !(scored->Stamp == stamp)))) {
+        return std::nullopt;
+    }
+    TExamRow row = stored->Row;
+    row.Status = StoreRecord::Status(held, row.Status);
+    if (Key) {
+        row.Scores = scored->Scores;
+    }
+    return row;
+}
+
+TExamRow TStoreScanner::RowOf(const StoreRecords::THeld &held, const StoreRecords::TKept &kept)
+{
+    if (std::optional<TExamRow> row = Kept(held, kept)) {
+        return std::move(*row);
     }
     if (!Unread.contains(held.ExaminationId)) {
         ToRead.push_back(held.ExaminationId);
     }
     Unread.insert(held.ExaminationId, {held, kept});
     return StoreRecord::Row(held, kept);
+}
+
+void TStoreScanner::ReadIndex()
+{
+    if (!StoredRead) {
+        Stored = Index->Entries();
+        StoredRead = true;
+    }
+    StoredScores = Key ? Index->Scores(QString::fromStdString(Key->Sha256))
+                       : QHash<QString, TFolderIndex::TScoresEntry>();
+    ScoresRead = true;
+    TExamRows changed;
+    for (auto it = Unread.begin(); it != Unread.end();) {
+        if (std::optional<TExamRow> row = Kept(it->first, it->second)) {
+            Tell(changed, std::move(*row), it.key());
+            it = Unread.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!changed.isEmpty()) {
+        emit RowsChanged(changed);
+    }
 }
 
 void TStoreScanner::Tell(TExamRows &changed, TExamRow row, const QString &id)
@@ -163,20 +195,21 @@ void TStoreScanner::Tell(TExamRows &changed, TExamRow row, const QString &id)
 
 void TStoreScanner::Scan()
 {
+    ScanAsked = false;
     if (!Index) {
         Index = std::make_unique<TFolderIndex>(IndexFile);
-        Stored = Index->Entries();
     }
     if (Abandoned || !Connected()) {
         return;
     }
     if (KeyChanged) {
-        StoredScores = Key ? Index->Scores(QString::fromStdString(Key->Sha256))
-                           : QHash<QString, TFolderIndex::TScoresEntry>();
         KeyChanged = false;
+        ScoresRead = false;
         Told.clear();
     }
-    const TOutcome<std::vector<StoreRecords::THeld>> held = StoreRecords::List(*Database);
+    // The list sorts itself.
+    const TOutcome<std::vector<StoreRecords::THeld>> held =
+        StoreRecords::List(*Database, {}, false);
     const TOutcome<QHash<QString, StoreRecords::TKept>> kept =
         held ? StoreRecords::Corrections(*Database) : held.Failures();
     if (!kept) {
@@ -209,8 +242,13 @@ void TStoreScanner::Scan()
         emit RowsGone(gone);
     }
     Total = static_cast<int>(held->size());
-    emit Progress(Total - static_cast<int>(ToRead.size()), Total);
+    emit Progress(Total - static_cast<int>(Unread.size()), Total);
     emit Ended();
+    // The index is read after the list is told: the rows it keeps complete those told so far.
+    if (!StoredRead || !ScoresRead) {
+        ReadIndex();
+        emit Progress(Total - static_cast<int>(Unread.size()), Total);
+    }
     if (!ToRead.empty() && !ReadQueued) {
         ReadQueued = true;
         QMetaObject::invokeMethod(this, &TStoreScanner::ReadSome, Qt::QueuedConnection);
@@ -230,6 +268,9 @@ void TStoreScanner::ReadSome()
             ids << ToRead.front();
         }
         ToRead.pop_front();
+    }
+    if (ids.isEmpty()) {
+        return;
     }
     const TOutcome<QHash<QString, QByteArray>> records = StoreRecords::Records(*Database, ids);
     if (!records) {
@@ -254,7 +295,7 @@ void TStoreScanner::ReadSome()
     if (!changed.isEmpty()) {
         emit RowsChanged(changed);
     }
-    emit Progress(Total - static_cast<int>(ToRead.size()), Total);
+    emit Progress(Total - static_cast<int>(Unread.size()), Total);
     if (!ToRead.empty()) {
         ReadQueued = true;
         QMetaObject::invokeMethod(this, &TStoreScanner::ReadSome, Qt::QueuedConnection);

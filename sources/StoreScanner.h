@@ -35,6 +35,8 @@ public:
     Q_INVOKABLE void Scan();
     // From any thread: what is under way stops at its next step, telling nothing more.
     void Abandon() { Abandoned = true; }
+    // A listing is asked for and has not begun.
+    std::atomic<bool> ScanAsked{false};
 
 signals:
     void RowsChanged(const TExamRows &rows);
@@ -51,8 +53,14 @@ private:
     void Heard();
     void Update();
     void ReadSome();
+    // The row of held as the index keeps it, when it keeps it as held is now.
+    std::optional<TExamRow> Kept(const StoreRecords::THeld &held,
+                                 const StoreRecords::TKept &kept) const;
     // The row of held from the index, or from what the store told; the latter queued to be read.
     TExamRow RowOf(const StoreRecords::THeld &held, const StoreRecords::TKept &kept);
+    // Reads the index (its rows once, the key's scores once for each key), and tells the rows it
+    // keeps of those still to be read.
+    void ReadIndex();
     // The row of held read as exam, kept in the index.
     TExamRow Read(const StoreRecords::THeld &held, const StoreRecords::TKept &kept,
                   const TOpenedExam &exam);
@@ -70,6 +78,8 @@ private:
     QHash<QString, TFolderIndex::TScoresEntry> StoredScores;
     std::shared_ptr<const Scoring::TScaleKey> Key;
     bool KeyChanged = false;
+    bool StoredRead = false;
+    bool ScoresRead = false;
     // What is still to be read, by id, with what the store told of it.
     std::deque<QString> ToRead;
     QHash<QString, std::pair<StoreRecords::THeld, StoreRecords::TKept>> Unread;

@@ -51,7 +51,10 @@ void TStoreSource::SetKey(std::shared_ptr<const Scoring::TScaleKey> key)
 
 void TStoreSource::Recheck()
 {
-    QMetaObject::invokeMethod(Scanner, "Scan", Qt::QueuedConnection);
+    // Asked for again before the one asked for has begun: it lists anew all the same.
+    if (!Scanner->ScanAsked.exchange(true)) {
+        QMetaObject::invokeMethod(Scanner, "Scan", Qt::QueuedConnection);
+    }
 }
 
 TOutcome<TDatabase> TStoreSource::Take() const

@@ -34,14 +34,15 @@ TOutcome<TDatabase> Connect(const QString &conninfo, int connectSeconds)
     return opened;
 }
 
-TOutcome<std::vector<THeld>> List(TDatabase &database, const QStringList &ids)
+TOutcome<std::vector<THeld>> List(TDatabase &database, const QStringList &ids, bool inOrder)
 {
     const QString columns = QStringLiteral(
         "SELECT examination_id, station, finished, subject_code, subject_name, sex, birth_date, "
         "started_at, statements_sha256, answered, record_sha256, "
         "(extract(epoch FROM received_at) * 1000)::bigint, "
         "(extract(epoch FROM now() - received_at) * 1000)::bigint FROM tirvane.examinations ");
-    const QString order = QStringLiteral(" ORDER BY started_at, examination_id");
+    const QString order =
+        inOrder ? QStringLiteral(" ORDER BY started_at, examination_id") : QString();
     const TOutcome<TDatabase::TRows> rows =
         ids.isEmpty() ? database.Query(columns + order)
                       : database.Query(columns +

@@ -37,8 +37,10 @@ struct THeld
     qint64 ReceivedMs = 0; // when the store last took a record of it, in ms since the epoch
     qint64 QuietMs = 0;    // how long ago that was, by the server's clock
 };
-// Every examination in the order of their starts, or only those of ids.
-TOutcome<std::vector<THeld>> List(TDatabase &database, const QStringList &ids = {});
+// Every examination, or only those of ids; in the order of their starts unless any order will do
+// (the server then has no list to sort).
+TOutcome<std::vector<THeld>> List(TDatabase &database, const QStringList &ids = {},
+                                  bool inOrder = true);
 // The examination a name of List's is.
 QString IdOf(const QString &name);
 

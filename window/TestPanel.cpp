@@ -129,6 +129,11 @@ void TTestPanel::ShowStatement(const TStatementOnScreen &statement)
     mQuestion->setPlainText(QString::fromStdString(statement.Text));
 }
 
+void TTestPanel::SetInstructionText(const std::string &text)
+{
+    mInstruction->setPlainText(QString::fromStdString(text));
+}
+
 void TTestPanel::ShowAnswerChosen(TAnswer answer)
 {
     AnswerButtons->Mark(answer);

@@ -32,6 +32,8 @@ public:
     void ShowStatement(const TStatementOnScreen &statement);
     void ShowAnswerChosen(TAnswer answer);
     void ShowClosing(const std::vector<std::string> &lines);
+    // The instruction text in place of the built-in one.
+    void SetInstructionText(const std::string &text);
 
 signals:
     // A click of bbTest that counts (see WidgetFactory::OnFocusedClick).

@@ -9,8 +9,11 @@
 #include "KeyFilter.h"
 #include "OperatorNotice.h"
 #include "PresentationClock.h"
+#include "ReadAloud.h"
 #include "RegistrationPanel.h"
+#include "Resource.h"
 #include "ResumeFlow.h"
+#include "Speaker.h"
 #include "TestPanel.h"
 #include "VirtualKey.h"
 #include "WidgetFactory.h"
@@ -117,6 +120,9 @@ void TForm1::Complete()
     connect(PaPassword, &TRegistrationPanel::EnterClicked, this, [this] { Exam.BtnEnterClick(); });
     connect(PaPassword, &TRegistrationPanel::ExitClicked, this, [this] { Exam.BtnExitClick(); });
     paTest = new TTestPanel(this, PrintSize);
+    if (Voice) {
+        paTest->SetInstructionText(Resource::ReadAloudInstruction());
+    }
     // Behind the registration panel; made after it, it follows its controls in the tab order.
     Panels->addWidget(paTest, 0, 0);
     paTest->stackUnder(PaPassword);
@@ -129,6 +135,15 @@ void TForm1::Complete()
     icon.addFile(QStringLiteral(":/window/tirvane-256.png"));
     setWindowIcon(icon);
     About();
+}
+
+void TForm1::ReadAloud(std::unique_ptr<TSpeaker> speaker, const QString &whyNone)
+{
+    Voice = std::make_unique<TReadAloud>(std::move(speaker), whyNone);
+    Exam.ReadAloud(*Voice, Resource::ReadAloudInstruction() + "\n\n" + Resource::SampleStatement());
+    if (paTest) {
+        paTest->SetInstructionText(Resource::ReadAloudInstruction());
+    }
 }
 
 void TForm1::SetPrintSize(TPrintSize size)

@@ -18,6 +18,8 @@ class TBackground;
 class TDesktop;
 class TKeyFilter;
 class TPresentationClock;
+class TReadAloud;
+class TSpeaker;
 class TRegistrationPanel;
 class TResumable;
 class TResumeFlow;
@@ -58,6 +60,9 @@ public:
     // Runs work on a thread of its own and shows what it says on the start screen's line.
     void ShowStartStatusOf(std::function<QString()> work);
     TExamination &Examination() { return Exam; }
+    // The instruction, the sample and each statement read aloud by speaker as they are shown;
+    // without one (whyNone says why), silently, and the operator is told.
+    void ReadAloud(std::unique_ptr<TSpeaker> speaker, const QString &whyNone);
     // A command chosen from the window's system menu.
     void WMSysCommand(unsigned command);
 
@@ -119,4 +124,5 @@ private:
     bool RestScheduled = false;
     // Reports waiting for the next frame to be handed to the window system.
     std::vector<std::function<void(std::chrono::steady_clock::time_point)>> AwaitingFlush;
+    std::unique_ptr<TReadAloud> Voice;
 };

@@ -1,6 +1,6 @@
 # Run by CPack for the Windows packages when TIRVANE_SIGN_PKCS12 names a certificate: before a
-# package is made, it signs the program and its console twin staged for it (after stripping,
-# which would break the signature); after, it signs the installer made.
+# package is made, it signs the programs staged for it, the station, its console twin and the desk
+# (after stripping, which would break the signature); after, it signs the installer made.
 if("$ENV{TIRVANE_SIGN_PKCS12}" STREQUAL "")
     return()
 endif()
@@ -13,7 +13,7 @@ if(DEFINED CPACK_PACKAGE_FILES)
     endforeach()
 else()
     file(GLOB_RECURSE unsigned ${CPACK_TEMPORARY_DIRECTORY}/tirvane.exe
-        ${CPACK_TEMPORARY_DIRECTORY}/tirvane.com)
+        ${CPACK_TEMPORARY_DIRECTORY}/tirvane.com ${CPACK_TEMPORARY_DIRECTORY}/tirvane-desk.exe)
 endif()
 if(unsigned)
     execute_process(COMMAND ${CPACK_TIRVANE_SIGN} ${unsigned} COMMAND_ERROR_IS_FATAL ANY)

@@ -61,7 +61,7 @@ with open(sys.argv[1], newline="", encoding="utf-8") as f:
 assert reader.fieldnames == [
     "subject_code", "subject_name", "sex", "birth_date", "started_at", "statement", "answer",
     "response_time_s", "shown_at", "examination_id", "program_version", "statements_source",
-    "statements_sha256", "time_zone", "resumed_at"], reader.fieldnames
+    "statements_sha256", "time_zone", "resumed_at", "spoken_s", "repeats"], reader.fieldnames
 assert len(rows) == 434, len(rows)
 with open(os.environ["STATEMENTS"], encoding="utf-8") as f:
     canonical = "".join(line.rstrip("\r\n") + "\n" for line in f)
@@ -76,6 +76,8 @@ for r in rows:
     assert r["statements_sha256"] == checksum, (r, checksum)
     assert r["time_zone"] == "Europe/Moscow", r
     assert r["started_at"].endswith("+03:00"), r
+    # Not read aloud.
+    assert r["spoken_s"] == "" and r["repeats"] == "0", r
 PYTHON
 
 step "the spreadsheet: typed cells, the same values as the CSV, no formula, the details sheet"
@@ -116,6 +118,7 @@ for record, row in zip(records, rows):
     assert cell["subject_name"].value == "Йорданов И.И.", cell["subject_name"].value
     assert cell["sex"].value == "female"
     assert cell["resumed_at"].value is None and cell["resumed_at_utc_offset"].value is None
+    assert cell["spoken_s"].value is None and cell["repeats"].value == 0, cell["repeats"].value
     for name in ["examination_id", "program_version", "statements_source", "statements_sha256",
                  "time_zone"]:
         assert cell[name].value == record[name], (name, cell[name].value, record[name])
@@ -223,8 +226,9 @@ folder = sys.argv[1]
 assert len(glob.glob(os.path.join(folder, "*.csv.partial"))) == 1, os.listdir(folder)
 frame = pandas.concat(pandas.read_csv(path) for path in glob.glob(os.path.join(folder, "*.csv")))
 assert len(frame) == 434, len(frame)
-assert list(frame.columns[-6:]) == ["examination_id", "program_version", "statements_source",
-                                    "statements_sha256", "time_zone", "resumed_at"], list(frame.columns)
+assert list(frame.columns[-8:]) == ["examination_id", "program_version", "statements_source",
+                                    "statements_sha256", "time_zone", "resumed_at", "spoken_s",
+                                    "repeats"], list(frame.columns)
 assert frame["examination_id"].nunique() == 1
 assert set(frame["subject_code"]) == {"'=1+2"}, set(frame["subject_code"])
 assert frame["time_zone"].eq("Europe/Moscow").all()

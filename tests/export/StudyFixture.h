@@ -35,9 +35,21 @@ struct TExamination
     int Answered = Resource::StatementCount;
     // Taken up again from this statement on, none when never interrupted.
     int ResumedFrom = 0;
+    // Read aloud: each statement heard but every fourth, every third read again.
+    bool ReadAloud = false;
     QString StatementsSha256 = TProvenance::StatementsChecksum(Resource::Statements());
     QString Source = TProvenance::BuiltInSource;
 };
+
+inline std::optional<double> SpokenOf(const TExamination &e, int n)
+{
+    return e.ReadAloud && n % 4 != 0 ? std::optional<double>(1.25 + n / 1000.0) : std::nullopt;
+}
+
+inline int RepeatsOf(const TExamination &e, int n)
+{
+    return e.ReadAloud && n % 3 == 0 ? 1 + n % 2 : 0;
+}
 
 inline std::string IdOf(int seed)
 {
@@ -86,7 +98,7 @@ inline TExamModel ModelOf(const TExamination &e)
                          static_cast<std::uint16_t>(seconds % 60),
                          static_cast<std::uint16_t>((elapsed - whole) * 1000)},
                         e.Started.UtcOffsetMinutes};
-        m.Responses[n] = {AnswerOf(e.Seed, n), TimeOf(e.Seed, n)};
+        m.Responses[n] = {AnswerOf(e.Seed, n), TimeOf(e.Seed, n), SpokenOf(e, n), RepeatsOf(e, n)};
         if (e.ResumedFrom > 0 && n >= e.ResumedFrom) {
             m.ResumedAt[i] = TLocalDateTime{
                 e.Started.Date, {e.Started.Time.Hour, 59, 0, 0}, e.Started.UtcOffsetMinutes};

@@ -310,7 +310,7 @@ assert not any("Иванова" in cell for row in plain for cell in row)
 book = openpyxl.load_workbook("out/plain.xlsx")["study"]
 assert "subject_name" not in [c.value for c in book[1]] and "source_file" not in [c.value for c in book[1]]
 rows = list(csv.DictReader(open("out/long.csv", newline="", encoding="utf-8")))
-assert list(rows[0].keys()) == ["examination_id", "subject_code", "statement", "answer", "response_time_s", "resumed"]
+assert list(rows[0].keys()) == ["examination_id", "subject_code", "statement", "answer", "response_time_s", "resumed", "spoken_s", "repeats"]
 assert len(rows) == 4 * 434, len(rows)
 na = [r for r in rows if r["subject_code"] == "NA"]
 assert [int(r["statement"]) for r in na] == list(range(1, 435))
@@ -322,7 +322,7 @@ assert sheet.max_row == 1 + 4 * 434, sheet.max_row
 PYTHON
 Rscript -e 'library(haven); p <- read_sav("out/plain.sav"); l <- read_sav("out/long.sav")
     stopifnot(!("subject_name" %in% names(p)), !("source_file" %in% names(p)), ncol(p) == 14 + 868)
-    stopifnot(nrow(l) == 4 * 434, identical(names(l), c("examination_id", "subject_code", "statement", "answer", "response_time_s", "resumed")))' ||
+    stopifnot(nrow(l) == 4 * 434, identical(names(l), c("examination_id", "subject_code", "statement", "answer", "response_time_s", "resumed", "spoken_s", "repeats")))' ||
     fail "the shapes in the .sav"
 
 step "a record whose line ends became LF is read, and scored"

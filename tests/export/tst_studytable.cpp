@@ -234,11 +234,13 @@ void TestStudyTable::longTable_hasARowPerStatementAnswered()
     resumed.Code = "B-2";
     resumed.Started.Date.Day += 1; // after the partial one
     resumed.ResumedFrom = 300;
+    resumed.ReadAloud = true;
     const TStudy study = StudyOf(folder, {partial, resumed}, true);
     QCOMPARE(study.Rows.size(), std::size_t{2});
     const TStudyTable table(study.Rows, {}, {}, {false, true});
-    QCOMPARE(table.Names(), QStringList({u"examination_id"_s, u"subject_code"_s, u"statement"_s,
-                                         u"answer"_s, u"response_time_s"_s, u"resumed"_s}));
+    QCOMPARE(table.Names(),
+             QStringList({u"examination_id"_s, u"subject_code"_s, u"statement"_s, u"answer"_s,
+                          u"response_time_s"_s, u"resumed"_s, u"spoken_s"_s, u"repeats"_s}));
     QCOMPARE(table.RowCount(), std::size_t{100 + 434});
     const auto row = [&](std::size_t r) {
         QStringList cells;
@@ -253,13 +255,18 @@ void TestStudyTable::longTable_hasARowPerStatementAnswered()
                            QString::number(n),
                            QLatin1String(StudyFixture::AnswerOf(e.Seed, n) ? "1" : "0"),
                            QStringLiteral("%1").arg(StudyFixture::TimeOf(e.Seed, n), 0, 'f', 6),
-                           QLatin1String(after ? "1" : "0")};
+                           QLatin1String(after ? "1" : "0"),
+                           StudyFixture::SpokenOf(e, n)
+                               ? QStringLiteral("%1").arg(*StudyFixture::SpokenOf(e, n), 0, 'f', 6)
+                               : QString(),
+                           QString::number(StudyFixture::RepeatsOf(e, n))};
     };
     QCOMPARE(row(0), expected(partial, 1, false));
     QCOMPARE(row(99), expected(partial, 100, false));
     QCOMPARE(row(100), expected(resumed, 1, false));
     QCOMPARE(row(100 + 298), expected(resumed, 299, false));
     QCOMPARE(row(100 + 299), expected(resumed, 300, true));
+    QCOMPARE(row(100 + 300), expected(resumed, 301, true));
     QCOMPARE(row(100 + 433), expected(resumed, 434, true));
 }
 

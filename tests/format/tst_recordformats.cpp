@@ -18,7 +18,8 @@ Q_DECLARE_METATYPE(TProvenance)
 namespace {
 
 // What a record must keep of statement n, at the precision the record keeps it: the start and a
-// resumption to the second, the onset to the millisecond, the response time to the microsecond.
+// resumption to the second, the onset to the millisecond, the response time and the spoken
+// duration to the microsecond.
 QStringList Kept(const TExamModel &m, int n)
 {
     const auto i = static_cast<std::size_t>(n - 1);
@@ -31,7 +32,10 @@ QStringList Kept(const TExamModel &m, int n)
             QString::number(m.Responses[n].Answer ? 1 : 0),
             ResultsCsv::Seconds(m.Responses[n].ResponseTime),
             ResultsCsv::IsoDateTime(m.ShownAt[i], true),
-            m.ResumedAt[i] ? ResultsCsv::IsoDateTime(*m.ResumedAt[i], false) : QString()};
+            m.ResumedAt[i] ? ResultsCsv::IsoDateTime(*m.ResumedAt[i], false) : QString(),
+            m.Responses[n].SpokenDuration ? ResultsCsv::Seconds(*m.Responses[n].SpokenDuration)
+                                          : QString(),
+            QString::number(m.Responses[n].Repeats)};
 }
 
 QStringList Kept(const TProvenance &p)
@@ -86,6 +90,17 @@ void TestRecordFormat::roundTrip_keepsEveryField_data()
     }
     QTest::newRow("the clocks changed during the test") << clocks << TestProvenance();
     QTest::newRow("resumed after a break") << resumed << TestProvenance();
+
+    // Heard, repeated, not heard (answered before the voice began, or it failed).
+    TExamModel readAloud = RecordAfter(Resource::StatementCount);
+    for (int n = 1; n <= Resource::StatementCount; ++n) {
+        if (n % 5 != 0) {
+            readAloud.Responses[n].SpokenDuration = 1.5 + n / 1e6;
+        }
+        readAloud.Responses[n].Repeats = n % 3 == 0 ? n / 3 : 0;
+    }
+    readAloud.Responses[7].SpokenDuration = 12.25;
+    QTest::newRow("read aloud") << readAloud << TestProvenance();
 }
 
 void TestRecordFormat::roundTrip_keepsEveryField()
@@ -204,13 +219,13 @@ private slots:
 private:
     // Debian's own Python, which has the module that scripts/install-deps.sh installs.
     const QString Python = QStringLiteral("/usr/bin/python3");
-    // The answers sheet's first 15 columns as the CSV writes them; the last three hold the
+    // The answers sheet's first 17 columns as the CSV writes them; the last three hold the
     // offsets of the start, the onset and the resumption.
     static constexpr const char *AsCsv = R"(
 import csv, datetime, sys, openpyxl
 rows = openpyxl.load_workbook(sys.argv[1])["answers"].iter_rows(values_only=True)
 out = csv.writer(sys.stdout, lineterminator="\r\n")
-out.writerow(next(rows)[:15])
+out.writerow(next(rows)[:17])
 def text(value):
     value = "" if value is None else str(value)
     return "'" + value if value[:1] in ("=", "+", "-", "@", "'") else value
@@ -222,9 +237,10 @@ def at(value, offset, ms=False):
     return value.strftime("%Y-%m-%dT%H:%M:%S") + offset
 for r in rows:
     birth = r[3].strftime("%Y-%m-%d") if isinstance(r[3], datetime.datetime) else text(r[3])
-    out.writerow([text(r[0]), text(r[1]), text(r[2]), birth, at(r[4], r[15]), r[5], r[6],
-                  "%.6f" % r[7], at(r[8], r[16], True), text(r[9]), text(r[10]), text(r[11]),
-                  text(r[12]), text(r[13]), at(r[14], r[17])])
+    out.writerow([text(r[0]), text(r[1]), text(r[2]), birth, at(r[4], r[17]), r[5], r[6],
+                  "%.6f" % r[7], at(r[8], r[18], True), text(r[9]), text(r[10]), text(r[11]),
+                  text(r[12]), text(r[13]), at(r[14], r[19]),
+                  "" if r[15] is None else "%.6f" % r[15], r[16]])
 )";
 };
 

@@ -44,6 +44,7 @@ private slots:
     void read_refusesFaultsWithTheirLine();
     void read_byteOrderMarkIsLeftOutAndNeverKept();
     void read_needlessGuardsStillOneSubject();
+    void read_earlierRecordWithoutReadingAloud_readsAndGoesOnAsItBegan();
     void read_lineFeedsThroughout_areReadAndGoOnInCrlf();
     void largestRecordOfRegistration_isWithinTheReadersLimit();
     void finishedAt_isTheLastOnsetAndItsTime_data();
@@ -56,6 +57,8 @@ void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
     m.ResumedAt[1] = TLocalDateTime{{2026, 12, 22}, {11, 0, 30, 999}, 180};
     m.SubjectCode = "A,1";
     m.SubjectName = "Иванова \"Аня\" Б.";
+    m.Responses[2].SpokenDuration = 2.5;
+    m.Responses[2].Repeats = 3;
     const QStringList lines =
         QString::fromUtf8(ResultsCsv::Text(m, TestProvenance())).split(QStringLiteral("\r\n"));
     const QString provenance =
@@ -64,13 +67,14 @@ void TestResultsCsv::text_hasHeaderAndOneRowPerStatementLeft()
     QCOMPARE(lines,
              QStringList({u"subject_code,subject_name,sex,birth_date,started_at,statement,answer,"
                           "response_time_s,shown_at,examination_id,program_version,"
-                          "statements_source,statements_sha256,time_zone,resumed_at"_s,
+                          "statements_source,statements_sha256,time_zone,resumed_at,spoken_s,"
+                          "repeats"_s,
                           u"\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
                           "2026-12-22T09:05:07+03:00,1,0,0.001000,2026-12-22T10:01:00.005+03:00"_s +
-                              provenance + u","_s,
+                              provenance + u",,,0"_s,
                           u"\"A,1\",\"Иванова \"\"Аня\"\" Б.\",female,1951-11-11,"
                           "2026-12-22T09:05:07+03:00,2,1,0.002000,2026-12-22T10:02:00.005+03:00"_s +
-                              provenance + u",2026-12-22T11:00:30+03:00"_s,
+                              provenance + u",2026-12-22T11:00:30+03:00,2.500000,3"_s,
                           u""_s}));
 }
 
@@ -309,6 +313,17 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
         << QStringLiteral("время показа");
     QTest::newRow("bad resumption")
         << WithField(five, 6, 14, "вчера") << 6 << QStringLiteral("время продолжения «вчера»");
+    QTest::newRow("spoken duration not as written")
+        << WithField(five, 3, 15, "2.5") << 3
+        << QStringLiteral("длительность чтения вслух «2.5» записана не в формате программы");
+    QTest::newRow("repeats not a count")
+        << WithField(five, 4, 16, "-1") << 4 << QStringLiteral("число повторов «-1» — не число");
+    QTest::newRow("repeats empty")
+        << WithField(five, 4, 16, "") << 4 << QStringLiteral("число повторов «» — не число");
+    TLines earlierHeader = five;
+    earlierHeader[0].chop(QByteArrayLiteral(",spoken_s,repeats").size());
+    QTest::newRow("the earlier header over rows with the columns of reading aloud")
+        << Joined(earlierHeader) << 2 << QStringLiteral("17 столбцов, а должно быть 15");
     QTest::newRow("bad sex")
         << WithField(five, 0, 2, "f") << 2
         << QStringLiteral(
@@ -337,11 +352,11 @@ void TestResultsCsv::read_refusesFaultsWithTheirLine_data()
     TLines shortRow = five;
     shortRow[4].truncate(shortRow[4].lastIndexOf(','));
     QTest::newRow("field missing")
-        << Joined(shortRow) << 5 << QStringLiteral("14 столбцов, а должно быть 15");
+        << Joined(shortRow) << 5 << QStringLiteral("16 столбцов, а должно быть 17");
     QTest::newRow("field too many")
-        << WithField(five, 5, 14, ",") << 5 << QStringLiteral("16 столбцов, а должно быть 15");
+        << WithField(five, 5, 14, ",") << 5 << QStringLiteral("18 столбцов, а должно быть 17");
     QTest::newRow("empty line") << WithField(five, 4, 0, "").replace("\r\n,", "\r\n\r\n,") << 4
-                                << QStringLiteral("1 столбец, а должно быть 15");
+                                << QStringLiteral("1 столбец, а должно быть 17");
     // Line feeds throughout are CRLF made LF and read; some rows of one and some of the other
     // are a file edited by hand.
     QByteArray mixed = Joined(five);
@@ -401,6 +416,43 @@ void TestResultsCsv::read_lineFeedsThroughout_areReadAndGoOnInCrlf()
     int rows = 5;
     ResultsCsv::Append(RecordAfter(7), TestProvenance(), more, rows);
     QCOMPARE(more, ResultsCsv::Text(RecordAfter(7), TestProvenance()));
+}
+
+namespace {
+
+// A record as the program wrote it before it recorded reading aloud: 15 columns.
+TLines EarlierLinesAfter(int left)
+{
+    TLines lines = LinesAfter(left);
+    lines[0].chop(QByteArrayLiteral(",spoken_s,repeats").size());
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        lines[i].truncate(lines[i].lastIndexOf(','));
+        lines[i].truncate(lines[i].lastIndexOf(','));
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestResultsCsv::read_earlierRecordWithoutReadingAloud_readsAndGoesOnAsItBegan()
+{
+    const QByteArray earlier = Joined(EarlierLinesAfter(5));
+    const ResultsCsv::TRecord record = ResultsCsv::Read(earlier);
+    QVERIFY2(record.Faults.empty(), qPrintable(Failures::Described(record.Faults)));
+    QCOMPARE(record.Model.StatementsAnswered(), 5);
+    QCOMPARE(record.Model.Responses[4].ResponseTime, 0.004);
+    QVERIFY(!record.Model.Responses[4].SpokenDuration);
+    QCOMPARE(record.Text, earlier);
+
+    // Resumed, it keeps its columns: every row as long as its header.
+    TExamModel resumed = RecordAfter(7);
+    resumed.Responses[6].SpokenDuration = 1.25;
+    QByteArray more = record.Text;
+    int rows = 5;
+    ResultsCsv::Append(resumed, TestProvenance(), more, rows);
+    QCOMPARE(more, Joined(EarlierLinesAfter(7)));
+    QVERIFY2(ResultsCsv::Read(more).Faults.empty(),
+             qPrintable(Failures::Described(ResultsCsv::Read(more).Faults)));
 }
 
 void TestResultsCsv::read_needlessGuardsStillOneSubject()

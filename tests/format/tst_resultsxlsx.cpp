@@ -96,9 +96,9 @@ void TestResultsXlsx::cells()
     file.close();
     QProcess python;
     python.start(Python, {QStringLiteral("-c"), QString::fromLatin1(ReadCells), file.fileName(),
-                          QStringLiteral("D2"), QStringLiteral("Q2"), QStringLiteral("Q3"),
+                          QStringLiteral("D2"), QStringLiteral("S2"), QStringLiteral("S3"),
                           QStringLiteral("I3"), QStringLiteral("O2"), QStringLiteral("O3"),
-                          QStringLiteral("R3"), QStringLiteral("H2")});
+                          QStringLiteral("T3"), QStringLiteral("H2")});
     QVERIFY(python.waitForFinished());
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
     QStringList cells = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));

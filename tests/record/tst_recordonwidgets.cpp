@@ -108,7 +108,7 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
     QCOMPARE(examinationId.size(), 36);
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const QStringList &row = rows[n - 1];
-        QCOMPARE(row.size(), 15);
+        QCOMPARE(row.size(), 17);
         QCOMPARE(row.mid(9, 5), QStringList({examinationId, u"2.01"_s, u"built-in"_s,
                                              QString(64, QLatin1Char('a')), u"Europe/Moscow"_s}));
         QCOMPARE(row.mid(0, 4),
@@ -116,8 +116,8 @@ void TestRecordOnWidgets::wholeExamination_leavesEveryAnswerAndTimeOnDisk()
         QCOMPARE(row[5], QString::number(n));
         QCOMPARE(row[6], AnswerFor(n) ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(row[7], QString::number(ThinkingTime(n).count() / 1e6, 'f', 6));
-        // Not resumed.
-        QCOMPARE(row[14], QString());
+        // Not resumed, not read aloud.
+        QCOMPARE(row.mid(14), QStringList({QString(), QString(), u"0"_s}));
     }
 }
 

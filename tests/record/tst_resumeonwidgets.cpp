@@ -167,9 +167,10 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     QCOMPARE(finished.count("\r\n"), Resource::StatementCount + 1);
     const QList<QByteArray> rows = finished.split('\n');
     QVERIFY(rows[201].contains(",201,1,0.600000,"));
-    QVERIFY(rows[201].endsWith("," + ResultsCsv::IsoDateTime(resumedAt, false).toUtf8() + "\r"));
-    QVERIFY(rows[434].endsWith("," + ResultsCsv::IsoDateTime(resumedAt, false).toUtf8() + "\r"));
-    QVERIFY(rows[200].endsWith(",\r"));
+    // Then nothing read aloud, and no repeat.
+    QVERIFY(rows[201].endsWith("," + ResultsCsv::IsoDateTime(resumedAt, false).toUtf8() + ",,0\r"));
+    QVERIFY(rows[434].endsWith("," + ResultsCsv::IsoDateTime(resumedAt, false).toUtf8() + ",,0\r"));
+    QVERIFY(rows[200].endsWith(",,,0\r"));
 }
 
 void TestResumeOnWidgets::menu_cancelOrRefusalLeavesTheStartScreen()

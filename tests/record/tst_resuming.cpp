@@ -92,7 +92,8 @@ void TestResuming::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     QVERIFY(finished.startsWith(interrupted));
     QCOMPARE(finished.count("\r\n"), Resource::StatementCount + 1);
     const QStringList rows = Rows(final);
-    QCOMPARE(rows[left + 1].endsWith(QStringLiteral(",2026-12-23T07:00:00+03:00")), true);
+    // The resumption, then nothing read aloud and no repeat.
+    QCOMPARE(rows[left + 1].endsWith(QStringLiteral(",2026-12-23T07:00:00+03:00,,0")), true);
     QVERIFY(QDir(dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
 }
 

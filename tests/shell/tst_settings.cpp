@@ -42,6 +42,8 @@ private slots:
     void files();
     void commandLineOverrides_data();
     void commandLineOverrides();
+    void readAloud_fromTheSettingOrTheOption_data();
+    void readAloud_fromTheSettingOrTheOption();
     void largePrint_fromTheOptionOrTheSetting_data();
     void largePrint_fromTheOptionOrTheSetting();
     void badSettingsAreMisuse();
@@ -239,6 +241,46 @@ void TestSettings::commandLineOverrides()
     QCOMPARE(commandLine.Action(), TAction::Run);
     QCOMPARE(commandLine.ResultsDir(), results);
     QCOMPARE(commandLine.Station(), station);
+}
+
+void TestSettings::readAloud_fromTheSettingOrTheOption_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<TAction>("action");
+    QTest::addColumn<bool>("readAloud");
+
+    QTest::newRow("neither") << QByteArray() << QStringList{} << TAction::Run << false;
+    QTest::newRow("the option") << QByteArray() << QStringList{u"--read-aloud"_s} << TAction::Run
+                                << true;
+    QTest::newRow("the setting") << QByteArray("read-aloud = true\n") << QStringList{}
+                                 << TAction::Run << true;
+    QTest::newRow("the option over the setting off")
+        << QByteArray("[Tirvane]\nread-aloud = off\n") << QStringList{u"--read-aloud"_s}
+        << TAction::Run << true;
+    QTest::newRow("set off") << QByteArray("read-aloud = FALSE\n") << QStringList{} << TAction::Run
+                             << false;
+    QTest::newRow("not a switch") << QByteArray("read-aloud = loud\n")
+                                  << QStringList{u"--read-aloud"_s} << TAction::Misuse << false;
+}
+
+void TestSettings::readAloud_fromTheSettingOrTheOption()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, arguments);
+    QFETCH(TAction, action);
+    QFETCH(bool, readAloud);
+
+    arguments.prepend(QStringLiteral("tirvane"));
+    const TCommandLine commandLine(arguments, QStringLiteral("/default"),
+                                   TSettings::Parse(text, File));
+    QCOMPARE(commandLine.Action(), action);
+    if (action == TAction::Run) {
+        QCOMPARE(commandLine.ReadAloud(), readAloud);
+    } else {
+        QCOMPARE(commandLine.Refusal(),
+                 File + u", строка 1: «loud» у ключа «read-aloud»: нужно true или false"_s);
+    }
 }
 
 void TestSettings::largePrint_fromTheOptionOrTheSetting_data()

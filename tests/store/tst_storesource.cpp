@@ -30,6 +30,13 @@ public:
     explicit TFollowed(TExamSource &source)
         : TListing(source), Progress(&source, &TExamSource::Progress)
     {
+        connect(&source, &TExamSource::RowsChanged, this, [this](const TExamRows &rows) {
+            for (const TExamRow &row : rows) {
+                if (!First.contains(row.Path)) {
+                    First.insert(row.Path, row);
+                }
+            }
+        });
     }
 
     // Waits until the source has listed and read every examination it holds.
@@ -44,6 +51,7 @@ public:
     }
 
     QSignalSpy Progress;
+    QMap<QString, TExamRow> First; // each row as it was first told
 };
 
 // The station's record after `answered` statements, sent as its upload worker sends it.
@@ -122,6 +130,12 @@ private slots:
             expected.Path = row.Path;
             QCOMPARE(row, expected);
             scored += row.Scores ? 1 : 0;
+            // Before its record was read, from what the store tells beside it: all but what
+            // only the record gives.
+            TExamRow first = fromStore.First.value(row.Path);
+            first.DurationSeconds = row.DurationSeconds;
+            first.Scores = row.Scores;
+            QCOMPARE(first, row);
         }
         QVERIFY(scored >= 3);
     }

@@ -1,5 +1,7 @@
 #include "FakeDesktop.h"
 
+#include "Speaker.h"
+
 #include <QKeyEvent>
 
 void FakeDesktop::PlaySound(const QString &name)
@@ -10,6 +12,12 @@ void FakeDesktop::PlaySound(const QString &name)
 void FakeDesktop::LoadSounds()
 {
     Log << QStringLiteral("load sounds");
+}
+
+std::unique_ptr<TSpeaker> FakeDesktop::MakeSpeaker(QString &why)
+{
+    why = QStringLiteral("no speaker here");
+    return nullptr;
 }
 
 void FakeDesktop::SwitchLayoutOn(const QKeyEvent &key)

@@ -11,6 +11,8 @@ class FakeDesktop : public TDesktop
 public:
     void PlaySound(const QString &name) override;
     void LoadSounds() override;
+    // None: reading aloud goes on silently.
+    std::unique_ptr<TSpeaker> MakeSpeaker(QString &why) override;
     void ActivateKeyboardLayout(const QString &layoutId) override;
     // Notes the key in LayoutKeys, not in Log: it is offered every key typed into a field.
     void SwitchLayoutOn(const QKeyEvent &key) override;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows packages as scripts/windows-build.sh makes them, signed with a certificate made
 # here for the run, then looked at as Windows would: the signatures of the installer and of the
-# program in the zip, the program's version resource and manifest, the licence beside it.
+# programs in the zip (the station, its console twin, the desk), their version resources and
+# manifests, the licence beside them.
 # usage: build.sh BUILD_DIR WORK_DIR VERSION
 set -euo pipefail
 build=$1
@@ -46,34 +47,39 @@ program=$work/zip/Tirvane-$version-win64/tirvane.exe
 cmp -s "$(dirname "$program")/LICENSE.txt" "$root/LICENSE" || fail "LICENSE.txt is not the licence"
 twin=$(dirname "$program")/tirvane.com
 [ -f "$twin" ] || fail "the zip holds no console twin tirvane.com"
+desk=$(dirname "$program")/tirvane-desk.exe
+[ -f "$desk" ] || fail "the zip holds no desk tirvane-desk.exe"
 
-for file in "$package.exe" "$program" "$twin"; do
+for file in "$package.exe" "$program" "$twin" "$desk"; do
     osslsigncode verify -CAfile "$signing/cert.pem" -in "$file" >"$work/verify.log" 2>&1 ||
         fail "$(basename "$file") is not signed: $(cat "$work/verify.log")"
     grep -q "Subject: /CN=Tirvane test signing" "$work/verify.log" ||
         fail "$(basename "$file") is signed by another: $(cat "$work/verify.log")"
 done
 
-echo "-- the program a windows one, its twin a console one"
+echo "-- the program and the desk windows ones, the program's twin a console one"
 # 2: the Windows GUI subsystem, 3: the console.
-for pair in "$program 2" "$twin 3"; do
+for pair in "$program 2" "$desk 2" "$twin 3"; do
     headers=$(x86_64-w64-mingw32-objdump -p "${pair% *}")
     grep -qE "^Subsystem\s+0000000${pair##* }" <<<"$headers" ||
         fail "$(basename "${pair% *}") is not of subsystem ${pair##* }"
 done
 
-echo "-- the program's version resource and manifest"
-resources=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n '/Resource Directory section/,$p')
-# The types at the top of the resource tree: 16 the version, 24 the manifest.
-for type in 000010 000018; do
-    grep -qE "^0[0-9a-f]+   Entry: ID: 0x$type," <<<"$resources" ||
-        fail "no resource of type 0x$type: $resources"
+echo "-- the programs' version resources and manifests"
+station_description="Tirvane — рабочее место для опросника из 434 утверждений"
+for file in "$program" "$desk"; do
+    resources=$(x86_64-w64-mingw32-objdump -p "$file" | sed -n '/Resource Directory section/,$p')
+    # The types at the top of the resource tree: 16 the version, 24 the manifest, 14 the icon.
+    for type in 000010 000018 00000e; do
+        grep -qE "^0[0-9a-f]+   Entry: ID: 0x$type," <<<"$resources" ||
+            fail "$(basename "$file") has no resource of type 0x$type: $resources"
+    done
 done
-wrestool -x --raw -t 16 "$program" >"$work/version.bin"
-wrestool -x --raw -t 16 "$twin" >"$work/version-twin.bin"
-wrestool -x --raw -t 24 "$program" >"$work/manifest.xml"
-for pair in "version.bin tirvane.exe" "version-twin.bin tirvane.com"; do
-    python3 - "$work/${pair% *}" "$version" "${pair##* }" <<'EOF' || fail "the version resource is not the program's"
+for pair in "$program|$station_description" "$twin|$station_description" \
+    "$desk|Tirvane — рабочее место психолога"; do
+    file=${pair%%|*}
+    wrestool -x --raw -t 16 "$file" >"$work/version.bin"
+    python3 - "$work/version.bin" "$version" "$(basename "$file")" "${pair#*|}" <<'EOF' || fail "the version resource is not $(basename "$file")'s"
 import re, struct, sys
 data = open(sys.argv[1], "rb").read()
 fixed = data.index(struct.pack("<I", 0xFEEF04BD))
@@ -86,10 +92,14 @@ for key, value in [("FileVersion", sys.argv[2]), ("ProductVersion", sys.argv[2])
                    ("ProductName", "Tirvane"), ("CompanyName", "Tirvane"),
                    ("OriginalFilename", sys.argv[3]),
                    ("LegalCopyright", "© 2026 Tirvane maintainers"),
-                   ("FileDescription", "Tirvane — рабочее место для опросника из 434 утверждений")]:
+                   ("InternalName", sys.argv[3].split(".")[0]),
+                   ("FileDescription", sys.argv[4])]:
     assert f"{key}\0{value}\0" in text, (key, value)
 EOF
 done
+wrestool -x --raw -t 24 "$program" >"$work/manifest.xml"
+wrestool -x --raw -t 24 "$desk" >"$work/manifest-desk.xml"
+cmp -s "$work/manifest.xml" "$work/manifest-desk.xml" || fail "the desk's manifest is not the program's"
 python3 - "$work/manifest.xml" <<'EOF' || fail "the manifest: $(cat "$work/manifest.xml")"
 import sys
 import xml.etree.ElementTree as tree

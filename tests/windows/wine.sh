@@ -179,11 +179,12 @@ screenshot 0c-installed
 xdotool key Return
 wait "$installer_pid" || fail "the installer's exit status $?"
 
-step "the installer, run silently as the README shows, folders with spaces, the same results folder again: the program and its console twin, Qt's Russian texts, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
+step "the installer, run silently as the README shows, folders with spaces, the same results folder again: the program and its console twin, the desk, Qt's Russian texts, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
 # /D= last and unquoted, through cmd as a rollout script would run it.
 timeout 120 "$wine" cmd /c "$installer /S /RESULTS=C:\\Tirvane records /D=C:\\Program Files\\Tirvane" ||
     fail "the installer failed"
-for file in tirvane.exe tirvane.com translations/qtbase_ru.qm LICENSE.txt Uninstall.exe; do
+for file in tirvane.exe tirvane.com tirvane-desk.exe translations/qtbase_ru.qm LICENSE.txt \
+    Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 settings_file="$WINEPREFIX/drive_c/ProgramData/Tirvane/tirvane.ini"
@@ -202,11 +203,11 @@ for value in "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1" "DisplayVersion R
     grep -qxF "$value" "$WORK/uninstall-entry.txt" ||
         fail "the uninstall entry lacks $value: $(cat "$WORK/uninstall-entry.txt")"
 done
-# In kilobytes, as Windows shows it: the program is some 20 MB.
+# In kilobytes, as Windows shows it: the station, its twin and the desk are some 20 MB each.
 size=$(awk '$1 == "EstimatedSize" && $2 == "REG_DWORD" {print $3}' "$WORK/uninstall-entry.txt")
 [ -n "$size" ] && [ $((size)) -gt 10000 ] && [ $((size)) -lt 100000 ] ||
     fail "EstimatedSize: ${size:-none}"
-for file in tirvane.exe Uninstall.exe; do
+for file in tirvane.exe tirvane-desk.exe Uninstall.exe; do
     osslsigncode verify -CAfile "$SIGNED_BY" -in "$installed/$file" >"$WORK/verify.log" 2>&1 ||
         fail "the installed $file is not signed: $(cat "$WORK/verify.log")"
 done
@@ -555,6 +556,10 @@ xdotool key Return
 expect_exit 2
 grep -q "^tirvane: неизвестный параметр «--results-dri»" "$WORK/stderr" ||
     fail "the misuse is not told on standard error: $(cat "$WORK/stderr")"
+
+# The desk beside the station, over the station's finished record.
+# shellcheck source=desk.sh
+source "$(dirname "$0")/desk.sh"
 
 # The uninstaller's forms and the updates, with what has been set up here.
 # shellcheck source=upgrade.sh

@@ -306,7 +306,8 @@ int wmain(int argc, wchar_t *argv[])
         return Hold();
     } else {
         std::fputs("usage: winprobe windows|screen|workarea|taskbar|menu|hold|buttons TITLE|"
-                   "topmost TITLE|minimize TITLE|fields TITLE|controls TITLE|close TITLE sent|posted|front|"
+                   "topmost TITLE|minimize TITLE|fields TITLE|controls TITLE|close TITLE "
+                   "sent|posted|front|"
                    "holdfile PATH SECONDS\n",
                    stderr);
         return 64;
