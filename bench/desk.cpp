@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
                      "       bench_desk KEY CONNINFO store-listed|store-cold|store-warm [INDEX]\n");
         return 2;
     }
-    const Scoring::TKeyFile file = Scoring::LoadScaleKey(args[1].toStdString());
+    const Scoring::TKeyFile file = Scoring::LoadScaleKey(args[1]);
     if (!file.Faults.empty()) {
         std::fprintf(stderr, "the key is refused\n");
         return 2;

@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     std::vector<double> phases[6];
     for (int run = 0; run < 5; ++run) {
         TClock::time_point at = TClock::now();
-        const Scoring::TKeyFile parsed = Scoring::LoadScaleKey(key);
+        const Scoring::TKeyFile parsed = Scoring::LoadScaleKey(QString::fromLocal8Bit(argv[1]));
         phases[0].push_back(Milliseconds(at));
         at = TClock::now();
         const ResultsCsv::TRecord record = ResultsCsv::Read(bytes);

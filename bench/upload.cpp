@@ -5,6 +5,7 @@
 // usage: bench_upload STATION_CONNINFO READER_CONNINFO RECORDS_FOLDER STATIONS STATEMENTS
 // INTERVAL_MS
 #include "Database.h"
+#include "ExamText.h"
 #include "RecordPrefix.h"
 #include "ResultsCsv.h"
 #include "Uploader.h"
@@ -56,7 +57,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         records.push_back(file.readAll());
-        ids.push_back(QString::fromStdString(ResultsCsv::Read(records.back()).Model.ExaminationId));
+        ids.push_back(ExamText::ExaminationId(ResultsCsv::Read(records.back()).Model));
     }
     // handed[station][rows]: when that version was handed over.
     std::vector<std::vector<TClock::time_point>> handed(

@@ -1,6 +1,6 @@
 #include "Failure.h"
 
-#include "Resource.h"
+#include "Counted.h"
 
 #include <QStringList>
 
@@ -25,8 +25,8 @@ QString OnOneLine(const TFailures &failures)
                        : first.Message;
     if (failures.size() > 1) {
         line += QStringLiteral(" (и ещё %1)")
-                    .arg(QString::fromStdString(Resource::Counted(
-                        static_cast<int>(failures.size() - 1), "ошибка", "ошибки", "ошибок")));
+                    .arg(Resource::Counted(static_cast<int>(failures.size() - 1), "ошибка",
+                                           "ошибки", "ошибок"));
     }
     return line;
 }

@@ -1,5 +1,6 @@
 #include "Resource.h"
 
+#include "Counted.h"
 #include "StatementFile.h"
 #include "TextFile.h"
 
@@ -9,6 +10,8 @@
 #include <map>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace Resource {
 
 namespace {
@@ -16,14 +19,13 @@ namespace {
 // A licensed file is a few hundred kilobytes at most; anything far larger is not one.
 constexpr qint64 MaxFileBytes = 1 << 20;
 
-std::string ReadBuiltIn(const char *name)
+QByteArray ReadBuiltIn(const char *name)
 {
     QFile file(QStringLiteral(":/content/") + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error(std::string("missing built-in text ") + name);
     }
-    const QByteArray bytes = file.readAll();
-    return bytes.toStdString();
+    return file.readAll();
 }
 
 bool IsControl(char32_t cp)
@@ -61,12 +63,12 @@ bool HasLetter(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
-std::string Text(long long number)
+QString Text(long long number)
 {
-    return std::to_string(number);
+    return QString::number(number);
 }
 
-std::string Characters(int count)
+QString Characters(int count)
 {
     return Counted(count, "знак", "знака", "знаков");
 }
@@ -92,13 +94,13 @@ const std::string &Statement(int number)
 
 const std::string &InstructionText()
 {
-    static const std::string text = ReadBuiltIn("instruction.txt");
+    static const std::string text = ReadBuiltIn("instruction.txt").toStdString();
     return text;
 }
 
 const std::string &SampleStatement()
 {
-    static const std::string text = ReadBuiltIn("sample.txt");
+    static const std::string text = ReadBuiltIn("sample.txt").toStdString();
     return text;
 }
 
@@ -108,7 +110,7 @@ const std::string &ReadAloudInstruction()
         std::string instruction = InstructionText();
         const std::string paragraphBreak = "\n\n";
         const std::size_t last = instruction.rfind(paragraphBreak);
-        std::string repeat = ReadBuiltIn("read-aloud.txt");
+        std::string repeat = ReadBuiltIn("read-aloud.txt").toStdString();
         while (!repeat.empty() && repeat.back() == '\n') {
             repeat.pop_back();
         }
@@ -119,7 +121,7 @@ const std::string &ReadAloudInstruction()
     return text;
 }
 
-std::string Counted(int count, const char *one, const char *few, const char *many)
+QString Counted(int count, const char *one, const char *few, const char *many)
 {
     const int lastTwo = count % 100;
     const int last = count % 10;
@@ -129,77 +131,80 @@ std::string Counted(int count, const char *one, const char *few, const char *man
     } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
         noun = few;
     }
-    return Text(count) + " " + noun;
+    return Text(count) + QLatin1Char(' ') + QString::fromUtf8(noun);
 }
 
 namespace {
 
-void Fault(TStatementFile &file, int line, const std::string &message)
+void Fault(TStatementFile &file, int line, const QString &message)
 {
-    file.Faults.push_back({QString::fromStdString(message), line});
+    file.Faults.push_back({message, line});
 }
 
 } // namespace
 
-TStatementFile ParseStatements(const std::string &bytes)
+TStatementFile ParseStatements(const QByteArray &bytes)
 {
     TStatementFile file;
-    file.Statements = TextFile::SplitLines(bytes);
-    const int count = static_cast<int>(file.Statements.size());
+    const QList<QByteArray> lines = TextFile::SplitLines(bytes);
+    const int count = static_cast<int>(lines.size());
     // Lines that read alike are the same statement, whatever invisible difference they hide.
     std::map<QString, int> firstLine;
     std::u32string decoded;
 
     for (int n = 1; n <= count; ++n) {
-        const std::string &line = file.Statements[static_cast<std::size_t>(n - 1)];
-        if (line.empty()) {
-            Fault(file, n, "пустая строка.");
+        const QByteArray &line = lines[n - 1];
+        if (line.isEmpty()) {
+            Fault(file, n, u"пустая строка."_s);
             continue;
         }
         if (!TextFile::DecodeUtf8(line, decoded)) {
-            Fault(file, n, "текст не в кодировке UTF-8.");
+            Fault(file, n, u"текст не в кодировке UTF-8."_s);
             continue;
         }
         if (std::any_of(decoded.begin(), decoded.end(), IsControl)) {
             Fault(file, n,
-                  "в тексте есть служебный символ, который не виден на экране "
-                  "(табуляция, разрыв строки или подобный); уберите его.");
+                  u"в тексте есть служебный символ, который не виден на экране "
+                  u"(табуляция, разрыв строки или подобный); уберите его."_s);
         }
         const QString visible = Visible(decoded);
         if (!HasLetter(visible)) {
-            Fault(file, n, "нет ни одной буквы, только пробелы или невидимые знаки.");
+            Fault(file, n, u"нет ни одной буквы, только пробелы или невидимые знаки."_s);
             continue;
         }
         const int length = static_cast<int>(visible.toUcs4().size());
         if (length < MinStatementLength) {
             Fault(file, n,
-                  "слишком короткое утверждение: " + Characters(length) + ", а нужно не меньше " +
-                      Text(MinStatementLength) + ".");
+                  u"слишком короткое утверждение: "_s + Characters(length) +
+                      u", а нужно не меньше "_s + Text(MinStatementLength) + u"."_s);
         } else if (length > MaxStatementLength) {
             Fault(file, n,
-                  "слишком длинное утверждение: " + Characters(length) + ", а нужно не больше " +
-                      Text(MaxStatementLength) + ".");
+                  u"слишком длинное утверждение: "_s + Characters(length) +
+                      u", а нужно не больше "_s + Text(MaxStatementLength) + u"."_s);
         }
         const auto [it, fresh] = firstLine.emplace(visible, n);
         if (!fresh) {
-            Fault(file, n, "повторяет строку " + Text(it->second) + ".");
+            Fault(file, n, u"повторяет строку "_s + Text(it->second) + u"."_s);
         }
     }
 
     if (count != StatementCount) {
         Fault(file, 0,
-              "В файле " + Counted(count, "строка", "строки", "строк") + ", а должно быть " +
-                  Text(StatementCount) + ".");
+              u"В файле "_s + Counted(count, "строка", "строки", "строк") + u", а должно быть "_s +
+                  Text(StatementCount) + u"."_s);
     }
-    if (!file.Faults.empty()) {
-        file.Statements.clear();
+    if (file.Faults.empty()) {
+        // Where the file's lines become the examination's texts.
+        for (const QByteArray &line : lines) {
+            file.Statements.push_back(line.toStdString());
+        }
     }
     return file;
 }
 
-TStatementFile LoadStatements(const std::string &path)
+TStatementFile LoadStatements(const QString &path)
 {
-    TextFile::TRead read = TextFile::ReadRegular(path, MaxFileBytes, "файл утверждений");
+    TextFile::TRead read = TextFile::ReadRegular(path, MaxFileBytes, u"файл утверждений"_s);
     if (!read.Faults.empty()) {
         return {{}, std::move(read.Faults)};
     }

@@ -22,8 +22,4 @@ const std::string &SampleStatement();
 // again, in a paragraph before the last.
 const std::string &ReadAloudInstruction();
 
-// The number and its noun in the form Russian gives it there: Counted(21, "строка", "строки",
-// "строк") is "21 строка", 3 gives "3 строки", 11 and 5 give "строк".
-std::string Counted(int count, const char *one, const char *few, const char *many);
-
 } // namespace Resource

@@ -3,6 +3,8 @@
 #include "Failure.h"
 #include "Resource.h"
 
+#include <QByteArray>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ struct TStatementFile
 // A statements file: UTF-8, one statement per line, line N is statement N. Lines are compared as
 // they read: composed (NFC), without invisible characters, spaces trimmed and runs of them as one.
 // Only a regular file is read; a FIFO or a device is refused without waiting on it.
-TStatementFile ParseStatements(const std::string &bytes);
-TStatementFile LoadStatements(const std::string &path);
+TStatementFile ParseStatements(const QByteArray &bytes);
+TStatementFile LoadStatements(const QString &path);
 
 } // namespace Resource

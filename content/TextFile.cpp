@@ -5,22 +5,22 @@
 
 namespace TextFile {
 
-std::vector<std::string> SplitLines(const std::string &bytes)
+QList<QByteArray> SplitLines(const QByteArray &bytes)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
+    QList<QByteArray> lines;
+    qsizetype start = 0;
     // A byte-order mark, as some editors write, is not part of the first line.
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
         start = 3;
     }
     while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) {
             end = bytes.size();
         }
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+        QByteArray line = bytes.mid(start, end - start);
+        if (line.endsWith('\r')) {
+            line.chop(1);
         }
         lines.push_back(std::move(line));
         start = end + 1;
@@ -28,10 +28,9 @@ std::vector<std::string> SplitLines(const std::string &bytes)
     return lines;
 }
 
-TRead ReadRegular(const std::string &path, long long maxBytes, const char *kind)
+TRead ReadRegular(const QString &path, long long maxBytes, const QString &kind)
 {
-    const RegularFile::TContents contents =
-        RegularFile::Read(QString::fromStdString(path), maxBytes);
+    const RegularFile::TContents contents = RegularFile::Read(path, maxBytes);
     if (contents.Unopened) {
         // A sentence of its own, as the file's other faults are.
         const QString &sentence = contents.Unopened->Message;
@@ -46,16 +45,16 @@ TRead ReadRegular(const std::string &path, long long maxBytes, const char *kind)
         return {{},
                 {{QStringLiteral("Файл слишком большой: %1 КБ, а %2 занимает не больше %3 КБ.")
                       .arg(contents.OverSize >> 10)
-                      .arg(QString::fromUtf8(kind))
+                      .arg(kind)
                       .arg(maxBytes >> 10)}}};
     }
-    return {contents.Bytes.toStdString(), {}};
+    return {contents.Bytes, {}};
 }
 
-bool DecodeUtf8(const std::string &line, std::u32string &decoded)
+bool DecodeUtf8(const QByteArray &line, std::u32string &decoded)
 {
     decoded.clear();
-    for (std::size_t i = 0; i < line.size();) {
+    for (qsizetype i = 0; i < line.size();) {
         const auto lead = static_cast<unsigned char>(line[i]);
         int extra = 0;
         char32_t cp = 0;
@@ -77,11 +76,11 @@ bool DecodeUtf8(const std::string &line, std::u32string &decoded)
         } else {
             return false;
         }
-        if (i + static_cast<std::size_t>(extra) >= line.size()) {
+        if (i + extra >= line.size()) {
             return false;
         }
         for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(line[i + static_cast<std::size_t>(k)]);
+            const auto next = static_cast<unsigned char>(line[i + k]);
             if ((next & 0xC0) != 0x80) {
                 return false;
             }
@@ -91,7 +90,7 @@ bool DecodeUtf8(const std::string &line, std::u32string &decoded)
             return false;
         }
         decoded.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+        i += extra + 1;
     }
     return true;
 }

@@ -3,8 +3,10 @@
 #include "Failure.h"
 #include "Resource.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
 #include <string>
-#include <vector>
 
 // What a file a person wrote for the program (a statements file, a scale key) goes through before
 // it is parsed: read only when it is a regular file no larger than its cap, then split into lines
@@ -13,18 +15,18 @@ namespace TextFile {
 
 struct TRead
 {
-    std::string Bytes;
+    QByteArray Bytes;
     TFailures Faults; // one, at line 0, when the file could not be read
 };
 
 // The bytes of the file at path. A FIFO or a device is refused without waiting on it; so is a
 // file over maxBytes, whose message names it as kind ("файл утверждений").
-TRead ReadRegular(const std::string &path, long long maxBytes, const char *kind);
+TRead ReadRegular(const QString &path, long long maxBytes, const QString &kind);
 
 // The lines of bytes without their line ends (LF or CRLF) and without a leading byte-order mark.
-std::vector<std::string> SplitLines(const std::string &bytes);
+QList<QByteArray> SplitLines(const QByteArray &bytes);
 
 // Decodes one UTF-8 line into code points; false when the bytes are not valid UTF-8.
-bool DecodeUtf8(const std::string &line, std::u32string &decoded);
+bool DecodeUtf8(const QByteArray &line, std::u32string &decoded);
 
 } // namespace TextFile

@@ -1,6 +1,7 @@
 #include "AnswersTable.h"
 
 #include "ExamModel.h"
+#include "ExamText.h"
 #include "StatementText.h"
 
 #include <QHeaderView>
@@ -31,11 +32,9 @@ void TAnswersTable::Show(const TExamModel &model, bool builtIn)
             return item;
         };
         setItem(n - 1, 0, cell(QString::number(n), true));
-        setItem(n - 1, 1,
-                cell(builtIn ? QString::fromStdString(
-                                   StatementText::Resolved(Resource::Statement(n), form))
-                             : QString(),
-                     false));
+        setItem(
+            n - 1, 1,
+            cell(builtIn ? ExamText::Statement(Resource::Statement(n), form) : QString(), false));
         setItem(
             n - 1, 2,
             cell(model.Responses[n].Answer ? QStringLiteral("Да") : QStringLiteral("Нет"), false));

@@ -348,7 +348,7 @@ void TDeskWindow::Use(std::shared_ptr<TExamSource> source, const QString &what)
 
 bool TDeskWindow::LoadKey(const QString &path)
 {
-    const Scoring::TKeyFile key = Scoring::LoadScaleKey(path.toStdString());
+    const Scoring::TKeyFile key = Scoring::LoadScaleKey(path);
     if (!key.Faults.empty()) {
         QMessageBox box(
             QMessageBox::Warning, QStringLiteral("Ключ не принят"),
@@ -363,15 +363,14 @@ bool TDeskWindow::LoadKey(const QString &path)
     ScaleKey = std::make_shared<const Scoring::TScaleKey>(key.Key);
     QStringList ids;
     for (const Scoring::TScale &scale : ScaleKey->Scales) {
-        ids << QString::fromStdString(scale.Id);
+        ids << scale.Id;
     }
     Model->SetScales(ids);
     if (Source) {
         Source->SetKey(ScaleKey);
     }
-    statusBar()->showMessage(QStringLiteral("Ключ: %1, версия %2")
-                                 .arg(QString::fromStdString(ScaleKey->Name),
-                                      QString::fromStdString(ScaleKey->Version)));
+    statusBar()->showMessage(
+        QStringLiteral("Ключ: %1, версия %2").arg(ScaleKey->Name, ScaleKey->Version));
     return true;
 }
 

@@ -27,8 +27,8 @@ TExamReading TExamReading::Of(const TExamSource &source, const QString &path,
         reading.NotScored = QStringLiteral("Обследование не закончено: отвечено %1 из %2.")
                                 .arg(record.Model.StatementsAnswered())
                                 .arg(Resource::StatementCount);
-    } else if (!key->StatementsSha256.empty() &&
-               record.StatementsSha256 != QString::fromStdString(key->StatementsSha256)) {
+    } else if (!key->StatementsSha256.isEmpty() &&
+               record.StatementsSha256 != key->StatementsSha256) {
         reading.NotScored =
             QStringLiteral("Ключ составлен для других утверждений, чем в этой записи.");
     } else {

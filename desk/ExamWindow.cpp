@@ -3,6 +3,8 @@
 #include "AnswersTable.h"
 #include "AtomicFile.h"
 #include "CorrectionDialog.h"
+#include "Counted.h"
+#include "ExamText.h"
 #include "Later.h"
 #include "ProfileReport.h"
 
@@ -137,9 +139,8 @@ void TExamWindow::Show()
                      exam.CorrectionsFault;
     } else if (exam.Corrected()) {
         notes << QStringLiteral("Данные исправлены (%1).")
-                     .arg(QString::fromStdString(
-                         Resource::Counted(static_cast<int>(exam.Corrections.size()), "исправление",
-                                           "исправления", "исправлений")));
+                     .arg(Resource::Counted(static_cast<int>(exam.Corrections.size()),
+                                            "исправление", "исправления", "исправлений"));
     }
     if (!Current.Profile) {
         notes << Current.NotScored;
@@ -152,8 +153,8 @@ void TExamWindow::Show()
     PrintButton->setEnabled(Current.Profile.has_value() && !Printer.isRunning());
     PdfButton->setEnabled(Current.Profile.has_value());
     CorrectButton->setEnabled(readable);
-    setWindowTitle(QStringLiteral("%1 — %2").arg(
-        QString::fromStdString(exam.Record.Model.SubjectCode), QDir::toNativeSeparators(ExamPath)));
+    setWindowTitle(QStringLiteral("%1 — %2").arg(ExamText::SubjectCode(exam.Record.Model),
+                                                 QDir::toNativeSeparators(ExamPath)));
     emit Loaded();
 }
 
@@ -175,8 +176,8 @@ void TExamWindow::Print()
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setFullPage(true);
     printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setDocName(QStringLiteral("Профиль %1")
-                            .arg(QString::fromStdString(Current.Exam.Record.Model.SubjectCode)));
+    printer->setDocName(
+        QStringLiteral("Профиль %1").arg(ExamText::SubjectCode(Current.Exam.Record.Model)));
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("printDialog"));
     if (dialog.exec() == QDialog::Accepted) {
@@ -205,7 +206,7 @@ QString TExamWindow::SaveReportPdf(const QString &path) const
 void TExamWindow::SavePdf()
 {
     const QString suggested = QFileInfo(ExamPath).dir().filePath(
-        QString::fromStdString(Current.Exam.Record.Model.SubjectCode) + QStringLiteral(".pdf"));
+        ExamText::SubjectCode(Current.Exam.Record.Model) + QStringLiteral(".pdf"));
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить отчёт"),
                                                       suggested, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) {

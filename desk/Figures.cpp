@@ -1,5 +1,6 @@
 #include "Figures.h"
 
+#include "Counted.h"
 #include "Indicators.h"
 
 namespace Figures {
@@ -8,7 +9,7 @@ namespace {
 
 QString Number(const std::optional<double> &value, int decimals)
 {
-    return value ? QString::fromStdString(Scoring::Russian(*value, decimals)) : QStringLiteral("—");
+    return value ? Scoring::Russian(*value, decimals) : QStringLiteral("—");
 }
 
 QString Whole(const std::optional<int> &value)
@@ -27,7 +28,7 @@ QStringList ScaleIds(const Scoring::TScaleKey &key)
 {
     QStringList ids;
     for (const Scoring::TScale &scale : key.Scales) {
-        ids << QString::fromStdString(scale.Id);
+        ids << scale.Id;
     }
     return ids;
 }
@@ -41,8 +42,7 @@ TFigurePage Retests(const QString &code, const std::vector<TExamination> &examin
                                           Qt::DashDotDotLine};
     TFigurePage page;
     page.Title = QStringLiteral("Повторные обследования: %1").arg(code);
-    page.Notes << QStringLiteral("Ключ: %1, версия %2")
-                      .arg(QString::fromStdString(key.Name), QString::fromStdString(key.Version))
+    page.Notes << QStringLiteral("Ключ: %1, версия %2").arg(key.Name, key.Version)
                << QStringLiteral(
                       "ИНД — индекс надёжного изменения (T2 − T1) / (10 · √(2 · (1 − R))); "
                       "жирным — |ИНД| ≥ 1,96.");
@@ -70,7 +70,7 @@ TFigurePage Retests(const QString &code, const std::vector<TExamination> &examin
                   << QStringLiteral("ИНД %1→%2").arg(i).arg(i + 1);
     }
     for (const Scoring::TRetestScale &scale : Scoring::CompareRetests(profiles, key)) {
-        QStringList row = {QString::fromStdString(scale.Id)};
+        QStringList row = {scale.Id};
         for (const std::optional<int> &t : scale.T) {
             row << Whole(t);
         }
@@ -92,10 +92,9 @@ TFigurePage Summary(const Scoring::TGroupSummary &summary, const Scoring::TScale
 {
     TFigurePage page;
     page.Title = QStringLiteral("Сводка по группе: %1")
-                     .arg(QString::fromStdString(Resource::Counted(
-                         summary.Examinations, "обследование", "обследования", "обследований")));
-    page.Notes << QStringLiteral("Ключ: %1, версия %2")
-                      .arg(QString::fromStdString(key.Name), QString::fromStdString(key.Version))
+                     .arg(Resource::Counted(summary.Examinations, "обследование", "обследования",
+                                            "обследований"));
+    page.Notes << QStringLiteral("Ключ: %1, версия %2").arg(key.Name, key.Version)
                << QStringLiteral(
                       "Ст. откл. — выборочное (n − 1); на графике среднее T ± 1 ст. откл.");
     page.ScaleIds = ScaleIds(key);
@@ -110,15 +109,15 @@ TFigurePage Summary(const Scoring::TGroupSummary &summary, const Scoring::TScale
     for (const Scoring::TScaleSummary &scale : summary.Scales) {
         mean.T.push_back(scale.T.Mean);
         mean.Spread.push_back(scale.T.Sd);
-        page.Rows.push_back(
-            {QString::fromStdString(scale.Id), QString::number(scale.T.N), Number(scale.T.Mean, 1),
-             Number(scale.T.Sd, 1), Number(scale.T.Median, 1), QString::number(scale.Raw.N),
-             Number(scale.Raw.Mean, 1), Number(scale.Raw.Sd, 1), Number(scale.Raw.Median, 1)});
+        page.Rows.push_back({scale.Id, QString::number(scale.T.N), Number(scale.T.Mean, 1),
+                             Number(scale.T.Sd, 1), Number(scale.T.Median, 1),
+                             QString::number(scale.Raw.N), Number(scale.Raw.Mean, 1),
+                             Number(scale.Raw.Sd, 1), Number(scale.Raw.Median, 1)});
         page.Marked.push_back(false);
     }
     page.Series.push_back(mean);
     for (const Scoring::TIndicatorShare &share : summary.Indicators) {
-        page.Rows.push_back({QString::fromStdString(share.Name),
+        page.Rows.push_back({share.Name,
                              QStringLiteral("%1 из %2").arg(share.Flagged).arg(share.Of),
                              Number(share.Percent, 1) + QStringLiteral(" %")});
         page.Marked.push_back(share.Flagged > 0);

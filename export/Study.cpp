@@ -1,5 +1,7 @@
 #include "Study.h"
 
+#include "Counted.h"
+#include "ExamText.h"
 #include "ResultsCsv.h"
 
 #include <QCryptographicHash>
@@ -11,7 +13,7 @@ namespace {
 
 QString Count(int count, const char *one, const char *few, const char *many)
 {
-    return QString::fromStdString(Resource::Counted(count, one, few, many));
+    return Resource::Counted(count, one, few, many);
 }
 
 bool SameReading(const std::optional<TLocalDateTime> &a, const std::optional<TLocalDateTime> &b)
@@ -27,9 +29,9 @@ TStudyRow RowOf(const ResultsCsv::TRecord &record, const QString &path)
 {
     const TExamModel &m = record.Model;
     TStudyRow row;
-    row.ExaminationId = QString::fromStdString(m.ExaminationId);
-    row.SubjectCode = QString::fromStdString(m.SubjectCode);
-    row.SubjectName = QString::fromStdString(m.SubjectName);
+    row.ExaminationId = ExamText::ExaminationId(m);
+    row.SubjectCode = ExamText::SubjectCode(m);
+    row.SubjectName = ExamText::SubjectName(m);
     row.Sex = ResultsCsv::Sex(m.SubjectSex);
     row.BirthDate = m.BirthDate;
     row.StartedAt = m.StartedAt;

@@ -1,5 +1,6 @@
 #include "StudyTable.h"
 
+#include "ExamText.h"
 #include "StatementText.h"
 
 namespace {
@@ -97,8 +98,7 @@ TStudyTable::TStudyTable(const std::vector<TStudyRow> &rows,
     for (int n = 1; n <= Resource::StatementCount; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
         Add({QLatin1Char('a') + Number3(n), K::Answer,
-             known ? QString::fromStdString(
-                         StatementText::Resolved(statements[i], StatementText::TForm::Both))
+             known ? ExamText::Statement(statements[i], StatementText::TForm::Both)
                    : QStringLiteral("Утверждение %1").arg(Number3(n))},
             {TSource::Answer, i});
     }

@@ -1,5 +1,6 @@
 #include "CorrectionsCsv.h"
 
+#include "ExamText.h"
 #include "ResultsCsv.h"
 
 #include <QDate>
@@ -166,9 +167,9 @@ QString Value(TField field, const TExamModel &model)
     case TField::BirthDate:
         return model.BirthDate ? ResultsCsv::IsoDate(*model.BirthDate) : QString();
     case TField::Code:
-        return QString::fromStdString(model.SubjectCode);
+        return ExamText::SubjectCode(model);
     case TField::Name:
-        return QString::fromStdString(model.SubjectName);
+        return ExamText::SubjectName(model);
     }
     return {};
 }
@@ -286,10 +287,10 @@ TFailures Apply(const std::vector<TCorrection> &corrections, TExamModel &model)
             corrected.BirthDate = c.New.isEmpty() ? std::nullopt : DateOf(c.New);
             break;
         case TField::Code:
-            corrected.SubjectCode = c.New.toStdString();
+            ExamText::SetSubjectCode(corrected, c.New);
             break;
         case TField::Name:
-            corrected.SubjectName = c.New.toStdString();
+            ExamText::SetSubjectName(corrected, c.New);
             break;
         }
     }

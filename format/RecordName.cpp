@@ -48,7 +48,7 @@ QString SafeCode(const QString &code)
     return safe;
 }
 
-QString Base(const TLocalDateTime &at, const std::string &code)
+QString Base(const TLocalDateTime &at, const QString &code)
 {
     return QStringLiteral("%1%2%3-%4%5%6_")
                .arg(at.Date.Year, 4, 10, QLatin1Char('0'))
@@ -57,7 +57,7 @@ QString Base(const TLocalDateTime &at, const std::string &code)
                .arg(at.Time.Hour, 2, 10, QLatin1Char('0'))
                .arg(at.Time.Minute, 2, 10, QLatin1Char('0'))
                .arg(at.Time.Second, 2, 10, QLatin1Char('0')) +
-           SafeCode(QString::fromStdString(code));
+           SafeCode(code);
 }
 
 QString Final(const QString &stem)

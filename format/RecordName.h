@@ -12,7 +12,7 @@ namespace RecordName {
 // The subject code as a safe part of a file name.
 QString SafeCode(const QString &code);
 // The stem the record of an examination started at startedAt is first offered.
-QString Base(const TLocalDateTime &startedAt, const std::string &code);
+QString Base(const TLocalDateTime &startedAt, const QString &code);
 
 QString Final(const QString &stem);
 QString Partial(const QString &stem);

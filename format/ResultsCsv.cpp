@@ -1,5 +1,8 @@
 #include "ResultsCsv.h"
 
+#include "Counted.h"
+#include "ExamText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -151,17 +154,16 @@ void Append(const TExamModel &model, const TProvenance &provenance, QByteArray &
         return;
     }
     // The subject's and the provenance columns are the same on every row.
-    const QString subject = Field(QString::fromStdString(model.SubjectCode)) + QLatin1Char(',') +
-                            Field(QString::fromStdString(model.SubjectName)) + QLatin1Char(',') +
-                            Sex(model.SubjectSex) + QLatin1Char(',') +
-                            (model.BirthDate ? IsoDate(*model.BirthDate) : QString()) +
-                            QLatin1Char(',') + IsoDateTime(model.StartedAt, false) +
-                            QLatin1Char(',');
-    const QString provenanceFields =
-        QLatin1Char(',') + Field(QString::fromStdString(model.ExaminationId)) + QLatin1Char(',') +
-        Field(provenance.ProgramVersion) + QLatin1Char(',') + Field(provenance.StatementsSource) +
-        QLatin1Char(',') + Field(provenance.StatementsSha256) + QLatin1Char(',') +
-        Field(provenance.TimeZone);
+    const QString subject =
+        Field(ExamText::SubjectCode(model)) + QLatin1Char(',') +
+        Field(ExamText::SubjectName(model)) + QLatin1Char(',') + Sex(model.SubjectSex) +
+        QLatin1Char(',') + (model.BirthDate ? IsoDate(*model.BirthDate) : QString()) +
+        QLatin1Char(',') + IsoDateTime(model.StartedAt, false) + QLatin1Char(',');
+    const QString provenanceFields = QLatin1Char(',') + Field(ExamText::ExaminationId(model)) +
+                                     QLatin1Char(',') + Field(provenance.ProgramVersion) +
+                                     QLatin1Char(',') + Field(provenance.StatementsSource) +
+                                     QLatin1Char(',') + Field(provenance.StatementsSha256) +
+                                     QLatin1Char(',') + Field(provenance.TimeZone);
     QString added;
     for (int n = rows + 1; n <= left; ++n) {
         const TResponse &response = model.Responses[n];
@@ -478,8 +480,7 @@ TRecord Read(const QByteArray &bytes)
             break;
         }
         if (f.size() != columns) {
-            fault(*row, QString::fromStdString(
-                            Resource::Counted(int(f.size()), "столбец", "столбца", "столбцов")) +
+            fault(*row, Resource::Counted(int(f.size()), "столбец", "столбца", "столбцов") +
                             QStringLiteral(", а должно быть %1").arg(columns));
             break;
         }
@@ -489,12 +490,12 @@ TRecord Read(const QByteArray &bytes)
             const std::optional<std::int8_t> sex = SexOf(f[SexColumn]);
             const std::optional<TDate> birth = DateOf(f[BirthDate]);
             const std::optional<TLocalDateTime> started = DateTimeOf(f[StartedAt], false);
-            m.SubjectCode = Unguarded(f[SubjectCode]).toStdString();
-            m.SubjectName = Unguarded(f[SubjectName]).toStdString();
+            ExamText::SetSubjectCode(m, Unguarded(f[SubjectCode]));
+            ExamText::SetSubjectName(m, Unguarded(f[SubjectName]));
             m.SubjectSex = sex.value_or(-1);
             m.BirthDate = birth;
             m.StartedAt = started.value_or(TLocalDateTime{});
-            m.ExaminationId = Unguarded(f[ExaminationId]).toStdString();
+            ExamText::SetExaminationId(m, Unguarded(f[ExaminationId]));
             record.StatementsSource = Unguarded(f[StatementsSource]);
             record.StatementsSha256 = Unguarded(f[StatementsSha256]);
             record.ProgramVersion = Unguarded(f[ProgramVersion]);

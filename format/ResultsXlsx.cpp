@@ -1,5 +1,6 @@
 #include "ResultsXlsx.h"
 
+#include "ExamText.h"
 #include "ResultsCsv.h"
 #include "XlsxBook.h"
 
@@ -30,10 +31,10 @@ void WriteAnswers(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
     sheet.Width(14, 14, 20);
     sheet.Width(15, 15, 16);
 
-    const QString code = QString::fromStdString(model.SubjectCode);
-    const QString name = QString::fromStdString(model.SubjectName);
+    const QString code = ExamText::SubjectCode(model);
+    const QString name = ExamText::SubjectName(model);
     const QString sex = ResultsCsv::Sex(model.SubjectSex);
-    const QString examinationId = QString::fromStdString(model.ExaminationId);
+    const QString examinationId = ExamText::ExaminationId(model);
     for (int n = 1; n <= model.StatementsAnswered(); ++n) {
         const auto row = static_cast<lxw_row_t>(n);
         const TResponse &response = model.Responses[n];
@@ -93,8 +94,8 @@ void WriteDetails(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
              ResultsCsv::UtcOffset(at.UtcOffsetMinutes));
     };
 
-    text("subject_code", QString::fromStdString(model.SubjectCode));
-    text("subject_name", QString::fromStdString(model.SubjectName));
+    text("subject_code", ExamText::SubjectCode(model));
+    text("subject_name", ExamText::SubjectName(model));
     text("sex", ResultsCsv::Sex(model.SubjectSex));
     sheet.Text(row, 0, QStringLiteral("birth_date"));
     if (model.BirthDate) {
@@ -103,7 +104,7 @@ void WriteDetails(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
     ++row;
     time("started_at", model.StartedAt);
     time("finished_at", model.FinishedAt);
-    text("examination_id", QString::fromStdString(model.ExaminationId));
+    text("examination_id", ExamText::ExaminationId(model));
     text("program_version", provenance.ProgramVersion);
     text("statements_source", provenance.StatementsSource);
     text("statements_sha256", provenance.StatementsSha256);

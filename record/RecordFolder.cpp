@@ -1,6 +1,7 @@
 #include "RecordFolder.h"
 
 #include "AtomicFile.h"
+#include "ExamText.h"
 #include "RecordFiles.h"
 #include "RecordLock.h"
 #include "RecordName.h"
@@ -18,16 +19,16 @@ bool SameFile(const QString &a, const QString &b)
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
-std::string Examination(const ResultsCsv::TRecord &record)
+QString Examination(const ResultsCsv::TRecord &record)
 {
     const TExamModel &m = record.Model;
-    return m.ExaminationId + '\n' + m.SubjectCode + '\n' +
-           ResultsCsv::IsoDateTime(m.StartedAt, false).toStdString();
+    return ExamText::ExaminationId(m) + QLatin1Char('\n') + ExamText::SubjectCode(m) +
+           QLatin1Char('\n') + ResultsCsv::IsoDateTime(m.StartedAt, false);
 }
 
-std::map<std::string, TExaminationFiles> ByExamination(const QString &folder)
+std::map<QString, TExaminationFiles> ByExamination(const QString &folder)
 {
-    std::map<std::string, TExaminationFiles> records;
+    std::map<QString, TExaminationFiles> records;
     if (folder.isEmpty()) {
         return records;
     }
@@ -54,10 +55,10 @@ std::map<std::string, TExaminationFiles> ByExamination(const QString &folder)
 }
 
 TGoneOn GoneOn(const QString &path, const ResultsCsv::TRecord &record,
-               const std::map<std::string, TExaminationFiles> &here,
-               const std::map<std::string, TExaminationFiles> &fallback)
+               const std::map<QString, TExaminationFiles> &here,
+               const std::map<QString, TExaminationFiles> &fallback)
 {
-    const std::string examination = Examination(record);
+    const QString examination = Examination(record);
     for (const auto *folder : {&fallback, &here}) {
         const auto files = folder->find(examination);
         if (files == folder->end()) {
@@ -190,7 +191,7 @@ TFinished FinishInterrupted(const QString &folder, const QString &fallback,
         }
     }
 
-    const std::map<std::string, TExaminationFiles> elsewhere = ByExamination(fallback);
+    const std::map<QString, TExaminationFiles> elsewhere = ByExamination(fallback);
     for (const QString &name :
          RecordFiles::Names(folder, {.Kind = RecordFiles::TKind::Unfinished})) {
         const QString path = dir.filePath(name);

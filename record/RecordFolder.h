@@ -6,14 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <map>
-#include <string>
 
 // The records of a folder as files: read safely, found by examination, and what an interrupted
 // program left half-done there finished.
 namespace RecordFolder {
 
 // One examination, however many files hold it: its id, with the subject and the start.
-std::string Examination(const ResultsCsv::TRecord &record);
+QString Examination(const ResultsCsv::TRecord &record);
 // The records of one examination in a folder.
 struct TExaminationFiles
 {
@@ -22,7 +21,7 @@ struct TExaminationFiles
     int UnfinishedAnswers = 0;
 };
 // The records in folder that can be read, by examination.
-std::map<std::string, TExaminationFiles> ByExamination(const QString &folder);
+std::map<QString, TExaminationFiles> ByExamination(const QString &folder);
 bool SameFile(const QString &a, const QString &b);
 
 // Where the examination of the unfinished record at path went on or ended instead, when path is
@@ -34,8 +33,8 @@ struct TGoneOn
     bool Finished = false;
 };
 TGoneOn GoneOn(const QString &path, const ResultsCsv::TRecord &record,
-               const std::map<std::string, TExaminationFiles> &here,
-               const std::map<std::string, TExaminationFiles> &fallback);
+               const std::map<QString, TExaminationFiles> &here,
+               const std::map<QString, TExaminationFiles> &fallback);
 
 // What FinishInterrupted did.
 struct TFinished

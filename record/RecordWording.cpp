@@ -1,5 +1,6 @@
 #include "RecordWording.h"
 
+#include "Counted.h"
 #include "RecordName.h"
 
 #include <QDir>
@@ -143,9 +144,8 @@ QString Report(const TRecordState &state)
     if (failures > 0) {
         parts << QStringLiteral("Во время обследования записать результаты не удалось: %1 "
                                 "(причина: %2).")
-                     .arg(QString::fromStdString(Resource::Counted(failures, "неудачная попытка",
-                                                                   "неудачные попытки",
-                                                                   "неудачных попыток")),
+                     .arg(Resource::Counted(failures, "неудачная попытка", "неудачные попытки",
+                                            "неудачных попыток"),
                           state.LastFailure ? state.LastFailure->Message : QString());
     }
     return parts.join(QStringLiteral("\n\n"));
@@ -154,32 +154,31 @@ QString Report(const TRecordState &state)
 QString Finished(const RecordFolder::TFinished &finished)
 {
     const auto records = [](int count) {
-        return QString::fromStdString(Resource::Counted(count, "записи", "записей", "записей"));
+        return Resource::Counted(count, "записи", "записей", "записей");
     };
     QStringList done;
     if (finished.Copied > 0) {
         done << QStringLiteral("созданы недостающие копии %1").arg(records(finished.Copied));
     }
     if (finished.Retired > 0) {
-        done << QString::fromStdString(Resource::Counted(
+        done << Resource::Counted(
             finished.Retired,
             "незаконченная запись, продолженная в резервной папке, больше не предлагается",
             "незаконченные записи, продолженные в резервной папке, больше не "
             "предлагаются",
             "незаконченных записей, продолженных в резервной папке, больше не "
-            "предлагаются"));
+            "предлагаются");
     }
     if (finished.Noted > 0) {
-        done << QString::fromStdString(Resource::Counted(
-            finished.Noted, "записка о том, где продолжена перенесённая запись, дописана",
-            "записки о том, где продолжены перенесённые записи, дописаны",
-            "записок о том, где продолжены перенесённые записи, дописаны"));
+        done << Resource::Counted(finished.Noted,
+                                  "записка о том, где продолжена перенесённая запись, дописана",
+                                  "записки о том, где продолжены перенесённые записи, дописаны",
+                                  "записок о том, где продолжены перенесённые записи, дописаны");
     }
     if (finished.Removed > 0) {
-        done << QString::fromStdString(
-            Resource::Counted(finished.Removed, "временный файл прерванной записи удалён",
-                              "временных файла прерванной записи удалены",
-                              "временных файлов прерванной записи удалены"));
+        done << Resource::Counted(finished.Removed, "временный файл прерванной записи удалён",
+                                  "временных файла прерванной записи удалены",
+                                  "временных файлов прерванной записи удалены");
     }
     QString text;
     if (!done.isEmpty()) {

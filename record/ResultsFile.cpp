@@ -1,5 +1,7 @@
 #include "ResultsFile.h"
 
+#include "Counted.h"
+#include "ExamText.h"
 #include "RecordFiles.h"
 #include "RecordFolder.h"
 #include "RecordName.h"
@@ -33,8 +35,8 @@ ResultsCsv::TRecord ReadUnfinished(const QString &path)
     // What registration never lets through: going on would grow the record past what it can be,
     // and it could be read back no more.
     if (left > 0 && record.Faults.empty()) {
-        const auto tooLong = [&](const std::string &field, int cap, const char *what) {
-            if (QString::fromStdString(field).size() > cap) {
+        const auto tooLong = [&](const QString &field, int cap, const char *what) {
+            if (field.size() > cap) {
                 record.Faults.push_back(
                     {QStringLiteral("%1 длиннее %2 знаков: столько при регистрации не ввести")
                          .arg(QString::fromUtf8(what))
@@ -42,15 +44,14 @@ ResultsCsv::TRecord ReadUnfinished(const QString &path)
                      2});
             }
         };
-        tooLong(record.Model.SubjectCode, MaxSubjectCodeLength, "код обследуемого");
-        tooLong(record.Model.SubjectName, MaxSubjectNameLength, "имя обследуемого");
+        tooLong(ExamText::SubjectCode(record.Model), MaxSubjectCodeLength, "код обследуемого");
+        tooLong(ExamText::SubjectName(record.Model), MaxSubjectNameLength, "имя обследуемого");
     }
     if (left == Resource::StatementCount) {
-        record.Faults.push_back(
-            {QStringLiteral("обследование уже закончено: ответы даны на все ") +
-                 QString::fromStdString(Resource::Counted(Resource::StatementCount, "утверждение",
-                                                          "утверждения", "утверждений")),
-             record.LastRowLine});
+        record.Faults.push_back({QStringLiteral("обследование уже закончено: ответы даны на все ") +
+                                     Resource::Counted(Resource::StatementCount, "утверждение",
+                                                       "утверждения", "утверждений"),
+                                 record.LastRowLine});
     }
     if (!record.Faults.empty()) {
         record.Text.clear();
@@ -100,9 +101,9 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     }
     // One examination is offered once, and never once it is finished: where it went on in the
     // fallback folder, or else the copy here that holds the most answers.
-    const std::map<std::string, RecordFolder::TExaminationFiles> here =
+    const std::map<QString, RecordFolder::TExaminationFiles> here =
         RecordFolder::ByExamination(folder);
-    const std::map<std::string, RecordFolder::TExaminationFiles> elsewhere =
+    const std::map<QString, RecordFolder::TExaminationFiles> elsewhere =
         RecordFolder::ByExamination(fallback);
     for (TUnfinished &unfinished : found) {
         if (!unfinished.Record.Faults.empty() || !unfinished.Unavailable.isEmpty()) {
@@ -119,19 +120,17 @@ std::vector<TResultsFile::TUnfinished> TResultsFile::Unfinished(const QString &f
     return found;
 }
 
-bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::string &error)
+TOutcome<TExamModel> TResultsFile::Continue(const QString &path)
 {
     const QFileInfo info(path);
     const QString stem = RecordName::PartialStem(info.fileName());
     if (stem.isEmpty()) {
-        error = RecordWording::NotUnfinished(path).toStdString();
-        return false;
+        return TFailure(RecordWording::NotUnfinished(path));
     }
     const QString final = info.dir().filePath(RecordName::Final(stem));
     // A finished record whose unfinished copy could not be removed: going on would overwrite it.
     if (QFileInfo::exists(final)) {
-        error = RecordWording::FinishedBeside(path, final).toStdString();
-        return false;
+        return TFailure(RecordWording::FinishedBeside(path, final));
     }
     // Taken before the record is read, so that nobody writes it meanwhile. Where no lock can be
     // made (a folder that may no longer be written), the record goes on to the fallback folder.
@@ -142,28 +141,22 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
         lock = TRecordLock::Take(info.absolutePath(), stem);
     }
     if (lock.HeldElsewhere()) {
-        error = RecordWording::HeldElsewhere(path).toStdString();
-        return false;
+        return TFailure(RecordWording::HeldElsewhere(path));
     }
     ResultsCsv::TRecord record = ReadUnfinished(path);
     if (!record.Faults.empty()) {
-        error = RecordWording::Faulty(path, record.Faults).toStdString();
-        return false;
+        return TFailure(RecordWording::Faulty(path, record.Faults));
     }
     if (const RecordFolder::TGoneOn there =
             RecordFolder::GoneOn(path, record, RecordFolder::ByExamination(info.absolutePath()),
                                  RecordFolder::ByExamination(State.FallbackFolder));
         !there.Path.isEmpty()) {
-        error = (there.Finished ? RecordWording::FinishedAlready(path, there.Path)
-                                : RecordWording::ElsewhereAlready(path, there.Path))
-                    .toStdString();
-        return false;
+        return TFailure(there.Finished ? RecordWording::FinishedAlready(path, there.Path)
+                                       : RecordWording::ElsewhereAlready(path, there.Path));
     }
     if (record.StatementsSha256 != Provenance.StatementsSha256) {
-        error = RecordWording::OtherStatements(path, Provenance.StatementsSource,
-                                               record.StatementsSource)
-                    .toStdString();
-        return false;
+        return TFailure(RecordWording::OtherStatements(path, Provenance.StatementsSource,
+                                                       record.StatementsSource));
     }
     // What its own writes left when the program was stopped in one: nobody else clears them while
     // it goes on here.
@@ -174,8 +167,7 @@ bool TResultsFile::Continue(const QString &path, TExamModel &restored, std::stri
     ReadRows = CsvRows = record.Model.StatementsAnswered();
     CurrentPath = State.SavedPath = info.absoluteFilePath();
     State.SavedRows = CsvRows;
-    restored = record.Model;
-    return true;
+    return record.Model;
 }
 
 std::function<QString()> TResultsFile::InterruptedFinisher() const
@@ -220,7 +212,7 @@ void TResultsFile::Begin(const TExamModel &model)
         CsvRows = 0;
         ResultsCsv::Append(model, Provenance, Csv, CsvRows);
         // The name follows the F1 that starts the test, not an earlier one that failed.
-        StartBase = RecordName::Base(model.StartedAt, model.SubjectCode);
+        StartBase = RecordName::Base(model.StartedAt, ExamText::SubjectCode(model));
     }
     Starting = true;
 }
@@ -296,7 +288,7 @@ void TResultsFile::WriteCopies(const TExamModel &model, std::vector<TCopyOutcome
         copy = WriteCopy(maker, model, Provenance, Store.CopyPath(maker.Suffix), Store.FileAccess(),
                          &made);
         if (Fed && maker.Stored && !made.isEmpty()) {
-            Fed->HandCopy(QString::fromStdString(model.ExaminationId), maker.Suffix, made);
+            Fed->HandCopy(ExamText::ExaminationId(model), maker.Suffix, made);
         }
     }
 }

@@ -59,7 +59,7 @@ public:
     // when another program holds it, when the finished record is beside it, when it holds no
     // statement or all of them, when it went on in the fallback folder already, and when it was
     // made with other statements.
-    bool Continue(const QString &path, TExamModel &restored, std::string &error) override;
+    TOutcome<TExamModel> Continue(const QString &path) override;
 
     // Finishes in the results folder and the fallback folder what programs that ended too early
     // left half-done (see RecordFolder::FinishInterrupted); what it did, for the start screen,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExamModel.h"
+#include "Failure.h"
 #include "ResultsCsv.h"
 
 #include <QString>
@@ -31,7 +32,6 @@ public:
     // what it needs, for a thread of its own, since a folder on a slow or hostile share may keep
     // it waiting.
     virtual std::function<std::vector<TUnfinished>()> UnfinishedReader() const = 0;
-    // Takes up the unfinished record at path: restored gets what it holds; error says why it
-    // cannot go on.
-    virtual bool Continue(const QString &path, TExamModel &restored, std::string &error) = 0;
+    // Takes up the unfinished record at path: what it holds, or why it cannot go on.
+    virtual TOutcome<TExamModel> Continue(const QString &path) = 0;
 };

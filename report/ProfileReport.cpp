@@ -1,5 +1,6 @@
 #include "ProfileReport.h"
 
+#include "ExamText.h"
 #include "GreyPng.h"
 #include "ReportPages.h"
 
@@ -59,12 +60,12 @@ QByteArray PdfOf(const QString &title, const QString &creator,
 QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
                const TProvenance &provenance, QString &error, const TCorrections &corrections)
 {
-    QByteArray bytes = PdfOf(
-        QStringLiteral("Профиль по шкалам: %1").arg(QString::fromStdString(model.SubjectCode)),
-        QStringLiteral("Tirvane %1").arg(provenance.ProgramVersion),
-        [&](QPagedPaintDevice &device) {
-            return Paint(device, profile, model, provenance, corrections);
-        });
+    QByteArray bytes =
+        PdfOf(QStringLiteral("Профиль по шкалам: %1").arg(ExamText::SubjectCode(model)),
+              QStringLiteral("Tirvane %1").arg(provenance.ProgramVersion),
+              [&](QPagedPaintDevice &device) {
+                  return Paint(device, profile, model, provenance, corrections);
+              });
     if (bytes.isEmpty()) {
         error = QStringLiteral("не удалось составить PDF");
     }

@@ -84,10 +84,9 @@ void Draw(TSheet &sheet, const Scoring::TProfile &profile, double x, double widt
         const Scoring::TScaleScore &scale = profile.Scales[static_cast<std::size_t>(i)];
         const double middle = left + step * (i + 0.5);
         sheet.SetFont(count > 14 ? 6 : 7.5, true);
-        sheet.Text(QRectF(middle - step / 2, top + Box + 1, step, 4),
-                   QString::fromStdString(scale.Id), Qt::AlignHCenter | Qt::TextWrapAnywhere);
-        const QString name =
-            scale.T ? QString::fromStdString(scale.Name) : QStringLiteral("нет нормы");
+        sheet.Text(QRectF(middle - step / 2, top + Box + 1, step, 4), scale.Id,
+                   Qt::AlignHCenter | Qt::TextWrapAnywhere);
+        const QString name = scale.T ? scale.Name : QStringLiteral("нет нормы");
         if (NameFits(name, nameFont, step)) {
             p.setFont(nameFont);
             sheet.Text(QRectF(middle - step / 2, top + Box + 4.5, step, 6), name,

@@ -1,5 +1,7 @@
 #include "ReportPages.h"
 
+#include "Counted.h"
+#include "ExamText.h"
 #include "Indicators.h"
 #include "ReportChart.h"
 #include "ReportSheet.h"
@@ -35,11 +37,6 @@ constexpr double ColumnWidths[] = {19, 43, 18, 18, 12, Margin + Width - Columns[
 constexpr double NamePoints = 8;
 constexpr double NormPoints = 7.5;
 
-QString Ru(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
 QString Two(int number)
 {
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
@@ -70,13 +67,13 @@ QString SexShown(std::int8_t sex)
 
 QString NormText(const Scoring::TScaleScore &scale)
 {
-    return scale.T ? Ru(scale.NormGroupShown) : Ru(scale.NoNorm);
+    return scale.T ? scale.NormGroupShown : scale.NoNorm;
 }
 
 double ScaleRowHeight(const Scoring::TScaleScore &scale)
 {
     const double name =
-        TSheet::WrappedHeight(Ru(scale.Name), TSheet::Font(NamePoints, false), ColumnWidths[1]);
+        TSheet::WrappedHeight(scale.Name, TSheet::Font(NamePoints, false), ColumnWidths[1]);
     const double norm =
         TSheet::WrappedHeight(NormText(scale), TSheet::Font(NormPoints, false), ColumnWidths[5]);
     return std::max(RowHeight, std::max(name, norm) + RowPadding);
@@ -93,8 +90,8 @@ QStringList ProvenanceLines(const Scoring::TProfile &profile, const TExamModel &
         QStringLiteral("Утверждения: %1, контрольная сумма %2")
             .arg(statements, provenance.StatementsSha256),
         QStringLiteral("Ключ: %1, версия %2, контрольная сумма %3")
-            .arg(Ru(profile.KeyName), Ru(profile.KeyVersion), Ru(profile.KeySha256)),
-        QStringLiteral("Идентификатор обследования: %1").arg(Ru(model.ExaminationId)),
+            .arg(profile.KeyName, profile.KeyVersion, profile.KeySha256),
+        QStringLiteral("Идентификатор обследования: %1").arg(ExamText::ExaminationId(model)),
     };
     if (!profile.StatementsChecked) {
         lines.insert(3, QStringLiteral("Ключ не называет контрольную сумму утверждений, для "
@@ -121,13 +118,12 @@ public:
         Sheet.SetFont(15, true);
         Sheet.Text(Full(y, 8), QStringLiteral("Профиль по шкалам"));
         Sheet.SetFont(9, false);
-        Sheet.Text(
-            Full(y + 8, 5),
-            QStringLiteral("Ключ: %1, версия %2").arg(Ru(Profile.KeyName), Ru(Profile.KeyVersion)) +
-                (Profile.StatementsChecked
-                     ? QString()
-                     : QStringLiteral(" (не проверено, что ключ составлен для этих "
-                                      "утверждений)")));
+        Sheet.Text(Full(y + 8, 5),
+                   QStringLiteral("Ключ: %1, версия %2").arg(Profile.KeyName, Profile.KeyVersion) +
+                       (Profile.StatementsChecked
+                            ? QString()
+                            : QStringLiteral(" (не проверено, что ключ составлен для этих "
+                                             "утверждений)")));
         y += 15;
         if (Profile.Demonstration) {
             QPainter &p = Sheet.Painter();
@@ -153,20 +149,20 @@ public:
                 Scoring::EpochSeconds(Model.ShownAt[static_cast<std::size_t>(left - 1)],
                                       Model.Responses[left].ResponseTime);
             const double whole = end - static_cast<double>(Scoring::EpochSeconds(Model.StartedAt));
-            duration = Ru(Scoring::Duration(whole));
-            working = Ru(Scoring::Duration(whole - Scoring::Breaks(Model, left).AwaySeconds));
+            duration = Scoring::Duration(whole);
+            working = Scoring::Duration(whole - Scoring::Breaks(Model, left).AwaySeconds);
         }
         QString birth =
             Model.BirthDate ? DateShown(*Model.BirthDate) : QStringLiteral("не указана");
         if (Profile.Age) {
-            birth += QStringLiteral(" (%1)").arg(
-                Ru(Resource::Counted(*Profile.Age, "год", "года", "лет")));
+            birth +=
+                QStringLiteral(" (%1)").arg(Resource::Counted(*Profile.Age, "год", "года", "лет"));
         } else if (Profile.BornAfterStart) {
             birth += QStringLiteral(" (позже начала обследования)");
         }
-        Field(Margin, y, QStringLiteral("Код обследуемого"), Ru(Model.SubjectCode));
+        Field(Margin, y, QStringLiteral("Код обследуемого"), ExamText::SubjectCode(Model));
         Field(Margin + 90, y, QStringLiteral("Начало"), Shown(Model.StartedAt));
-        Field(Margin, y + 5, QStringLiteral("Фамилия, инициалы"), Ru(Model.SubjectName));
+        Field(Margin, y + 5, QStringLiteral("Фамилия, инициалы"), ExamText::SubjectName(Model));
         Field(Margin + 90, y + 5, QStringLiteral("Продолжительность"), duration);
         Field(Margin, y + 10, QStringLiteral("Пол"), SexShown(Model.SubjectSex));
         Field(Margin + 90, y + 10, QStringLiteral("Без перерывов"), working);
@@ -228,8 +224,8 @@ public:
                 return QRectF(Columns[c], top, ColumnWidths[c], height - RowPadding);
             };
             Sheet.SetFont(NamePoints, false);
-            Sheet.Text(cell(0), Ru(scale.Id), Qt::AlignLeft | Qt::TextWrapAnywhere);
-            Sheet.Text(cell(1), Ru(scale.Name), wrapped);
+            Sheet.Text(cell(0), scale.Id, Qt::AlignLeft | Qt::TextWrapAnywhere);
+            Sheet.Text(cell(1), scale.Name, wrapped);
             Sheet.Text(cell(2), QString::number(scale.Raw), Qt::AlignRight | Qt::TextWordWrap);
             Sheet.Text(cell(3), QString::number(scale.Keyed), Qt::AlignRight | Qt::TextWordWrap);
             Sheet.SetFont(NamePoints, true);
@@ -264,13 +260,13 @@ public:
         const int wrapped = Qt::AlignLeft | Qt::TextWordWrap;
         for (const Scoring::TIndicator &indicator : Profile.Indicators) {
             Sheet.SetFont(8, indicator.Flagged);
-            Sheet.Text(QRectF(Margin, y + 0.5, 56, IndicatorRow), Ru(indicator.Name), wrapped);
-            Sheet.Text(QRectF(value, y + 0.5, 40, IndicatorRow), Ru(indicator.Shown), wrapped);
+            Sheet.Text(QRectF(Margin, y + 0.5, 56, IndicatorRow), indicator.Name, wrapped);
+            Sheet.Text(QRectF(value, y + 0.5, 40, IndicatorRow), indicator.Shown, wrapped);
             Sheet.SetFont(7.5, indicator.Flagged);
             Sheet.Text(QRectF(mark, y + 0.5, Margin + Width - mark, IndicatorRow),
                        indicator.Flagged
-                           ? QStringLiteral("ОТМЕЧЕНО: ") + Ru(indicator.Note)
-                           : QStringLiteral("нет (") + Ru(indicator.Rule) + QLatin1Char(')'),
+                           ? QStringLiteral("ОТМЕЧЕНО: ") + indicator.Note
+                           : QStringLiteral("нет (") + indicator.Rule + QLatin1Char(')'),
                        wrapped);
             y += IndicatorRow;
             Sheet.Line(Margin, y, Margin + Width, y, Rule, 0.1);
@@ -294,7 +290,7 @@ public:
         Sheet.SetFont(7, false);
         const QRectF line(Margin, Bottom + 3, Width, 4);
         Sheet.Text(line, QStringLiteral("%1 · %2 · %3")
-                             .arg(Ru(Model.SubjectCode), Ru(Model.SubjectName),
+                             .arg(ExamText::SubjectCode(Model), ExamText::SubjectName(Model),
                                   DateShown(Model.StartedAt.Date)));
         Sheet.Text(line, QStringLiteral("Страница %1 из %2").arg(page + 1).arg(count),
                    Qt::AlignRight);

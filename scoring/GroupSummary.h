@@ -2,8 +2,8 @@
 
 #include "Profile.h"
 
+#include <QString>
 #include <optional>
-#include <string>
 #include <vector>
 
 // A group of examinations scored with one key, scale by scale and indicator by indicator.
@@ -21,15 +21,15 @@ TStatistics Describe(std::vector<double> values);
 
 struct TScaleSummary
 {
-    std::string Id;
-    std::string Name;
+    QString Id;
+    QString Name;
     TStatistics T;   // of the examinations with a norm
     TStatistics Raw; // of all of them
 };
 
 struct TIndicatorShare
 {
-    std::string Name;
+    QString Name;
     int Flagged = 0;
     int Of = 0;
     double Percent = 0;

@@ -1,10 +1,14 @@
 #include "Indicators.h"
 
+#include "Counted.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+
+using namespace Qt::StringLiterals;
 
 namespace Scoring {
 
@@ -76,24 +80,24 @@ int Exact(double threshold, int fewest)
     return decimals;
 }
 
-std::string Seconds(double value, int decimals)
+QString Seconds(double value, int decimals)
 {
-    return Russian(value, decimals) + " с";
+    return Russian(value, decimals) + u" с"_s;
 }
 
-std::string Percent(double value, int decimals)
+QString Percent(double value, int decimals)
 {
-    return Russian(value, decimals) + " %";
+    return Russian(value, decimals) + u" %"_s;
 }
 
-std::string Threshold(double threshold, const char *unit, int fewest)
+QString Threshold(double threshold, const QString &unit, int fewest)
 {
     return Russian(threshold, Exact(threshold, fewest)) + unit;
 }
 
-std::string Whole(long long value)
+QString Whole(long long value)
 {
-    return std::to_string(value);
+    return QString::number(value);
 }
 
 // The indicators of the response times.
@@ -107,41 +111,41 @@ void Times(const TExamModel &model, int left, const TThresholds &t, std::vector<
     const double median = Quantile(times, 0.5);
     const double iqr = Quantile(times, 0.75) - Quantile(times, 0.25);
     const int medianDigits = Deciding(median, 2, {t.MedianSeconds});
-    const std::string medianShown = Seconds(median, medianDigits);
-    const std::string medianLimit = Threshold(t.MedianSeconds, " с", 2);
-    out.push_back({"Медиана времени ответа",
+    const QString medianShown = Seconds(median, medianDigits);
+    const QString medianLimit = Threshold(t.MedianSeconds, u" с"_s, 2);
+    out.push_back({u"Медиана времени ответа"_s,
                    medianShown,
-                   {{"median_response_s", median, std::max(3, medianDigits)}},
+                   {{u"median_response_s"_s, median, std::max(3, medianDigits)}},
                    median < t.MedianSeconds,
-                   "отмечается, если меньше " + medianLimit,
-                   "Половина ответов дана быстрее, чем за " + medianShown + " — меньше " +
-                       medianLimit + "."});
+                   u"отмечается, если меньше "_s + medianLimit,
+                   u"Половина ответов дана быстрее, чем за "_s + medianShown + u" — меньше "_s +
+                       medianLimit + u"."_s});
     const int iqrDigits = Deciding(iqr, 2, {t.IqrSeconds});
-    const std::string iqrShown = Seconds(iqr, iqrDigits);
-    const std::string iqrLimit = Threshold(t.IqrSeconds, " с", 2);
-    out.push_back({"Межквартильный размах времени ответа",
+    const QString iqrShown = Seconds(iqr, iqrDigits);
+    const QString iqrLimit = Threshold(t.IqrSeconds, u" с"_s, 2);
+    out.push_back({u"Межквартильный размах времени ответа"_s,
                    iqrShown,
-                   {{"iqr_response_s", iqr, std::max(3, iqrDigits)}},
+                   {{u"iqr_response_s"_s, iqr, std::max(3, iqrDigits)}},
                    iqr < t.IqrSeconds,
-                   "отмечается, если меньше " + iqrLimit,
-                   "Времена ответов почти одинаковы: половина из них укладывается в " + iqrShown +
-                       " — меньше " + iqrLimit + "."});
+                   u"отмечается, если меньше "_s + iqrLimit,
+                   u"Времена ответов почти одинаковы: половина из них укладывается в "_s +
+                       iqrShown + u" — меньше "_s + iqrLimit + u"."_s});
 
     const auto fast = std::count_if(times.begin(), times.end(),
                                     [&](double time) { return time < t.FastSeconds; });
     const double share = 100.0 * static_cast<double>(fast) / left;
     const int shareDigits = Deciding(share, 1, {t.FastPercent});
-    const std::string shareShown = Percent(share, shareDigits);
-    const std::string shareLimit = Threshold(t.FastPercent, " %", 1);
-    const std::string fastLimit = Threshold(t.FastSeconds, " с", 2);
-    out.push_back(
-        {"Ответы быстрее " + fastLimit,
-         Whole(fast) + " (" + shareShown + ")",
-         {{"fast_answers", static_cast<double>(fast), 0},
-          {"fast_answers_percent", share, std::max(1, shareDigits)}},
-         share > t.FastPercent,
-         "отмечается, если их больше " + shareLimit,
-         shareShown + " ответов дано быстрее " + fastLimit + " — больше " + shareLimit + "."});
+    const QString shareShown = Percent(share, shareDigits);
+    const QString shareLimit = Threshold(t.FastPercent, u" %"_s, 1);
+    const QString fastLimit = Threshold(t.FastSeconds, u" с"_s, 2);
+    out.push_back({u"Ответы быстрее "_s + fastLimit,
+                   Whole(fast) + u" ("_s + shareShown + u")"_s,
+                   {{u"fast_answers"_s, static_cast<double>(fast), 0},
+                    {u"fast_answers_percent"_s, share, std::max(1, shareDigits)}},
+                   share > t.FastPercent,
+                   u"отмечается, если их больше "_s + shareLimit,
+                   shareShown + u" ответов дано быстрее "_s + fastLimit + u" — больше "_s +
+                       shareLimit + u"."_s});
 }
 
 // The indicators of the answers themselves.
@@ -159,47 +163,48 @@ void Answers(const TExamModel &model, int left, const TThresholds &t, std::vecto
             longestStart = n - run + 1;
         }
     }
-    const std::string which = model.Responses[longestStart].Answer ? "«Да»" : "«Нет»";
-    const std::string where = "утверждения " + Whole(longestStart) + "–" +
-                              Whole(longestStart + longest - 1) + ", " + which;
-    out.push_back(
-        {"Самая длинная серия одинаковых ответов",
-         Whole(longest) + " (" + where + ")",
-         {{"longest_run", double(longest), 0}, {"longest_run_start", double(longestStart), 0}},
-         longest >= t.LongestRun,
-         "отмечается, если " + Whole(t.LongestRun) + " или больше",
-         "Серия из " +
-             Resource::Counted(longest, "одинакового ответа", "одинаковых ответов",
-                               "одинаковых ответов") +
-             " (" + where + ") — не меньше " + Whole(t.LongestRun) + "."});
+    const QString which = model.Responses[longestStart].Answer ? u"«Да»"_s : u"«Нет»"_s;
+    const QString where = u"утверждения "_s + Whole(longestStart) + u"–"_s +
+                          Whole(longestStart + longest - 1) + u", "_s + which;
+    out.push_back({u"Самая длинная серия одинаковых ответов"_s,
+                   Whole(longest) + u" ("_s + where + u")"_s,
+                   {{u"longest_run"_s, double(longest), 0},
+                    {u"longest_run_start"_s, double(longestStart), 0}},
+                   longest >= t.LongestRun,
+                   u"отмечается, если "_s + Whole(t.LongestRun) + u" или больше"_s,
+                   u"Серия из "_s +
+                       Resource::Counted(longest, "одинакового ответа", "одинаковых ответов",
+                                         "одинаковых ответов") +
+                       u" ("_s + where + u") — не меньше "_s + Whole(t.LongestRun) + u"."_s});
     const double share = 100.0 * yes / left;
     const int digits = Deciding(share, 1, {t.YesPercentLow, t.YesPercentHigh});
-    const std::string shown = Percent(share, digits);
-    const std::string low = Threshold(t.YesPercentLow, " %", 1);
-    const std::string high = Threshold(t.YesPercentHigh, " %", 1);
-    out.push_back({"Доля ответов «Да»",
-                   shown,
-                   {{"yes_percent", share, std::max(1, digits)}},
-                   share < t.YesPercentLow || share > t.YesPercentHigh,
-                   "отмечается, если меньше " + low + " или больше " + high,
-                   "Ответов «Да» " + shown + " — вне пределов от " + low + " до " + high + "."});
+    const QString shown = Percent(share, digits);
+    const QString low = Threshold(t.YesPercentLow, u" %"_s, 1);
+    const QString high = Threshold(t.YesPercentHigh, u" %"_s, 1);
+    out.push_back(
+        {u"Доля ответов «Да»"_s,
+         shown,
+         {{u"yes_percent"_s, share, std::max(1, digits)}},
+         share < t.YesPercentLow || share > t.YesPercentHigh,
+         u"отмечается, если меньше "_s + low + u" или больше "_s + high,
+         u"Ответов «Да» "_s + shown + u" — вне пределов от "_s + low + u" до "_s + high + u"."_s});
 }
 
 void Resumptions(const TExamModel &model, int left, const TThresholds &t,
                  std::vector<TIndicator> &out)
 {
     const TBreaks breaks = Breaks(model, left);
-    const std::string away = Duration(breaks.AwaySeconds);
-    out.push_back(
-        {"Перерывы в обследовании",
-         breaks.Count == 0 ? std::string("нет") : Whole(breaks.Count) + ", в сумме " + away,
-         {{"resumptions", double(breaks.Count), 0}, {"time_away_min", breaks.AwaySeconds / 60, 1}},
-         breaks.Count > t.Resumptions,
-         t.Resumptions == 0 ? std::string("отмечается, если обследование прерывалось")
-                            : "отмечается, если их больше " + Whole(t.Resumptions),
-         "Обследование прерывалось и продолжалось " +
-             Resource::Counted(breaks.Count, "раз", "раза", "раз") + "; перерывы в сумме " + away +
-             "."});
+    const QString away = Duration(breaks.AwaySeconds);
+    out.push_back({u"Перерывы в обследовании"_s,
+                   breaks.Count == 0 ? u"нет"_s : Whole(breaks.Count) + u", в сумме "_s + away,
+                   {{u"resumptions"_s, double(breaks.Count), 0},
+                    {u"time_away_min"_s, breaks.AwaySeconds / 60, 1}},
+                   breaks.Count > t.Resumptions,
+                   t.Resumptions == 0 ? u"отмечается, если обследование прерывалось"_s
+                                      : u"отмечается, если их больше "_s + Whole(t.Resumptions),
+                   u"Обследование прерывалось и продолжалось "_s +
+                       Resource::Counted(breaks.Count, "раз", "раза", "раз") +
+                       u"; перерывы в сумме "_s + away + u"."_s});
 }
 
 void Pairs(const TExamModel &model, int left, const TThresholds &t, const std::vector<TPair> &pairs,
@@ -216,13 +221,14 @@ void Pairs(const TExamModel &model, int left, const TThresholds &t, const std::v
             model.Responses[pair.First].Answer == model.Responses[pair.Second].Answer;
         broken += alike == pair.Same ? 0 : 1;
     }
-    out.push_back({"Противоречивые ответы в контрольных парах",
-                   Whole(broken) + " из " + Whole(asked),
-                   {{"broken_pairs", double(broken), 0}, {"consistency_pairs", double(asked), 0}},
-                   broken > t.BrokenPairs,
-                   "отмечается, если таких пар больше " + Whole(t.BrokenPairs),
-                   "В " + Whole(broken) + " из " + Whole(asked) +
-                       " контрольных пар ответы противоречат друг другу."});
+    out.push_back(
+        {u"Противоречивые ответы в контрольных парах"_s,
+         Whole(broken) + u" из "_s + Whole(asked),
+         {{u"broken_pairs"_s, double(broken), 0}, {u"consistency_pairs"_s, double(asked), 0}},
+         broken > t.BrokenPairs,
+         u"отмечается, если таких пар больше "_s + Whole(t.BrokenPairs),
+         u"В "_s + Whole(broken) + u" из "_s + Whole(asked) +
+             u" контрольных пар ответы противоречат друг другу."_s});
 }
 
 } // namespace
@@ -246,30 +252,31 @@ TBreaks Breaks(const TExamModel &model, int left)
     return breaks;
 }
 
-std::string Duration(double seconds)
+QString Duration(double seconds)
 {
     const long long whole = std::llround(seconds);
     if (whole >= 3600) {
-        return Whole(whole / 3600) + " ч " + Whole(whole % 3600 / 60) + " мин";
+        return Whole(whole / 3600) + u" ч "_s + Whole(whole % 3600 / 60) + u" мин"_s;
     }
     if (whole >= 60) {
-        return Whole(whole / 60) + " мин " + Whole(whole % 60) + " с";
+        return Whole(whole / 60) + u" мин "_s + Whole(whole % 60) + u" с"_s;
     }
-    return Whole(whole) + " с";
+    return Whole(whole) + u" с"_s;
 }
 
-std::string Russian(double value, int decimals)
+QString Russian(double value, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string shown = text;
-    std::replace(shown.begin(), shown.end(), '.', ',');
-    if (shown.find_first_not_of("-0,") == std::string::npos) {
-        return shown.substr(shown[0] == '-' ? 1 : 0);
+    QString shown = QString::fromLatin1(text).replace(QLatin1Char('.'), QLatin1Char(','));
+    const bool negative = shown.startsWith(QLatin1Char('-'));
+    if (std::all_of(shown.cbegin(), shown.cend(),
+                    [](QChar c) { return c == u'-' || c == u'0' || c == u','; })) {
+        return shown.mid(negative ? 1 : 0);
     }
     // A minus sign, not a hyphen.
-    if (shown[0] == '-') {
-        shown.replace(0, 1, "−");
+    if (negative) {
+        shown.replace(0, 1, u"−"_s);
     }
     return shown;
 }

@@ -3,7 +3,7 @@
 #include "ExamModel.h"
 #include "ScaleKey.h"
 
-#include <string>
+#include <QString>
 #include <vector>
 
 // How the test was taken, from the record alone: each indicator with the rule that flags it,
@@ -13,19 +13,19 @@ namespace Scoring {
 // One number of an indicator for the scores file: its column-like name and value.
 struct TIndicatorValue
 {
-    std::string Id;
+    QString Id;
     double Value = 0;
     int Decimals = 0;
 };
 
 struct TIndicator
 {
-    std::string Name;  // for the report
-    std::string Shown; // the value as the report shows it
+    QString Name;  // for the report
+    QString Shown; // the value as the report shows it
     std::vector<TIndicatorValue> Values;
     bool Flagged = false;
-    std::string Rule; // when it is flagged
-    std::string Note; // what was found, when it is flagged
+    QString Rule; // when it is flagged
+    QString Note; // what was found, when it is flagged
 };
 
 // The indicators of the statements left in model; pairs (those of a key, or none) add the
@@ -43,9 +43,9 @@ struct TBreaks
 TBreaks Breaks(const TExamModel &model, int left);
 
 // A stretch of time as "1 ч 5 мин", "1 мин 22 с" or "22 с".
-std::string Duration(double seconds);
+QString Duration(double seconds);
 // A number as Russian writes it: a decimal comma, a minus sign, decimals places.
-std::string Russian(double value, int decimals);
+QString Russian(double value, int decimals);
 // Seconds since 1970 of a local reading, by its own UTC offset.
 long long EpochSeconds(const TLocalDateTime &at);
 double EpochSeconds(const TLocalDateTime &at, double plusSeconds);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
+using namespace Qt::StringLiterals;
+
 namespace Scoring {
 
 using KeyFields::Decimal;
@@ -20,14 +22,14 @@ constexpr int MaxT = 150;
 // The largest T score a norm may give any raw score: the report and every table hold it.
 constexpr long long MostT = 1000;
 
-std::string Text(long long number)
+QString Text(long long number)
 {
-    return std::to_string(number);
+    return QString::number(number);
 }
 
-std::string Quoted(const QString &text)
+QString Quoted(const QString &text)
 {
-    return "«" + text.toStdString() + "»";
+    return u"«"_s + text + u"»"_s;
 }
 
 bool Overlap(const std::optional<TAgeBand> &a, const std::optional<TAgeBand> &b)
@@ -38,77 +40,78 @@ bool Overlap(const std::optional<TAgeBand> &a, const std::optional<TAgeBand> &b)
     return a->From <= b->To && b->From <= a->To;
 }
 
-std::string AgesText(const std::optional<TAgeBand> &ages)
+QString AgesText(const std::optional<TAgeBand> &ages)
 {
-    return ages ? Text(ages->From) + "-" + Text(ages->To) : std::string("любой возраст");
+    return ages ? Text(ages->From) + u"-"_s + Text(ages->To) : u"любой возраст"_s;
 }
 
 struct TThresholdName
 {
-    const char *Name;
+    QStringView Name;
     double TThresholds::*Real;
     int TThresholds::*Count;
     double Most;
 };
 
 const TThresholdName ThresholdNames[] = {
-    {"fast_seconds", &TThresholds::FastSeconds, nullptr, 60},
-    {"fast_percent", &TThresholds::FastPercent, nullptr, 100},
-    {"median_seconds", &TThresholds::MedianSeconds, nullptr, 600},
-    {"iqr_seconds", &TThresholds::IqrSeconds, nullptr, 600},
-    {"longest_run", nullptr, &TThresholds::LongestRun, Resource::StatementCount},
-    {"yes_percent_low", &TThresholds::YesPercentLow, nullptr, 100},
-    {"yes_percent_high", &TThresholds::YesPercentHigh, nullptr, 100},
-    {"resumptions", nullptr, &TThresholds::Resumptions, Resource::StatementCount},
-    {"broken_pairs", nullptr, &TThresholds::BrokenPairs, Resource::StatementCount},
+    {u"fast_seconds", &TThresholds::FastSeconds, nullptr, 60},
+    {u"fast_percent", &TThresholds::FastPercent, nullptr, 100},
+    {u"median_seconds", &TThresholds::MedianSeconds, nullptr, 600},
+    {u"iqr_seconds", &TThresholds::IqrSeconds, nullptr, 600},
+    {u"longest_run", nullptr, &TThresholds::LongestRun, Resource::StatementCount},
+    {u"yes_percent_low", &TThresholds::YesPercentLow, nullptr, 100},
+    {u"yes_percent_high", &TThresholds::YesPercentHigh, nullptr, 100},
+    {u"resumptions", nullptr, &TThresholds::Resumptions, Resource::StatementCount},
+    {u"broken_pairs", nullptr, &TThresholds::BrokenPairs, Resource::StatementCount},
 };
 
 } // namespace
 
-bool TKeyParser::Count(int line, const QStringList &f, qsizetype wanted, const char *form)
+bool TKeyParser::Count(int line, const QStringList &f, qsizetype wanted, const QString &form)
 {
     if (f.size() == wanted) {
         return true;
     }
-    Fault(line, "в строке " + f.first().toStdString() + " нужно полей: " + Text(wanted) + " (" +
-                    form + "), а их " + Text(f.size()) + ".");
+    Fault(line, u"в строке "_s + f.first() + u" нужно полей: "_s + Text(wanted) + u" ("_s + form +
+                    u"), а их "_s + Text(f.size()) + u"."_s);
     return false;
 }
 
-void TKeyParser::Single(int line, const QStringList &f, std::string &into, int &seen,
-                        const char *what)
+void TKeyParser::Single(int line, const QStringList &f, QString &into, int &seen,
+                        const QString &what)
 {
     if (!Count(line, f, 2, what)) {
         return;
     }
     if (seen != 0) {
-        Fault(line, "строка " + f.first().toStdString() + " уже была в строке " + Text(seen) + ".");
+        Fault(line, u"строка "_s + f.first() + u" уже была в строке "_s + Text(seen) + u"."_s);
         return;
     }
     seen = line;
-    into = f[1].toStdString();
+    into = f[1];
 }
 
 void TKeyParser::Line(int line, const QStringList &f)
 {
     const QString keyword = f.first().toLower();
     if (keyword == u"key") {
-        Single(line, f, Key.Name, NameLine, "key;название");
+        Single(line, f, Key.Name, NameLine, u"key;название"_s);
         if (NameLine == line && f[1].size() > MaxNameLength) {
-            Fault(line, "название ключа длиннее " + Text(MaxNameLength) + " симв.");
+            Fault(line, u"название ключа длиннее "_s + Text(MaxNameLength) + u" симв."_s);
         }
     } else if (keyword == u"version") {
-        Single(line, f, Key.Version, VersionLine, "version;версия");
+        Single(line, f, Key.Version, VersionLine, u"version;версия"_s);
     } else if (keyword == u"statements_sha256") {
-        Single(line, f, Key.StatementsSha256, HashLine, "statements_sha256;контрольная сумма");
+        Single(line, f, Key.StatementsSha256, HashLine, u"statements_sha256;контрольная сумма"_s);
         static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
         if (HashLine == line && !hex.match(f[1]).hasMatch()) {
-            Fault(line, "контрольная сумма " + Quoted(f[1]) +
-                            " — не 64 шестнадцатеричные цифры в нижнем регистре.");
+            Fault(line, u"контрольная сумма "_s + Quoted(f[1]) +
+                            u" — не 64 шестнадцатеричные цифры в нижнем регистре."_s);
         }
     } else if (keyword == u"demonstration") {
-        if (Count(line, f, 1, "demonstration") && DemonstrationLine != 0) {
-            Fault(line, "строка demonstration уже была в строке " + Text(DemonstrationLine) + ".");
+        if (Count(line, f, 1, u"demonstration"_s) && DemonstrationLine != 0) {
+            Fault(line,
+                  u"строка demonstration уже была в строке "_s + Text(DemonstrationLine) + u"."_s);
         }
         DemonstrationLine = line;
         Key.Demonstration = true;
@@ -124,45 +127,46 @@ void TKeyParser::Line(int line, const QStringList &f)
     } else if (keyword == u"threshold") {
         Threshold(line, f);
     } else {
-        Fault(line, "неизвестное слово " + Quoted(f.first()) +
-                        ": строка начинается с key, version, statements_sha256, demonstration, "
-                        "scale, yes, no, norm, reliability, pair, band или threshold.");
+        Fault(line, u"неизвестное слово "_s + Quoted(f.first()) +
+                        u": строка начинается с key, version, statements_sha256, demonstration, "
+                        u"scale, yes, no, norm, reliability, pair, band или threshold."_s);
     }
 }
 
 void TKeyParser::Scale(int line, const QStringList &f)
 {
-    if (!Count(line, f, 3, "scale;обозначение;название")) {
+    if (!Count(line, f, 3, u"scale;обозначение;название"_s)) {
         return;
     }
     static const QRegularExpression id(QStringLiteral("^[\\w-]+$"),
                                        QRegularExpression::UseUnicodePropertiesOption);
     if (!id.match(f[1]).hasMatch() || f[1].size() > MaxIdLength) {
-        Fault(line, "обозначение шкалы " + Quoted(f[1]) +
-                        ": нужны буквы, цифры, «_» или «-», не "
-                        "больше " +
-                        Text(MaxIdLength) + ".");
+        Fault(line, u"обозначение шкалы "_s + Quoted(f[1]) +
+                        u": нужны буквы, цифры, «_» или «-», не "
+                        u"больше "_s +
+                        Text(MaxIdLength) + u"."_s);
         return;
     }
     if (f[2].size() > MaxNameLength) {
-        Fault(line, "название шкалы длиннее " + Text(MaxNameLength) + " симв.");
+        Fault(line, u"название шкалы длиннее "_s + Text(MaxNameLength) + u" симв."_s);
     }
     const auto [it, fresh] = ScaleLines.emplace(f[1], line);
     if (!fresh) {
-        Fault(line, "шкала " + Quoted(f[1]) + " уже объявлена в строке " + Text(it->second) + ".");
+        Fault(line, u"шкала "_s + Quoted(f[1]) + u" уже объявлена в строке "_s + Text(it->second) +
+                        u"."_s);
         return;
     }
-    Key.Scales.push_back({f[1].toStdString(), f[2].toStdString(), {}, {}, {}, line, {}});
+    Key.Scales.push_back({f[1], f[2], {}, {}, {}, line, {}});
 }
 
 TScale *TKeyParser::ScaleFor(int line, const QString &id)
 {
     for (TScale &scale : Key.Scales) {
-        if (scale.Id == id.toStdString()) {
+        if (scale.Id == id) {
             return &scale;
         }
     }
-    Fault(line, "неизвестная шкала " + Quoted(id) + ": её нет ни в одной строке scale.");
+    Fault(line, u"неизвестная шкала "_s + Quoted(id) + u": её нет ни в одной строке scale."_s);
     return nullptr;
 }
 
@@ -170,8 +174,8 @@ std::optional<int> TKeyParser::StatementNumber(int line, const QString &text)
 {
     const std::optional<int> n = Whole(text);
     if (!n || *n < 1 || *n > Resource::StatementCount) {
-        Fault(line, "номер утверждения " + Quoted(text) + " — не число от 1 до " +
-                        Text(Resource::StatementCount) + ".");
+        Fault(line, u"номер утверждения "_s + Quoted(text) + u" — не число от 1 до "_s +
+                        Text(Resource::StatementCount) + u"."_s);
         return std::nullopt;
     }
     return n;
@@ -182,7 +186,7 @@ void TKeyParser::Keyed(const TPending &pending)
     const int line = pending.Line;
     const QStringList &f = pending.Fields;
     const bool yes = f.first().toLower() == u"yes";
-    if (!Count(line, f, 3, yes ? "yes;шкала;номера" : "no;шкала;номера")) {
+    if (!Count(line, f, 3, yes ? u"yes;шкала;номера"_s : u"no;шкала;номера"_s)) {
         return;
     }
     TScale *scale = ScaleFor(line, f[1]);
@@ -201,7 +205,7 @@ void TKeyParser::Keyed(const TPending &pending)
             from = StatementNumber(line, item.left(dash));
             to = StatementNumber(line, item.mid(dash + 1));
             if (from && to && *from > *to) {
-                Fault(line, "диапазон " + Quoted(item) + ": начало больше конца.");
+                Fault(line, u"диапазон "_s + Quoted(item) + u": начало больше конца."_s);
                 continue;
             }
         }
@@ -211,9 +215,10 @@ void TKeyParser::Keyed(const TPending &pending)
         for (int n = *from; n <= *to; ++n) {
             const auto [it, fresh] = keyed.emplace(n, TKeyed{line, yes});
             if (!fresh) {
-                Fault(line, "утверждение " + Text(n) + " уже отнесено к шкале " + Quoted(f[1]) +
-                                " (ключ «" + (it->second.Yes ? "Да" : "Нет") + "», строка " +
-                                Text(it->second.Line) + ").");
+                Fault(line, u"утверждение "_s + Text(n) + u" уже отнесено к шкале "_s +
+                                Quoted(f[1]) + u" (ключ «"_s +
+                                (it->second.Yes ? u"Да"_s : u"Нет"_s) + u"», строка "_s +
+                                Text(it->second.Line) + u")."_s);
                 continue;
             }
             (yes ? scale->Yes : scale->No).push_back(n);
@@ -225,7 +230,7 @@ void TKeyParser::Norm(const TPending &pending)
 {
     const int line = pending.Line;
     const QStringList &f = pending.Fields;
-    if (!Count(line, f, 6, "norm;шкала;пол;возраст;среднее;стандартное отклонение")) {
+    if (!Count(line, f, 6, u"norm;шкала;пол;возраст;среднее;стандартное отклонение"_s)) {
         return;
     }
     TScale *scale = ScaleFor(line, f[1]);
@@ -235,7 +240,7 @@ void TKeyParser::Norm(const TPending &pending)
     if (const std::optional<std::int8_t> sex = KeyFields::Sex(f[2])) {
         norm.Sex = *sex;
     } else {
-        Fault(line, "пол " + Quoted(f[2]) + ": нужен male или female.");
+        Fault(line, u"пол "_s + Quoted(f[2]) + u": нужен male или female."_s);
         sound = false;
     }
     if (!f[3].isEmpty()) {
@@ -244,9 +249,9 @@ void TKeyParser::Norm(const TPending &pending)
         const int from = match.captured(1).toInt();
         const int to = match.hasCaptured(2) ? match.captured(2).toInt() : MaxAge;
         if (!match.hasMatch() || from > to || to > MaxAge) {
-            Fault(line, "возраст " + Quoted(f[3]) +
-                            ": нужны полные годы «18-29», «60-» или "
-                            "пустое поле для любого возраста.");
+            Fault(line, u"возраст "_s + Quoted(f[3]) +
+                            u": нужны полные годы «18-29», «60-» или "
+                            u"пустое поле для любого возраста."_s);
             sound = false;
         } else {
             norm.Ages = TAgeBand{from, to};
@@ -255,15 +260,16 @@ void TKeyParser::Norm(const TPending &pending)
     const std::optional<TMicros> mean = Decimal(f[4]);
     const std::optional<TMicros> sd = Decimal(f[5]);
     if (!mean) {
-        Fault(line, "среднее " + Quoted(f[4]) + " — не число (до шести знаков после запятой).");
+        Fault(line,
+              u"среднее "_s + Quoted(f[4]) + u" — не число (до шести знаков после запятой)."_s);
         sound = false;
     }
     if (!sd) {
-        Fault(line, "стандартное отклонение " + Quoted(f[5]) +
-                        " — не число (до шести знаков после запятой).");
+        Fault(line, u"стандартное отклонение "_s + Quoted(f[5]) +
+                        u" — не число (до шести знаков после запятой)."_s);
         sound = false;
     } else if (*sd <= 0) {
-        Fault(line, "стандартное отклонение " + Quoted(f[5]) + " должно быть больше нуля.");
+        Fault(line, u"стандартное отклонение "_s + Quoted(f[5]) + u" должно быть больше нуля."_s);
         sound = false;
     }
     if (!sound) {
@@ -273,9 +279,9 @@ void TKeyParser::Norm(const TPending &pending)
     norm.Sd = *sd;
     for (const TNorm &other : scale->Norms) {
         if (other.Sex == norm.Sex && Overlap(other.Ages, norm.Ages)) {
-            Fault(line, "возрастная группа " + AgesText(norm.Ages) + " пересекается с группой " +
-                            AgesText(other.Ages) + " той же шкалы и пола в строке " +
-                            Text(other.Line) + ".");
+            Fault(line, u"возрастная группа "_s + AgesText(norm.Ages) +
+                            u" пересекается с группой "_s + AgesText(other.Ages) +
+                            u" той же шкалы и пола в строке "_s + Text(other.Line) + u"."_s);
             return;
         }
     }
@@ -286,13 +292,13 @@ void TKeyParser::Reliability(const TPending &pending)
 {
     const int line = pending.Line;
     const QStringList &f = pending.Fields;
-    if (!Count(line, f, 3, "reliability;обозначение;R")) {
+    if (!Count(line, f, 3, u"reliability;обозначение;R"_s)) {
         return;
     }
     TScale *scale = ScaleFor(line, f[1]);
     const std::optional<TMicros> r = KeyFields::Decimal(f[2]);
     if (!r || *r <= 0 || *r >= MicrosPerUnit) {
-        Fault(line, "надёжность " + Quoted(f[2]) + ": нужно число больше 0 и меньше 1.");
+        Fault(line, u"надёжность "_s + Quoted(f[2]) + u": нужно число больше 0 и меньше 1."_s);
         return;
     }
     if (scale == nullptr) {
@@ -300,8 +306,8 @@ void TKeyParser::Reliability(const TPending &pending)
     }
     const auto [it, fresh] = ReliabilityLines.emplace(scale->Id, line);
     if (!fresh) {
-        Fault(line, "надёжность шкалы " + Quoted(f[1]) + " уже указана в строке " +
-                        Text(it->second) + ".");
+        Fault(line, u"надёжность шкалы "_s + Quoted(f[1]) + u" уже указана в строке "_s +
+                        Text(it->second) + u"."_s);
         return;
     }
     scale->Reliability = *r;
@@ -309,27 +315,28 @@ void TKeyParser::Reliability(const TPending &pending)
 
 void TKeyParser::Pair(int line, const QStringList &f)
 {
-    if (!Count(line, f, 4, "pair;номер;номер;same или opposite")) {
+    if (!Count(line, f, 4, u"pair;номер;номер;same или opposite"_s)) {
         return;
     }
     const std::optional<int> first = StatementNumber(line, f[1]);
     const std::optional<int> second = StatementNumber(line, f[2]);
     const QString kind = f[3].toLower();
     if (kind != u"same" && kind != u"opposite") {
-        Fault(line, "вид пары " + Quoted(f[3]) +
-                        ": нужен same (ответы совпадают) или opposite "
-                        "(противоположны).");
+        Fault(line, u"вид пары "_s + Quoted(f[3]) +
+                        u": нужен same (ответы совпадают) или opposite "
+                        u"(противоположны)."_s);
         return;
     }
     if (!first || !second) {
         return;
     }
     if (*first == *second) {
-        Fault(line, "пара из одного и того же утверждения " + Text(*first) + ".");
+        Fault(line, u"пара из одного и того же утверждения "_s + Text(*first) + u"."_s);
         return;
     }
     if (!PairsSeen.emplace(std::min(*first, *second), std::max(*first, *second)).second) {
-        Fault(line, "пара утверждений " + Text(*first) + " и " + Text(*second) + " уже была.");
+        Fault(line,
+              u"пара утверждений "_s + Text(*first) + u" и "_s + Text(*second) + u" уже была."_s);
         return;
     }
     Key.Pairs.push_back({*first, *second, kind == u"same"});
@@ -337,15 +344,15 @@ void TKeyParser::Pair(int line, const QStringList &f)
 
 void TKeyParser::Band(int line, const QStringList &f)
 {
-    if (!Count(line, f, 3, "band;от;до")) {
+    if (!Count(line, f, 3, u"band;от;до"_s)) {
         return;
     }
     const std::optional<int> low = Whole(f[1]);
     const std::optional<int> high = Whole(f[2]);
     if (!low || !high || *low >= *high || *high > MaxT) {
-        Fault(line, "полоса " + Quoted(f[1]) + "–" + Quoted(f[2]) +
-                        ": нужны два целых Т-балла от 0 до " + Text(MaxT) +
-                        ", первый меньше второго.");
+        Fault(line, u"полоса "_s + Quoted(f[1]) + u"–"_s + Quoted(f[2]) +
+                        u": нужны два целых Т-балла от 0 до "_s + Text(MaxT) +
+                        u", первый меньше второго."_s);
         return;
     }
     if (!BandsGiven) {
@@ -357,24 +364,24 @@ void TKeyParser::Band(int line, const QStringList &f)
 
 void TKeyParser::Threshold(int line, const QStringList &f)
 {
-    if (!Count(line, f, 3, "threshold;название;значение")) {
+    if (!Count(line, f, 3, u"threshold;название;значение"_s)) {
         return;
     }
-    const std::string name = f[1].toLower().toStdString();
+    const QString name = f[1].toLower();
     const auto known = std::find_if(std::begin(ThresholdNames), std::end(ThresholdNames),
                                     [&](const TThresholdName &t) { return name == t.Name; });
     if (known == std::end(ThresholdNames)) {
-        std::string names;
+        QString names;
         for (const TThresholdName &t : ThresholdNames) {
-            names += names.empty() ? "" : ", ";
+            names += names.isEmpty() ? u""_s : u", "_s;
             names += t.Name;
         }
-        Fault(line, "неизвестный порог " + Quoted(f[1]) + ": есть " + names + ".");
+        Fault(line, u"неизвестный порог "_s + Quoted(f[1]) + u": есть "_s + names + u"."_s);
         return;
     }
     const auto [it, fresh] = ThresholdLines.emplace(name, line);
     if (!fresh) {
-        Fault(line, "порог " + name + " уже задан в строке " + Text(it->second) + ".");
+        Fault(line, u"порог "_s + name + u" уже задан в строке "_s + Text(it->second) + u"."_s);
         return;
     }
     std::optional<TMicros> value;
@@ -384,9 +391,9 @@ void TKeyParser::Threshold(int line, const QStringList &f)
         value = TMicros(*count) * MicrosPerUnit;
     }
     if (!value || *value < 0 || *value > known->Most * MicrosPerUnit) {
-        Fault(line, "порог " + name + " = " + Quoted(f[2]) + ": нужно " +
-                        (known->Count ? "целое число" : "число") + " от 0 до " +
-                        Text(static_cast<long long>(known->Most)) + ".");
+        Fault(line, u"порог "_s + name + u" = "_s + Quoted(f[2]) + u": нужно "_s +
+                        (known->Count ? u"целое число"_s : u"число"_s) + u" от 0 до "_s +
+                        Text(static_cast<long long>(known->Most)) + u"."_s);
         return;
     }
     if (known->Count) {
@@ -404,11 +411,12 @@ void TKeyParser::NormRange(const TScale &scale)
         for (const int raw : {0, keyed}) {
             const long long t = TScore(raw, norm);
             if (t < -MostT || t > MostT) {
-                Fault(norm.Line, "норма шкалы " + Quoted(QString::fromStdString(scale.Id)) +
-                                     " даёт Т-балл " + Text(t) + " при сыром балле " + Text(raw) +
-                                     ": Т-балл любого сырого балла от 0 до " + Text(keyed) +
-                                     " должен быть в пределах от −" + Text(MostT) + " до " +
-                                     Text(MostT) + "; проверьте среднее и стандартное отклонение.");
+                Fault(norm.Line, u"норма шкалы "_s + Quoted(scale.Id) + u" даёт Т-балл "_s +
+                                     Text(t) + u" при сыром балле "_s + Text(raw) +
+                                     u": Т-балл любого сырого балла от 0 до "_s + Text(keyed) +
+                                     u" должен быть в пределах от −"_s + Text(MostT) + u" до "_s +
+                                     Text(MostT) +
+                                     u"; проверьте среднее и стандартное отклонение."_s);
                 break;
             }
         }
@@ -431,23 +439,23 @@ void TKeyParser::Finish()
         std::sort(scale.No.begin(), scale.No.end());
         NormRange(scale);
         if (scale.Yes.empty() && scale.No.empty()) {
-            Fault(scale.Line, "у шкалы " + Quoted(QString::fromStdString(scale.Id)) +
-                                  " нет ни одного утверждения: нужны строки yes или no.");
+            Fault(scale.Line, u"у шкалы "_s + Quoted(scale.Id) +
+                                  u" нет ни одного утверждения: нужны строки yes или no."_s);
         }
     }
     if (Key.Thresholds.YesPercentLow >= Key.Thresholds.YesPercentHigh) {
-        Fault(ThresholdLines.count("yes_percent_high") ? ThresholdLines["yes_percent_high"]
-                                                       : ThresholdLines["yes_percent_low"],
-              "порог yes_percent_low должен быть меньше yes_percent_high.");
+        Fault(ThresholdLines.count(u"yes_percent_high"_s) ? ThresholdLines[u"yes_percent_high"_s]
+                                                          : ThresholdLines[u"yes_percent_low"_s],
+              u"порог yes_percent_low должен быть меньше yes_percent_high."_s);
     }
     if (NameLine == 0) {
-        Fault(0, "Нет строки key с названием ключа.");
+        Fault(0, u"Нет строки key с названием ключа."_s);
     }
     if (VersionLine == 0) {
-        Fault(0, "Нет строки version с версией ключа.");
+        Fault(0, u"Нет строки version с версией ключа."_s);
     }
     if (Key.Scales.empty()) {
-        Fault(0, "Нет ни одной шкалы (строки scale).");
+        Fault(0, u"Нет ни одной шкалы (строки scale)."_s);
     }
 }
 

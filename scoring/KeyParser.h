@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,12 +34,9 @@ private:
         QStringList Fields;
     };
 
-    void Fault(int line, const std::string &message)
-    {
-        Faults.push_back({QString::fromStdString(message), line});
-    }
-    bool Count(int line, const QStringList &f, qsizetype wanted, const char *form);
-    void Single(int line, const QStringList &f, std::string &into, int &seen, const char *what);
+    void Fault(int line, const QString &message) { Faults.push_back({message, line}); }
+    bool Count(int line, const QStringList &f, qsizetype wanted, const QString &form);
+    void Single(int line, const QStringList &f, QString &into, int &seen, const QString &what);
     void Scale(int line, const QStringList &f);
     void Keyed(const TPending &pending);
     void Norm(const TPending &pending);
@@ -60,13 +56,13 @@ private:
     int HashLine = 0;
     int DemonstrationLine = 0;
     std::map<QString, int> ScaleLines;
-    std::map<std::string, int> ThresholdLines;
+    std::map<QString, int> ThresholdLines;
     // Lines that name a scale are read once every scale is known, so that order does not matter.
     std::vector<TPending> Later;
-    std::map<std::string, std::map<int, TKeyed>> KeyedAt; // by scale, by statement
+    std::map<QString, std::map<int, TKeyed>> KeyedAt; // by scale, by statement
     std::set<std::pair<int, int>> PairsSeen;
     bool BandsGiven = false;
-    std::map<std::string, int> ReliabilityLines; // by scale
+    std::map<QString, int> ReliabilityLines; // by scale
 };
 
 } // namespace Scoring

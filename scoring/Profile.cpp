@@ -1,7 +1,11 @@
 #include "Profile.h"
 
+#include "Counted.h"
+
 #include <algorithm>
 #include <cstdlib>
+
+using namespace Qt::StringLiterals;
 
 namespace Scoring {
 
@@ -16,9 +20,10 @@ long long Rounded(TMicros numerator, TMicros denominator)
 }
 
 // As the key writes it.
-std::string Ages(const TAgeBand &band)
+QString Ages(const TAgeBand &band)
 {
-    return std::to_string(band.From) + "-" + (band.To == MaxAge ? "" : std::to_string(band.To));
+    return QString::number(band.From) + u"-"_s +
+           (band.To == MaxAge ? u""_s : QString::number(band.To));
 }
 
 struct TSubjectAge
@@ -27,21 +32,20 @@ struct TSubjectAge
     bool BornAfterStart = false;
 };
 
-const char *Group(std::int8_t sex)
+QString Group(std::int8_t sex)
 {
-    return sex == 0 ? "мужчины" : "женщины";
+    return sex == 0 ? u"мужчины"_s : u"женщины"_s;
 }
 
 // The norm of scale that fits the subject, or why none does.
-const TNorm *NormFor(const TScale &scale, std::int8_t sex, const TSubjectAge &subject,
-                     std::string &why)
+const TNorm *NormFor(const TScale &scale, std::int8_t sex, const TSubjectAge &subject, QString &why)
 {
     if (scale.Norms.empty()) {
-        why = "в ключе нет норм для этой шкалы";
+        why = u"в ключе нет норм для этой шкалы"_s;
         return nullptr;
     }
     if (sex != 0 && sex != 1) {
-        why = "пол обследуемого не указан";
+        why = u"пол обследуемого не указан"_s;
         return nullptr;
     }
     std::vector<const TNorm *> bySex;
@@ -51,21 +55,22 @@ const TNorm *NormFor(const TScale &scale, std::int8_t sex, const TSubjectAge &su
         }
     }
     if (bySex.empty()) {
-        why = std::string("в ключе нет норм для группы «") + Group(sex) + "»";
+        why = u"в ключе нет норм для группы «"_s + Group(sex) + u"»"_s;
         return nullptr;
     }
     const std::optional<int> &age = subject.Years;
-    std::string bands;
+    QString bands;
     for (const TNorm *norm : bySex) {
         if (!norm->Ages || (age && *age >= norm->Ages->From && *age <= norm->Ages->To)) {
             return norm;
         }
-        bands += (bands.empty() ? "" : ", ") + AgesShown(*norm->Ages);
+        bands += (bands.isEmpty() ? u""_s : u", "_s) + AgesShown(*norm->Ages);
     }
-    why = age ? "возраст " + Resource::Counted(*age, "год", "года", "лет") +
-                    " вне возрастных групп норм (" + bands + ")"
-          : subject.BornAfterStart ? std::string("дата рождения позже начала обследования")
-                                   : "дата рождения не указана, а нормы даны по возрастным группам";
+    why = age ? u"возраст "_s + Resource::Counted(*age, "год", "года", "лет") +
+                    u" вне возрастных групп норм ("_s + bands + u")"_s
+          : subject.BornAfterStart
+              ? u"дата рождения позже начала обследования"_s
+              : u"дата рождения не указана, а нормы даны по возрастным группам"_s;
     return nullptr;
 }
 
@@ -78,12 +83,12 @@ long long TScore(int raw, const TNorm &norm)
     return Rounded(50 * norm.Sd + 10 * (raw * MicrosPerUnit - norm.Mean), norm.Sd);
 }
 
-std::string AgesShown(const TAgeBand &band)
+QString AgesShown(const TAgeBand &band)
 {
     if (band.To == MaxAge) {
-        return Resource::Counted(band.From, "год", "года", "лет") + " и старше";
+        return Resource::Counted(band.From, "год", "года", "лет") + u" и старше"_s;
     }
-    return std::to_string(band.From) + "–" + Resource::Counted(band.To, "год", "года", "лет");
+    return QString::number(band.From) + u"–"_s + Resource::Counted(band.To, "год", "года", "лет");
 }
 
 std::optional<int> AgeAt(const TDate &birth, const TDate &on)
@@ -106,7 +111,7 @@ TProfile Score(const TExamModel &model, const TScaleKey &key)
     profile.KeySha256 = key.Sha256;
     profile.Demonstration = key.Demonstration;
     profile.Bands = key.Bands;
-    profile.StatementsChecked = !key.StatementsSha256.empty();
+    profile.StatementsChecked = !key.StatementsSha256.isEmpty();
     TSubjectAge age;
     if (model.BirthDate) {
         age.Years = AgeAt(*model.BirthDate, model.StartedAt.Date);
@@ -128,15 +133,11 @@ TProfile Score(const TExamModel &model, const TScaleKey &key)
         }
         if (const TNorm *norm = NormFor(scale, model.SubjectSex, age, score.NoNorm)) {
             score.T = TScore(score.Raw, *norm);
-            score.NormGroup = model.SubjectSex == 0 ? "male" : "female";
+            score.NormGroup = model.SubjectSex == 0 ? u"male"_s : u"female"_s;
             score.NormGroupShown = Group(model.SubjectSex);
             if (norm->Ages) {
-                // Appended piece by piece: GCC 12 at -O3 warns of overlapping copies in chained
-                // temporaries.
-                score.NormGroup += ' ';
-                score.NormGroup += Ages(*norm->Ages);
-                score.NormGroupShown += ", ";
-                score.NormGroupShown += AgesShown(*norm->Ages);
+                score.NormGroup += QLatin1Char(' ') + Ages(*norm->Ages);
+                score.NormGroupShown += u", "_s + AgesShown(*norm->Ages);
             }
         }
         profile.Scales.push_back(std::move(score));

@@ -3,8 +3,8 @@
 #include "Profile.h"
 #include "ScaleKey.h"
 
+#include <QString>
 #include <optional>
-#include <string>
 #include <vector>
 
 // Examinations of one subject with one key compared scale by scale: each change of T from one
@@ -24,8 +24,8 @@ struct TChange
 
 struct TRetestScale
 {
-    std::string Id;
-    std::string Name;
+    QString Id;
+    QString Name;
     std::vector<std::optional<int>> T; // one an examination, in their order
     std::vector<TChange> Changes;      // from each examination to the next
 };

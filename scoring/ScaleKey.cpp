@@ -17,20 +17,20 @@ constexpr long long MaxKeyBytes = 1 << 20;
 
 } // namespace
 
-TKeyFile ParseScaleKey(const std::string &bytes)
+TKeyFile ParseScaleKey(const QByteArray &bytes)
 {
     TKeyFile file;
     file.Key.Bands = {TBand{}};
     TKeyParser parser(file.Key, file.Faults);
-    const std::vector<std::string> lines = TextFile::SplitLines(bytes);
+    const QList<QByteArray> lines = TextFile::SplitLines(bytes);
     std::u32string decoded;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i + 1);
         if (!TextFile::DecodeUtf8(lines[i], decoded)) {
             file.Faults.push_back({QStringLiteral("текст не в кодировке UTF-8."), line});
             continue;
         }
-        const QString text = QString::fromStdString(lines[i]).trimmed();
+        const QString text = QString::fromUtf8(lines[i]).trimmed();
         if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) {
             continue;
         }
@@ -49,15 +49,13 @@ TKeyFile ParseScaleKey(const std::string &bytes)
         return file;
     }
     file.Key.Sha256 =
-        QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256)
-            .toHex()
-            .toStdString();
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     return file;
 }
 
-TKeyFile LoadScaleKey(const std::string &path)
+TKeyFile LoadScaleKey(const QString &path)
 {
-    TextFile::TRead read = TextFile::ReadRegular(path, MaxKeyBytes, "файл ключа");
+    TextFile::TRead read = TextFile::ReadRegular(path, MaxKeyBytes, QStringLiteral("файл ключа"));
     if (!read.Faults.empty()) {
         return {{}, std::move(read.Faults)};
     }

@@ -3,9 +3,10 @@
 #include "Failure.h"
 #include "Resource.h"
 
+#include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 // A licensed scale key: which statements count for which scale and in which direction, the
@@ -37,8 +38,8 @@ struct TNorm
 
 struct TScale
 {
-    std::string Id;
-    std::string Name;
+    QString Id;
+    QString Name;
     // Statement numbers counted when answered "Да", and when answered "Нет"; ascending.
     std::vector<int> Yes;
     std::vector<int> No;
@@ -79,14 +80,14 @@ struct TBand
 
 struct TScaleKey
 {
-    std::string Name;
-    std::string Version;
+    QString Name;
+    QString Version;
     // Made up for showing the program: its scores mean nothing.
     bool Demonstration = false;
     // The statements the key was made for; empty when it does not say.
-    std::string StatementsSha256;
+    QString StatementsSha256;
     // SHA-256 of the key file's bytes, lower-case hex.
-    std::string Sha256;
+    QString Sha256;
     std::vector<TScale> Scales;
     std::vector<TPair> Pairs;
     std::vector<TBand> Bands; // never empty once parsed: 30-70 unless the key declares others
@@ -99,8 +100,8 @@ struct TKeyFile
     TFailures Faults; // empty when Key may be used
 };
 
-TKeyFile ParseScaleKey(const std::string &bytes);
+TKeyFile ParseScaleKey(const QByteArray &bytes);
 // Reads only a regular file of at most a megabyte, as the statements file is read.
-TKeyFile LoadScaleKey(const std::string &path);
+TKeyFile LoadScaleKey(const QString &path);
 
 } // namespace Scoring

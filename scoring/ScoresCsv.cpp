@@ -1,19 +1,13 @@
 #include "ScoresCsv.h"
 
+#include "ExamText.h"
 #include "ResultsCsv.h"
 
 #include <QStringList>
 
 namespace ScoresCsv {
 
-namespace {
-
-QString Q(const std::string &text)
-{
-    return ResultsCsv::Field(QString::fromStdString(text));
-}
-
-} // namespace
+using ResultsCsv::Field;
 
 QByteArray Bytes(const Scoring::TProfile &profile, const TExamModel &model,
                  const TProvenance &provenance)
@@ -35,26 +29,27 @@ QByteArray Bytes(const Scoring::TProfile &profile, const TExamModel &model,
         QStringLiteral("key_version"),
         QStringLiteral("key_sha256"),
     };
-    const QString provenanceFields = QLatin1Char(',') + Q(model.ExaminationId) + QLatin1Char(',') +
-                                     ResultsCsv::Field(provenance.StatementsSha256) +
-                                     QLatin1Char(',') + Q(profile.KeyName) + QLatin1Char(',') +
-                                     Q(profile.KeyVersion) + QLatin1Char(',') +
-                                     Q(profile.KeySha256) + QStringLiteral("\r\n");
+    const QString provenanceFields = QLatin1Char(',') + Field(ExamText::ExaminationId(model)) +
+                                     QLatin1Char(',') + Field(provenance.StatementsSha256) +
+                                     QLatin1Char(',') + Field(profile.KeyName) + QLatin1Char(',') +
+                                     Field(profile.KeyVersion) + QLatin1Char(',') +
+                                     Field(profile.KeySha256) + QStringLiteral("\r\n");
     QString text = header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const Scoring::TScaleScore &scale : profile.Scales) {
-        text += QStringLiteral("scale,") + Q(scale.Id) + QLatin1Char(',') + Q(scale.Name) +
+        text += QStringLiteral("scale,") + Field(scale.Id) + QLatin1Char(',') + Field(scale.Name) +
                 QLatin1Char(',') + QString::number(scale.Raw) + QLatin1Char(',') +
                 QString::number(scale.Keyed) + QLatin1Char(',') +
                 (scale.T ? QString::number(*scale.T) : QString()) + QLatin1Char(',') +
-                Q(scale.NormGroup) + QStringLiteral(",,,") + Q(scale.NoNorm) + provenanceFields;
+                Field(scale.NormGroup) + QStringLiteral(",,,") + Field(scale.NoNorm) +
+                provenanceFields;
     }
     for (const Scoring::TIndicator &indicator : profile.Indicators) {
         for (const Scoring::TIndicatorValue &value : indicator.Values) {
-            text += QStringLiteral("indicator,") + Q(value.Id) + QLatin1Char(',') +
-                    Q(indicator.Name) + QStringLiteral(",,,,,") +
+            text += QStringLiteral("indicator,") + Field(value.Id) + QLatin1Char(',') +
+                    Field(indicator.Name) + QStringLiteral(",,,,,") +
                     QString::number(value.Value, 'f', value.Decimals) + QLatin1Char(',') +
                     QLatin1Char(indicator.Flagged ? '1' : '0') + QLatin1Char(',') +
-                    (indicator.Flagged ? Q(indicator.Note) : QString()) + provenanceFields;
+                    (indicator.Flagged ? Field(indicator.Note) : QString()) + provenanceFields;
         }
     }
     return text.toUtf8();

@@ -182,7 +182,7 @@ void TCommandLine::Misused(const QString &why)
 
 void TCommandLine::LoadStatements(const QString &path, const QString &setIn)
 {
-    Resource::TStatementFile file = Resource::LoadStatements(path.toStdString());
+    Resource::TStatementFile file = Resource::LoadStatements(path);
     if (file.Faults.empty()) {
         FromFile = true;
         Source = QFileInfo(path).fileName();
@@ -197,15 +197,15 @@ void TCommandLine::LoadStatements(const QString &path, const QString &setIn)
 
 void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
 {
-    Scoring::TKeyFile file = Scoring::LoadScaleKey(path.toStdString());
+    Scoring::TKeyFile file = Scoring::LoadScaleKey(path);
     const QString checksum = TProvenance::StatementsChecksum(Statements());
-    if (file.Faults.empty() && !file.Key.StatementsSha256.empty() &&
-        QString::fromStdString(file.Key.StatementsSha256) != checksum) {
+    if (file.Faults.empty() && !file.Key.StatementsSha256.isEmpty() &&
+        file.Key.StatementsSha256 != checksum) {
         file.Faults.push_back(
             {QStringLiteral("Ключ составлен для других утверждений (контрольная сумма %1), чем "
                             "загружены сейчас (контрольная сумма %2): нужны утверждения, для "
                             "которых он составлен (--statements).")
-                 .arg(QString::fromStdString(file.Key.StatementsSha256), checksum)});
+                 .arg(file.Key.StatementsSha256, checksum)});
     }
     if (file.Faults.empty()) {
         Key = std::move(file.Key);

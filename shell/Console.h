@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <ostream>
+
 // Where a headless command's output goes.
 namespace Console {
 
@@ -9,3 +12,7 @@ namespace Console {
 void UseTheParents();
 
 } // namespace Console
+
+// Text on its way to a console or a redirected file, in UTF-8: the one place a command's words
+// leave QString.
+std::ostream &operator<<(std::ostream &out, const QString &text);

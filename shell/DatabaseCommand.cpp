@@ -1,7 +1,9 @@
 #include "DatabaseCommand.h"
 
+#include "Console.h"
 #include "CorrectionsFile.h"
 #include "Database.h"
+#include "ExamText.h"
 #include "FolderRecord.h"
 #include "Headless.h"
 #include "RecordFiles.h"
@@ -23,7 +25,7 @@ const QString ImportOption = QStringLiteral("--db-import");
 
 int Unreachable(std::ostream &error, const TFailures &faults)
 {
-    error << "tirvane: " << Failures::OnOneLine(faults).toStdString() << std::endl;
+    error << "tirvane: " << Failures::OnOneLine(faults) << std::endl;
     return StudyExport::NotWritten;
 }
 
@@ -62,7 +64,7 @@ TCorrectionsSent ImportCorrections(TDatabase &database, const QString &path,
     ResultsCsv::TRecord record = ResultsCsv::Read(bytes);
     std::vector<CorrectionsCsv::TCorrection> corrections;
     sent.Fault = FolderRecord::Correct(path, record.Model, corrections);
-    const QString id = QString::fromStdString(record.Model.ExaminationId);
+    const QString id = ExamText::ExaminationId(record.Model);
     for (std::size_t i = 0; i < corrections.size() && sent.Fault.isEmpty(); ++i) {
         const TOutcome<RecordUpload::TAnswer> answer =
             RecordUpload::PutCorrection(database, id, corrections[i]);
@@ -100,7 +102,7 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
     TCorrectionsSent corrections;
     int correctionsSkipped = 0;
     for (const QString &file : *files) {
-        const std::string shown = QDir::toNativeSeparators(file).toStdString();
+        const QString shown = QDir::toNativeSeparators(file);
         const TOutcome<QByteArray> bytes = RecordFiles::Bytes(file);
         const TOutcome<RecordUpload::TAnswer> answer =
             bytes ? RecordUpload::Put(database, *bytes,
@@ -112,8 +114,7 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
         }
         if (!answer) {
             ++skipped;
-            out << "пропущена: " << shown << ": "
-                << Failures::OnOneLine(answer.Failures()).toStdString() << '\n';
+            out << "пропущена: " << shown << ": " << Failures::OnOneLine(answer.Failures()) << '\n';
             continue;
         }
         if (*answer == RecordUpload::TAnswer::Conflict) {
@@ -137,7 +138,7 @@ int Import(TDatabase &database, const QStringList &inputs, std::ostream &out, st
         }
         if (!sent.Fault.isEmpty()) {
             ++correctionsSkipped;
-            out << "; исправления пропущены: " << sent.Fault.toStdString();
+            out << "; исправления пропущены: " << sent.Fault;
         }
         out << '\n';
     }

@@ -1,5 +1,6 @@
 #include "ExportCommand.h"
 
+#include "Console.h"
 #include "Database.h"
 #include "ExportScores.h"
 #include "Headless.h"
@@ -112,8 +113,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         TOutcome<QHash<QString, StoreRecords::TKept>> corrections =
             held ? StoreRecords::Corrections(opened.Value()) : held.Failures();
         if (!corrections) {
-            error << "tirvane: " << Failures::OnOneLine(corrections.Failures()).toStdString()
-                  << std::endl;
+            error << "tirvane: " << Failures::OnOneLine(corrections.Failures()) << std::endl;
             return StudyExport::NotWritten;
         }
         store = std::move(opened.Value());
@@ -149,21 +149,20 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
 
     request.KnownStatements.push_back(Resource::Statements());
     if (!statements.isEmpty()) {
-        Resource::TStatementFile file = Resource::LoadStatements(statements.toStdString());
+        Resource::TStatementFile file = Resource::LoadStatements(statements);
         if (!file.Faults.empty()) {
-            error << "tirvane: файл утверждений не принят: "
-                  << QDir::toNativeSeparators(statements).toStdString() << "\n"
-                  << Failures::Described(file.Faults).toStdString() << std::endl;
+            error << "tirvane: файл утверждений не принят: " << QDir::toNativeSeparators(statements)
+                  << "\n"
+                  << Failures::Described(file.Faults) << std::endl;
             return StudyExport::Refused;
         }
         request.KnownStatements.push_back(std::move(file.Statements));
     }
     if (!scales.isEmpty()) {
-        const Scoring::TKeyFile key = Scoring::LoadScaleKey(scales.toStdString());
+        const Scoring::TKeyFile key = Scoring::LoadScaleKey(scales);
         if (!key.Faults.empty()) {
-            error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales).toStdString()
-                  << "\n"
-                  << Failures::Described(key.Faults).toStdString() << std::endl;
+            error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales) << "\n"
+                  << Failures::Described(key.Faults) << std::endl;
             return StudyExport::Refused;
         }
         request.ScoreColumns = ExportScores::Columns(key.Key);
@@ -172,11 +171,11 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
 
     const StudyExport::TResult result = StudyExport::Run(request);
     for (const QString &line : result.Lines) {
-        out << line.toStdString() << '\n';
+        out << line << '\n';
     }
     out.flush();
     if (!result.Refusal.isEmpty()) {
-        error << "tirvane: " << result.Refusal.toStdString() << std::endl;
+        error << "tirvane: " << result.Refusal << std::endl;
     }
     return result.Status;
 }

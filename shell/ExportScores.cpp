@@ -48,11 +48,11 @@ QString Latin(QChar letter)
 
 // An identifier of the key as part of a column name: ASCII letters and digits as they are,
 // Russian letters in Latin ones, anything else "_"; short enough for every format's names.
-QString Plain(const std::string &id)
+QString Plain(const QString &id)
 {
     constexpr qsizetype MostLength = 40;
     QString plain;
-    for (const QChar c : QString::fromStdString(id)) {
+    for (const QChar c : id) {
         const bool ascii = c.unicode() < 0x80 && c.isLetterOrNumber();
         plain += ascii ? QString(c) : Latin(c);
     }
@@ -63,8 +63,7 @@ QString Plain(const std::string &id)
 // name.
 QString ScaleLabel(const Scoring::TScale &scale, const QString &what)
 {
-    return QStringLiteral("%1 «%2»: %3")
-        .arg(QString::fromStdString(scale.Id), QString::fromStdString(scale.Name), what);
+    return QStringLiteral("%1 «%2»: %3").arg(scale.Id, scale.Name, what);
 }
 
 } // namespace
@@ -93,10 +92,10 @@ std::vector<TStudyTable::TScoreColumn> Columns(const Scoring::TScaleKey &key)
     }
     for (const Scoring::TIndicator &indicator :
          Scoring::Indicators(Sample(), key.Thresholds, key.Pairs)) {
-        const QString name = QString::fromStdString(indicator.Name);
+        const QString &name = indicator.Name;
         for (const Scoring::TIndicatorValue &value : indicator.Values) {
             add(QStringLiteral("ind_") + Plain(value.Id),
-                QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(value.Id)), K::Score,
+                QStringLiteral("%1 (%2)").arg(name, value.Id), K::Score,
                 value.Decimals == 0 ? 0 : 3);
         }
         add(QStringLiteral("ind_%1_flag").arg(Plain(indicator.Values.front().Id)),
@@ -113,8 +112,7 @@ TStudy::TScorer Scorer(const Scoring::TScaleKey &key)
     return [key](const TExamModel &model, const QString &sha256, QString &why) {
         using TScore = TStudyRow::TScore;
         const bool finished = model.StatementsAnswered() == Resource::StatementCount;
-        const bool keyed =
-            key.StatementsSha256.empty() || sha256.toStdString() == key.StatementsSha256;
+        const bool keyed = key.StatementsSha256.isEmpty() || sha256 == key.StatementsSha256;
         if (!finished) {
             why = QStringLiteral("обследование не закончено");
         } else if (!keyed) {
@@ -125,7 +123,7 @@ TStudy::TScorer Scorer(const Scoring::TScaleKey &key)
             for (const Scoring::TScaleScore &scale : Scoring::Score(model, key).Scales) {
                 values.push_back({scale.Raw, {}});
                 values.push_back({scale.T ? std::optional<double>(*scale.T) : std::nullopt, {}});
-                values.push_back({{}, QString::fromStdString(scale.NormGroup)});
+                values.push_back({{}, scale.NormGroup});
             }
         } else {
             values.resize(3 * key.Scales.size());
@@ -148,9 +146,9 @@ TStudy::TScorer Scorer(const Scoring::TScaleKey &key)
             }
             values.push_back({indicators[i].Flagged ? 1.0 : 0.0, {}});
         }
-        values.push_back({{}, QString::fromStdString(key.Name)});
-        values.push_back({{}, QString::fromStdString(key.Version)});
-        values.push_back({{}, QString::fromStdString(key.Sha256)});
+        values.push_back({{}, key.Name});
+        values.push_back({{}, key.Version});
+        values.push_back({{}, key.Sha256});
         return values;
     };
 }

@@ -12,7 +12,7 @@ const char *const HelpHint =
 
 int Misused(std::ostream &error, const QString &why)
 {
-    error << "tirvane: " << why.toStdString() << '\n' << HelpHint << std::endl;
+    error << "tirvane: " << why << '\n' << HelpHint << std::endl;
     return 2;
 }
 

@@ -1,7 +1,9 @@
 #include "ScoreCommand.h"
 
 #include "AtomicFile.h"
+#include "Console.h"
 #include "Database.h"
+#include "ExamText.h"
 #include "Headless.h"
 #include "OptionValue.h"
 #include "Provenance.h"
@@ -39,7 +41,7 @@ bool KeepInStore(TDatabase &database, const QString &path, const Scoring::TScale
                  QString &told)
 {
     const ResultsCsv::TRecord head = RecordFiles::ReadHead(path);
-    const QString id = QString::fromStdString(head.Model.ExaminationId);
+    const QString id = ExamText::ExaminationId(head.Model);
     const QFileInfo info(path);
     const QString stem = info.dir().filePath(RecordName::FinalStem(info.fileName()));
     bool kept = true;
@@ -99,15 +101,15 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
               << Headless::HelpHint << std::endl;
         return ExitRefused;
     }
-    const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first().toStdString());
+    const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first());
     if (!key.Faults.empty()) {
-        error << "Файл ключа не принят: " << Native(operands.first()).toStdString() << '\n'
-              << Failures::Described(key.Faults).toStdString() << std::endl;
+        error << "Файл ключа не принят: " << Native(operands.first()) << '\n'
+              << Failures::Described(key.Faults) << std::endl;
         return ExitRefused;
     }
     const TOutcome<QStringList> named = RecordFiles::Named(operands.mid(1), {});
     if (!named) {
-        error << "tirvane: " << named.Failure().Message.toStdString() << std::endl;
+        error << "tirvane: " << named.Failure().Message << std::endl;
         return ExitRefused;
     }
     const QStringList &records = *named;
@@ -124,8 +126,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         }
         TOutcome<TDatabase> opened = TDatabase::Open(conninfo);
         if (!opened) {
-            error << "tirvane: " << Failures::OnOneLine(opened.Failures()).toStdString()
-                  << std::endl;
+            error << "tirvane: " << Failures::OnOneLine(opened.Failures()) << std::endl;
             return ExitStoreAway;
         }
         store = std::move(opened.Value());
@@ -144,7 +145,7 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         } else if (store && !KeepInStore(*store, record, key.Key, told)) {
             status = std::max(status, store->Broken() ? ExitStoreAway : ExitNotAll);
         }
-        out << Native(record).toStdString() << ": " << told.toStdString() << std::endl;
+        out << Native(record) << ": " << told << std::endl;
     }
     return status;
 }

@@ -91,12 +91,10 @@ bool Score(const QString &path, const Scoring::TScaleKey &key, QString &told)
                    .arg(Resource::StatementCount);
         return false;
     }
-    if (!key.StatementsSha256.empty() &&
-        record.StatementsSha256 != QString::fromStdString(key.StatementsSha256)) {
+    if (!key.StatementsSha256.isEmpty() && record.StatementsSha256 != key.StatementsSha256) {
         told = QStringLiteral("другие утверждения, не оценена: ключ составлен для утверждений с "
                               "контрольной суммой %1, а запись сделана с %2 (%3)")
-                   .arg(QString::fromStdString(key.StatementsSha256), record.StatementsSha256,
-                        record.StatementsSource);
+                   .arg(key.StatementsSha256, record.StatementsSha256, record.StatementsSource);
         return false;
     }
     TProvenance provenance;
@@ -118,7 +116,7 @@ bool Score(const QString &path, const Scoring::TScaleKey &key, QString &told)
         written << QFileInfo(copy.Path).fileName();
     }
     told = QStringLiteral("готово: ") + written.join(QStringLiteral(", "));
-    if (key.StatementsSha256.empty()) {
+    if (key.StatementsSha256.isEmpty()) {
         told += QStringLiteral("; ключ не называет контрольную сумму утверждений, для которых "
                                "составлен: не проверено, что он подходит к этой записи");
     }

@@ -14,8 +14,7 @@ namespace {
 // statements, found without its scores at a later start, gets none.
 bool Fits(const Scoring::TScaleKey &key, const TProvenance &provenance)
 {
-    return key.StatementsSha256.empty() ||
-           provenance.StatementsSha256 == QString::fromStdString(key.StatementsSha256);
+    return key.StatementsSha256.isEmpty() || provenance.StatementsSha256 == key.StatementsSha256;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "StudyExport.h"
 
 #include "AtomicFile.h"
+#include "Counted.h"
 #include "FolderRecord.h"
 #include "Provenance.h"
 #include "RecordFiles.h"
@@ -18,7 +19,7 @@ namespace {
 
 QString Count(qsizetype count, const char *one, const char *few, const char *many)
 {
-    return QString::fromStdString(Resource::Counted(static_cast<int>(count), one, few, many));
+    return Resource::Counted(static_cast<int>(count), one, few, many);
 }
 
 QString Line(const TStudy::TOutcome &outcome)

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Console.h"
+#include "Counted.h"
 #include "Desktop.h"
 #include "Headless.h"
 #include "Platform.h"
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTranslator>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -54,7 +56,7 @@ void InstallQtTranslation(QTranslator &translator)
 // a display to show it on.
 int Refuse(int &argc, char *argv[], const QString &why)
 {
-    std::cerr << why.toStdString() << std::endl;
+    std::cerr << why << std::endl;
     if (!Platform::MayHaveDisplay()) {
         return ExitRefused;
     }
@@ -72,8 +74,8 @@ int Refuse(int &argc, char *argv[], const QString &why)
         box.setText(lines.first(MaxShownLines - 1).join(QLatin1Char('\n')) +
                     QStringLiteral("\n… и ещё %1. Полный список откроет кнопка «Показать "
                                    "подробности...».\n")
-                        .arg(QString::fromStdString(Resource::Counted(
-                            int(lines.size() - MaxShownLines), "ошибка", "ошибки", "ошибок"))) +
+                        .arg(Resource::Counted(int(lines.size() - MaxShownLines), "ошибка",
+                                               "ошибки", "ошибок")) +
                     lines.last());
         box.setDetailedText(why);
     }
@@ -121,7 +123,7 @@ int main(int argc, char *argv[])
     switch (commandLine.Action()) {
     case TCommandLine::TAction::ShowHelp:
         Console::UseTheParents();
-        std::cout << TCommandLine::HelpText(defaultResults, settings.Path()).toStdString();
+        std::cout << TCommandLine::HelpText(defaultResults, settings.Path());
         return 0;
     case TCommandLine::TAction::ShowVersion:
         Console::UseTheParents();
@@ -134,7 +136,7 @@ int main(int argc, char *argv[])
             return Refuse(argc, argv, Misused(commandLine.Refusal()));
         }
         Console::UseTheParents();
-        std::cerr << Misused(commandLine.Refusal()).toStdString() << std::endl;
+        std::cerr << Misused(commandLine.Refusal()) << std::endl;
         return ExitRefused;
     case TCommandLine::TAction::Refuse:
         return Refuse(argc, argv, commandLine.Refusal());
@@ -172,11 +174,13 @@ int main(int argc, char *argv[])
                                                  storedCopies));
     }
     // Refused, as the other options are, before any window opens.
-    TExamModel restored;
-    std::string error;
-    if (!commandLine.ResumePath().isEmpty() &&
-        !results.Continue(commandLine.ResumePath(), restored, error)) {
-        return Refuse(argc, argv, QString::fromStdString(error));
+    std::optional<TExamModel> restored;
+    if (!commandLine.ResumePath().isEmpty()) {
+        const TOutcome<TExamModel> continued = results.Continue(commandLine.ResumePath());
+        if (!continued) {
+            return Refuse(argc, argv, continued.Failure().Message);
+        }
+        restored = *continued;
     }
 
     // Qt would abort where no window system answers.
@@ -209,8 +213,8 @@ int main(int argc, char *argv[])
     // What a program that ended too early left half-done in the folders, finished off the main
     // thread, so that a slow share never holds up the start screen.
     Form1.ShowStartStatusOf(results.InterruptedFinisher());
-    if (!commandLine.ResumePath().isEmpty()) {
-        Form1.Examination().Resume(restored);
+    if (restored) {
+        Form1.Examination().Resume(*restored);
     }
     Form1.show();
     return QApplication::exec();

@@ -1,6 +1,7 @@
 #include "FolderRecord.h"
 
 #include "CorrectionsFile.h"
+#include "ExamText.h"
 #include "Indicators.h"
 #include "Profile.h"
 #include "RecordFiles.h"
@@ -61,8 +62,8 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
         return row;
     }
     const TExamModel &m = record.Model;
-    row.Code = QString::fromStdString(m.SubjectCode);
-    row.Name = QString::fromStdString(m.SubjectName);
+    row.Code = ExamText::SubjectCode(m);
+    row.Name = ExamText::SubjectName(m);
     row.Sex = m.SubjectSex;
     row.BirthDate = m.BirthDate;
     if (m.BirthDate) {
@@ -80,7 +81,7 @@ TExamRow Row(const QString &path, const TOpenedExam &exam)
     const bool finished = !RecordName::FinalStem(QFileInfo(path).fileName()).isEmpty() &&
                           row.Answered == Resource::StatementCount;
     row.Status = finished ? TExamRow::TStatus::Finished : TExamRow::TStatus::Interrupted;
-    row.ExaminationId = QString::fromStdString(m.ExaminationId);
+    row.ExaminationId = ExamText::ExaminationId(m);
     row.StatementsSha256 = record.StatementsSha256;
     row.Corrected = exam.Corrected();
     row.CorrectionsFault = exam.CorrectionsFault;
@@ -91,19 +92,18 @@ std::optional<TExamRow::TScores> Scores(const TOpenedExam &exam, const Scoring::
 {
     const ResultsCsv::TRecord &record = exam.Record;
     if (!record.Faults.empty() || record.Model.StatementsAnswered() < Resource::StatementCount ||
-        (!key.StatementsSha256.empty() &&
-         record.StatementsSha256 != QString::fromStdString(key.StatementsSha256))) {
+        (!key.StatementsSha256.isEmpty() && record.StatementsSha256 != key.StatementsSha256)) {
         return std::nullopt;
     }
     const Scoring::TProfile profile = Scoring::Score(record.Model, key);
     TExamRow::TScores scores;
-    scores.KeySha256 = QString::fromStdString(key.Sha256);
+    scores.KeySha256 = key.Sha256;
     for (const Scoring::TScaleScore &scale : profile.Scales) {
         scores.T.push_back(scale.T);
     }
     for (const Scoring::TIndicator &indicator : profile.Indicators) {
         if (indicator.Flagged) {
-            scores.Flagged << QString::fromStdString(indicator.Name);
+            scores.Flagged << indicator.Name;
         }
     }
     return scores;

@@ -105,7 +105,7 @@ TExamRow TFolderScanner::RowOf(const TFile &file, std::optional<TOpenedExam> &ex
         Stored.insert(file.Path, entry);
     }
     if (Key) {
-        const QString sha = QString::fromStdString(Key->Sha256);
+        const QString sha = Key->Sha256;
         const auto scored = StoredScores.constFind(file.Path);
         if (scored != StoredScores.constEnd() && scored->Stamp == file.Stamp) {
             row.Scores = scored->Scores;
@@ -131,8 +131,8 @@ void TFolderScanner::Scan()
         Stored = Index->Entries();
     }
     if (KeyChanged) {
-        StoredScores = Key ? Index->Scores(QString::fromStdString(Key->Sha256))
-                           : QHash<QString, TFolderIndex::TScoresEntry>();
+        StoredScores =
+            Key ? Index->Scores(Key->Sha256) : QHash<QString, TFolderIndex::TScoresEntry>();
         KeyChanged = false;
         // Every row is told again, with the new key's scores.
         Told.clear();

@@ -1,5 +1,6 @@
 #include "StoreRecord.h"
 
+#include "ExamText.h"
 #include "FolderRecord.h"
 #include "Indicators.h"
 #include "Profile.h"
@@ -91,14 +92,14 @@ TExamRow Row(const StoreRecords::THeld &held, const StoreRecords::TKept &kept)
         // A whole examination's model for the four fields a correction touches: only where
         // there are corrections, a list of many being listed at once.
         TExamModel model;
-        model.SubjectCode = row.Code.toStdString();
-        model.SubjectName = row.Name.toStdString();
+        ExamText::SetSubjectCode(model, row.Code);
+        ExamText::SetSubjectName(model, row.Name);
         model.SubjectSex = row.Sex;
         model.BirthDate = row.BirthDate;
         row.CorrectionsFault = StoreRecords::Apply(held.ExaminationId, kept, model);
         row.Corrected = row.CorrectionsFault.isEmpty();
-        row.Code = QString::fromStdString(model.SubjectCode);
-        row.Name = QString::fromStdString(model.SubjectName);
+        row.Code = ExamText::SubjectCode(model);
+        row.Name = ExamText::SubjectName(model);
         row.Sex = model.SubjectSex;
         row.BirthDate = model.BirthDate;
     }

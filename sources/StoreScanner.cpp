@@ -117,7 +117,7 @@ TExamRow TStoreScanner::Read(const StoreRecords::THeld &held, const StoreRecords
         const TFolderIndex::TScoresEntry scores{stamp, row.Status == TExamRow::TStatus::Finished
                                                            ? FolderRecord::Scores(exam, *Key)
                                                            : std::nullopt};
-        Index->PutScores(held.Name, QString::fromStdString(Key->Sha256), scores);
+        Index->PutScores(held.Name, Key->Sha256, scores);
         StoredScores.insert(held.Name, scores);
         row.Scores = scores.Scores;
     }
@@ -160,8 +160,7 @@ void TStoreScanner::ReadIndex()
         Stored = Index->Entries();
         StoredRead = true;
     }
-    StoredScores = Key ? Index->Scores(QString::fromStdString(Key->Sha256))
-                       : QHash<QString, TFolderIndex::TScoresEntry>();
+    StoredScores = Key ? Index->Scores(Key->Sha256) : QHash<QString, TFolderIndex::TScoresEntry>();
     ScoresRead = true;
     TExamRows changed;
     for (auto it = Unread.begin(); it != Unread.end();) {

@@ -1,5 +1,6 @@
 #include "RecordUpload.h"
 
+#include "ExamText.h"
 #include "ResultsCsv.h"
 
 #include <QCryptographicHash>
@@ -46,9 +47,8 @@ TOutcome<TAnswer> Put(TDatabase &database, const QByteArray &bytes, bool finishe
     const TOutcome<TDatabase::TRows> answer = database.Query(
         QStringLiteral("SELECT tirvane.put_record($1::uuid, $2::bytea, $3, $4, $5::smallint, "
                        "$6::date, $7, $8, $9::integer, $10::boolean)"),
-        {TValue::Text(QString::fromStdString(model.ExaminationId)), TValue::Data(bytes),
-         TValue::Text(QString::fromStdString(model.SubjectCode)),
-         TValue::Text(QString::fromStdString(model.SubjectName)),
+        {TValue::Text(ExamText::ExaminationId(model)), TValue::Data(bytes),
+         TValue::Text(ExamText::SubjectCode(model)), TValue::Text(ExamText::SubjectName(model)),
          TValue::Text(QString::number(model.SubjectSex)),
          model.BirthDate ? TValue::Text(ResultsCsv::IsoDate(*model.BirthDate)) : TValue::None(),
          TValue::Text(ResultsCsv::IsoDateTime(model.StartedAt, false)),

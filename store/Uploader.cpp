@@ -1,5 +1,6 @@
 #include "Uploader.h"
 
+#include "ExamText.h"
 #include "RecordFiles.h"
 #include "RecordName.h"
 
@@ -156,8 +157,7 @@ void TUploader::CatchUp(std::unique_lock<std::mutex> &guard)
         if (head.Faults.empty() && !head.Model.ExaminationId.empty()) {
             const TOutcome<QByteArray> bytes = RecordFiles::Bytes(folder.filePath(name));
             if (bytes) {
-                held.push_back({{QString::fromStdString(head.Model.ExaminationId),
-                                 RecordUpload::Sha256(*bytes)},
+                held.push_back({{ExamText::ExaminationId(head.Model), RecordUpload::Sha256(*bytes)},
                                 folder.filePath(name)});
             }
         }

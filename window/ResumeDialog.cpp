@@ -1,5 +1,7 @@
 #include "ResumeDialog.h"
 
+#include "ExamText.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -50,8 +52,8 @@ QTreeWidgetItem *Item(const TUnfinished &unfinished)
         return item;
     }
     const TExamModel &m = record.Model;
-    item->setText(0, QString::fromStdString(m.SubjectCode));
-    item->setText(1, TResumeDialog::Initials(QString::fromStdString(m.SubjectName)));
+    item->setText(0, ExamText::SubjectCode(m));
+    item->setText(1, TResumeDialog::Initials(ExamText::SubjectName(m)));
     item->setText(2, Started(m.StartedAt));
     item->setText(
         3, QStringLiteral("%1 из %2").arg(m.StatementsAnswered()).arg(Resource::StatementCount));

@@ -36,13 +36,12 @@ void TResumeFlow::Choose(QWidget &window, TExamination &exam)
     if (!picked) {
         return;
     }
-    TExamModel restored;
-    std::string error;
-    if (Results.Continue(dialog.Path(), restored, error)) {
-        exam.Resume(restored);
+    const TOutcome<TExamModel> restored = Results.Continue(dialog.Path());
+    if (restored) {
+        exam.Resume(*restored);
         return;
     }
     // The operator's, at the start screen: no subject is at work yet.
-    QMessageBox::critical(&window, window.windowTitle(), QString::fromStdString(error));
+    QMessageBox::critical(&window, window.windowTitle(), restored.Failure().Message);
     window.activateWindow();
 }

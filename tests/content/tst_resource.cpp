@@ -1,3 +1,4 @@
+#include "Counted.h"
 #include "FaultLines.h"
 #include "StatementFile.h"
 #include "StatementText.h"
@@ -162,8 +163,8 @@ void TestResource::instruction_namesTheKeysAndButtonsAsTheyRead()
 
     // Captions, and a number with its noun, are held together by no-break spaces.
     const QString plain = QString(text).replace(QChar::Nbsp, QLatin1Char(' '));
-    const QString count = QString::fromStdString(
-        Resource::Counted(Resource::StatementCount, "утверждение", "утверждения", "утверждений"));
+    const QString count =
+        Resource::Counted(Resource::StatementCount, "утверждение", "утверждения", "утверждений");
     QVERIFY2(text.contains(QString(count).replace(QLatin1Char(' '), QChar::Nbsp)),
              qPrintable(count));
     qsizetype from = 0;
@@ -306,7 +307,7 @@ void TestResource::loader_reportsEveryFaultWithItsLine()
     file.write(content);
     file.close();
 
-    const Resource::TStatementFile loaded = Resource::LoadStatements(path.toStdString());
+    const Resource::TStatementFile loaded = Resource::LoadStatements(path);
     QCOMPARE(Faults(loaded), faults);
     QCOMPARE(int(loaded.Statements.size()), faults.isEmpty() ? Resource::StatementCount : 0);
     if (faults.isEmpty()) {
@@ -370,7 +371,7 @@ void TestResource::loader_refusesWhatIsNoReadableFile()
             }
         });
     }
-    const Resource::TStatementFile loaded = Resource::LoadStatements(path.toStdString());
+    const Resource::TStatementFile loaded = Resource::LoadStatements(path);
     if (writer.joinable()) {
         {
             const std::lock_guard lock(mutex);

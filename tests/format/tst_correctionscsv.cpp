@@ -1,4 +1,5 @@
 #include "CorrectionsCsv.h"
+#include "ExamText.h"
 #include "RecordFixture.h"
 
 #include <QTest>
@@ -143,7 +144,7 @@ private slots:
         const TFailures faults = Apply(read.Corrections, model);
         QCOMPARE(faults.empty() ? 0 : faults.front().Line, faultLine);
         QCOMPARE(int(model.SubjectSex), sex);
-        QCOMPARE(QString::fromStdString(model.SubjectCode), code);
+        QCOMPARE(ExamText::SubjectCode(model), code);
         QCOMPARE(Value(TField::BirthDate, model), birth);
     }
 };

@@ -6,11 +6,11 @@
 namespace {
 
 // 434 distinct statements in a statements file's bytes, lines ended by lineEnd.
-std::string StatementsFile(const std::string &bom, const std::string &lineEnd, bool lastEnded)
+QByteArray StatementsFile(const QByteArray &bom, const QByteArray &lineEnd, bool lastEnded)
 {
-    std::string bytes = bom;
+    QByteArray bytes = bom;
     for (int n = 1; n <= Resource::StatementCount; ++n) {
-        bytes += "Утверждение для проверки номер " + std::to_string(n);
+        bytes += "Утверждение для проверки номер " + QByteArray::number(n);
         if (n < Resource::StatementCount || lastEnded) {
             bytes += lineEnd;
         }
@@ -59,8 +59,8 @@ void TestProvenance::checksum_sameTextsAgree()
     QFETCH(bool, lastEnded);
     const Resource::TStatementFile canonical =
         Resource::ParseStatements(StatementsFile("", "\n", true));
-    const Resource::TStatementFile other = Resource::ParseStatements(
-        StatementsFile(bom.toStdString(), lineEnd.toStdString(), lastEnded));
+    const Resource::TStatementFile other =
+        Resource::ParseStatements(StatementsFile(bom, lineEnd, lastEnded));
     QVERIFY(canonical.Faults.empty() && other.Faults.empty());
     QCOMPARE(TProvenance::StatementsChecksum(other.Statements),
              TProvenance::StatementsChecksum(canonical.Statements));

@@ -2,6 +2,7 @@
 // the station writes it in one go, the CSV written in two sessions around a resumption, and the
 // spreadsheet copy. Each format is a subclass that says how it writes and how it reads; the
 // cases are the contract's.
+#include "ExamText.h"
 #include "RecordFixture.h"
 #include "ResultsCsv.h"
 #include "ResultsXlsx.h"
@@ -23,12 +24,12 @@ namespace {
 QStringList Kept(const TExamModel &m, int n)
 {
     const auto i = static_cast<std::size_t>(n - 1);
-    return {QString::fromStdString(m.SubjectCode),
-            QString::fromStdString(m.SubjectName),
+    return {ExamText::SubjectCode(m),
+            ExamText::SubjectName(m),
             ResultsCsv::Sex(m.SubjectSex),
             m.BirthDate ? ResultsCsv::IsoDate(*m.BirthDate) : QString(),
             ResultsCsv::IsoDateTime(m.StartedAt, false),
-            QString::fromStdString(m.ExaminationId),
+            ExamText::ExaminationId(m),
             QString::number(m.Responses[n].Answer ? 1 : 0),
             ResultsCsv::Seconds(m.Responses[n].ResponseTime),
             ResultsCsv::IsoDateTime(m.ShownAt[i], true),

@@ -1,3 +1,4 @@
+#include "ExamText.h"
 #include "RecordFixture.h"
 #include "ResultsCsv.h"
 
@@ -252,8 +253,8 @@ void TestResultsCsv::read_givesBackWhatWasWritten()
     QCOMPARE(record.StatementsSource, source);
     QCOMPARE(record.StatementsSha256, provenance.StatementsSha256);
     QCOMPARE(m.ExaminationId, written.ExaminationId);
-    QCOMPARE(QString::fromStdString(m.SubjectCode), code);
-    QCOMPARE(QString::fromStdString(m.SubjectName), name);
+    QCOMPARE(ExamText::SubjectCode(m), code);
+    QCOMPARE(ExamText::SubjectName(m), name);
     QCOMPARE(m.SubjectSex, written.SubjectSex);
     QVERIFY(m.BirthDate == written.BirthDate);
     QVERIFY(SameTime(m.StartedAt, TLocalDateTime{{2026, 12, 22}, {9, 5, 7, 0}, 180}));

@@ -19,3 +19,15 @@ inline bool Begun(TResultsFile &results, const TExamModel &model, std::string &e
     results.OnStartFailed(nullptr);
     return !failed;
 }
+
+// Takes up the unfinished record at path into model, as the start screen does: empty when it went
+// on, else why it could not.
+inline QString Continued(TResultsFile &results, const QString &path, TExamModel &model)
+{
+    const TOutcome<TExamModel> restored = results.Continue(path);
+    if (!restored) {
+        return restored.Failure().Message;
+    }
+    model = *restored;
+    return {};
+}

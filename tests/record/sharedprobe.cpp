@@ -55,13 +55,12 @@ int List(const QString &folder)
 int Resume(const QString &path)
 {
     TResultsFile results(QFileInfo(path).absolutePath(), TestProvenance(), QString());
-    TExamModel restored;
-    std::string error;
-    if (!results.Continue(path, restored, error)) {
-        std::cout << error << std::endl;
+    const TOutcome<TExamModel> restored = results.Continue(path);
+    if (!restored) {
+        std::cout << restored.Failure().Message.toStdString() << std::endl;
         return 1;
     }
-    std::cout << "resumed after " << restored.StatementsAnswered() << std::endl;
+    std::cout << "resumed after " << restored->StatementsAnswered() << std::endl;
     return 0;
 }
 

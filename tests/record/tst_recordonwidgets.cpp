@@ -1,3 +1,4 @@
+#include "ExamText.h"
 #include "ModalCatcher.h"
 #include "RecordFixture.h"
 #include "ResultsFile.h"
@@ -193,9 +194,8 @@ void TestRecordOnWidgets::registration_capsTheCodeAndTheName()
     WindowRig::Click(rig.Find("BtnEnter"));
     QCOMPARE(rig.Stage(), stInstruction);
     const TExamModel &m = rig.Form.Examination().Model();
-    QCOMPARE(QString::fromStdString(m.SubjectCode), QString(MaxSubjectCodeLength, QChar(0x0416)));
-    QCOMPARE(QString::fromStdString(m.SubjectName),
-             QString(MaxSubjectNameLength, QLatin1Char('x')));
+    QCOMPARE(ExamText::SubjectCode(m), QString(MaxSubjectCodeLength, QChar(0x0416)));
+    QCOMPARE(ExamText::SubjectName(m), QString(MaxSubjectNameLength, QLatin1Char('x')));
 }
 
 QTEST_MAIN(TestRecordOnWidgets)

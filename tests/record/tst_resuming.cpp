@@ -57,7 +57,7 @@ void TestResuming::continue_keepsTheRowsReadAndEndsAsTheFinishedRecord()
     TResultsFile results(dir.filePath(QStringLiteral("elsewhere")), TestProvenance(), QString());
     TExamModel m;
     std::string error;
-    QVERIFY2(results.Continue(partial, m, error), error.c_str());
+    QCOMPARE(Continued(results, partial, m), QString());
     QCOMPARE(m.StatementsAnswered(), left);
     QCOMPARE(m.SubjectCode, std::string("A-17"));
     QCOMPARE(results.Path(), partial);
@@ -165,11 +165,9 @@ void TestResuming::continue_refused()
     }
     TResultsFile results(dir.path(), TestProvenance(), QString());
     TExamModel m;
-    std::string error;
-    QVERIFY(!results.Continue(path, m, error));
-    const QString text = QString::fromStdString(error);
-    QVERIFY2(text.contains(message) && text.contains(QDir::toNativeSeparators(path)),
-             error.c_str());
+    const QString why = Continued(results, path, m);
+    QVERIFY2(why.contains(message) && why.contains(QDir::toNativeSeparators(path)),
+             qPrintable(why));
     QCOMPARE(Contents(path), bytes);
     if (!finished.isEmpty()) {
         QCOMPARE(Contents(dir.filePath(finished)), QByteArray("kept"));
@@ -230,9 +228,9 @@ void TestResuming::noRegularFile_refusedWithoutWaitingInResumeAndTheList()
 
     TResultsFile results(dir.path(), TestProvenance(), QString());
     TExamModel m;
-    std::string error;
-    QVERIFY(!results.Continue(path, m, error));
-    QVERIFY2(QString::fromStdString(error).contains(reason), error.c_str());
+    const QString why = Continued(results, path, m);
+    QVERIFY(!why.isEmpty());
+    QVERIFY2(why.contains(reason), qPrintable(why));
 
     // Listed with why, and not to be picked.
     const std::vector<TResultsFile::TUnfinished> listed = TResultsFile::Unfinished(dir.path());
@@ -249,15 +247,14 @@ void TestResuming::heldRecord_refusedToASecondProgramAndNotOffered()
     const QString partial = Interrupted(dir.path(), 5);
     TResultsFile first(dir.path(), TestProvenance(), QString());
     TExamModel m;
-    std::string error;
-    QVERIFY2(first.Continue(partial, m, error), error.c_str());
+    QCOMPARE(Continued(first, partial, m), QString());
 
     TResultsFile second(dir.path(), TestProvenance(), QString());
     TExamModel other;
-    QVERIFY(!second.Continue(partial, other, error));
-    QVERIFY2(QString::fromStdString(error).contains(
-                 QStringLiteral("обследование сейчас продолжается на другом компьютере")),
-             error.c_str());
+    const QString why = Continued(second, partial, other);
+    QVERIFY(!why.isEmpty());
+    QVERIFY2(why.contains(QStringLiteral("обследование сейчас продолжается на другом компьютере")),
+             qPrintable(why));
     std::vector<TResultsFile::TUnfinished> listed = second.UnfinishedReader()();
     QCOMPARE(listed.size(), std::size_t(1));
     QCOMPARE(listed[0].Unavailable, QStringLiteral("продолжается на другой станции"));
@@ -299,11 +296,10 @@ void TestResuming::partialLeftBehind_notOfferedOnceItWentOnElsewhere()
     }
     TResultsFile results(folder, TestProvenance(), fallback);
     TExamModel m;
-    std::string error;
-    QVERIFY(!results.Continue(stale, m, error));
-    QVERIFY2(QString::fromStdString(error).contains(
-                 QStringLiteral("это обследование уже продолжено в другом файле")),
-             error.c_str());
+    const QString why = Continued(results, stale, m);
+    QVERIFY(!why.isEmpty());
+    QVERIFY2(why.contains(QStringLiteral("это обследование уже продолжено в другом файле")),
+             qPrintable(why));
 
     // Without the fallback's, the one that holds the most is offered, the other not.
     QVERIFY(QFile::remove(moved));
@@ -356,14 +352,13 @@ void TestResuming::oneExamination_neverResumedTwice()
 
     TResultsFile results(dir.path(), TestProvenance(), QString());
     TExamModel m;
-    std::string error;
-    QVERIFY(!results.Continue(partial, m, error));
-    QVERIFY2(QString::fromStdString(error).contains(refused + QDir::toNativeSeparators(otherPath)),
-             error.c_str());
+    const QString why = Continued(results, partial, m);
+    QVERIFY(!why.isEmpty());
+    QVERIFY2(why.contains(refused + QDir::toNativeSeparators(otherPath)), qPrintable(why));
     if (otherLeft < Resource::StatementCount) {
         // The one with more answers is the one to go on with.
         QCOMPARE(unavailable[otherPath], QString());
-        QVERIFY2(results.Continue(otherPath, m, error), error.c_str());
+        QCOMPARE(Continued(results, otherPath, m), QString());
         QCOMPARE(m.StatementsAnswered(), otherLeft);
     }
 }
@@ -380,7 +375,7 @@ void TestResuming::resumedInAFolderGoneUnusable_toldAtF1ThenGoesOnInTheFallback(
     TResultsFile results(folder, TestProvenance(), fallback);
     TExamModel m;
     std::string error;
-    QVERIFY2(results.Continue(partial, m, error), error.c_str());
+    QCOMPARE(Continued(results, partial, m), QString());
     const QByteArray interrupted = Contents(partial);
 
     QVERIFY(QDir(station).removeRecursively());
@@ -418,8 +413,7 @@ void TestResuming::nextStart_writesMissingCopiesAndRemovesStaleTemporaries()
     const QString other = Interrupted(dir.path(), 3, "B-2");
     TResultsFile writing(dir.path(), TestProvenance(), QString());
     TExamModel m;
-    std::string error;
-    QVERIFY2(writing.Continue(other, m, error), error.c_str());
+    QCOMPARE(Continued(writing, other, m), QString());
     const QString held = other + QStringLiteral(".a1b2.tmp");
     Touch(held, "x");
 
@@ -480,8 +474,7 @@ void TestResuming::continue_removesItsOwnStrayTemporariesOnly()
 
     TResultsFile results(dir.path(), TestProvenance(), QString());
     TExamModel m;
-    std::string error;
-    QVERIFY2(results.Continue(partial, m, error), error.c_str());
+    QCOMPARE(Continued(results, partial, m), QString());
     QCOMPARE(Files(dir.path()),
              QStringList({QFileInfo(partial).fileName(), QFileInfo(other).fileName()}));
 }

@@ -17,13 +17,13 @@ namespace {
 const QChar Minus(0x2212);
 
 // A key of count scales of two statements each, with a norm for women; names as given.
-Scoring::TScaleKey KeyOf(int count, const std::string &name = "Шкала", const std::string &more = "")
+Scoring::TScaleKey KeyOf(int count, const QByteArray &name = "Шкала", const QByteArray &more = "")
 {
-    std::string text = "key;K\nversion;1\n" + more;
+    QByteArray text = "key;K\nversion;1\n" + more;
     for (int i = 1; i <= count; ++i) {
-        const std::string id = "S" + std::to_string(i);
-        text += "scale;" + id + ";" + name + " " + std::to_string(i) + "\nyes;" + id + ";" +
-                std::to_string(i) + " " + std::to_string(i + 200) + "\nnorm;" + id +
+        const QByteArray id = "S" + QByteArray::number(i);
+        text += "scale;" + id + ";" + name + " " + QByteArray::number(i) + "\nyes;" + id + ";" +
+                QByteArray::number(i) + " " + QByteArray::number(i + 200) + "\nnorm;" + id +
                 ";female;;1;0,8\n";
     }
     const Scoring::TKeyFile file = Scoring::ParseScaleKey(text);
@@ -152,8 +152,8 @@ void TestProfileReport::everyPage_namesTheSubjectAndTheDay()
 void TestProfileReport::longScaleNames_wrapAndAreNeverCut()
 {
     // Eighty characters, as long as the key allows.
-    const std::string name = "Длинное название шкалы, которое никак не помещается в одну строку "
-                             "таблицы";
+    const QByteArray name = "Длинное название шкалы, которое никак не помещается в одну строку "
+                            "таблицы";
     const TExamModel model = RecordAfter(Resource::StatementCount);
     const TDrawn pages = Drawn(Scoring::Score(model, KeyOf(12, name)), model);
     QString all;
@@ -163,7 +163,7 @@ void TestProfileReport::longScaleNames_wrapAndAreNeverCut()
     QVERIFY(!all.contains(QChar(0x2026)));
     // Every word of every name is there, the last scale's included.
     const QString words = all.simplified();
-    for (const QString &word : QString::fromStdString(name).split(QLatin1Char(' '))) {
+    for (const QString &word : QString::fromUtf8(name).split(QLatin1Char(' '))) {
         QVERIFY2(words.count(word) >= 12, qPrintable(word));
     }
     QVERIFY(words.contains(QStringLiteral("S12")));
@@ -286,7 +286,7 @@ void TestProfileReport::keyThatNamesNoStatements_isSaidToBeUnchecked()
              qPrintable(unchecked));
     const QString checked =
         Drawn(Scoring::Score(model,
-                             KeyOf(2, "Шкала", "statements_sha256;" + std::string(64, 'a') + "\n")),
+                             KeyOf(2, "Шкала", "statements_sha256;" + QByteArray(64, 'a') + "\n")),
               model)
             .front()
             ->All();

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Scoring;
 
 namespace {
@@ -9,9 +11,9 @@ namespace {
 TProfile Profile(std::optional<int> t, int raw, bool flagged)
 {
     TProfile profile;
-    profile.Scales.push_back({"A", "Первая", raw, 10, t, {}, {}, {}});
+    profile.Scales.push_back({u"A"_s, u"Первая"_s, raw, 10, t, {}, {}, {}});
     TIndicator fast;
-    fast.Name = "Быстрые ответы";
+    fast.Name = u"Быстрые ответы"_s;
     fast.Flagged = flagged;
     profile.Indicators.push_back(fast);
     return profile;

@@ -25,7 +25,7 @@ const Scoring::TIndicator &Named(const std::vector<Scoring::TIndicator> &all, co
 {
     for (const Scoring::TIndicator &indicator : all) {
         for (const Scoring::TIndicatorValue &value : indicator.Values) {
-            if (value.Id == id) {
+            if (value.Id == QLatin1String(id)) {
                 return indicator;
             }
         }
@@ -36,7 +36,7 @@ const Scoring::TIndicator &Named(const std::vector<Scoring::TIndicator> &all, co
 double Value(const std::vector<Scoring::TIndicator> &all, const char *id)
 {
     for (const Scoring::TIndicatorValue &value : Named(all, id).Values) {
-        if (value.Id == id) {
+        if (value.Id == QLatin1String(id)) {
             return value.Value;
         }
     }
@@ -66,8 +66,8 @@ void TestIndicators::steadyRecord_flagsNothing()
     const auto all = Scoring::Indicators(Alternating(), {}, {});
     QCOMPARE(all.size(), std::size_t(6));
     for (const Scoring::TIndicator &indicator : all) {
-        QVERIFY2(!indicator.Flagged, indicator.Name.c_str());
-        QVERIFY(!indicator.Rule.empty());
+        QVERIFY2(!indicator.Flagged, qPrintable(indicator.Name));
+        QVERIFY(!indicator.Rule.isEmpty());
     }
     QCOMPARE(Value(all, "longest_run"), 1.0);
     QCOMPARE(Value(all, "yes_percent"), 50.0);
@@ -86,7 +86,7 @@ void TestIndicators::runOfIdenticalAnswers_isFoundWhereItIs()
     QCOMPARE(Value(all, "longest_run_start"), 99.0);
     const Scoring::TIndicator &run = Named(all, "longest_run");
     QVERIFY(run.Flagged);
-    QCOMPARE(QString::fromStdString(run.Note),
+    QCOMPARE(run.Note,
              QStringLiteral("Серия из 31 одинакового ответа (утверждения 99–129, «Да») — не "
                             "меньше 25."));
     Scoring::TThresholds longer;
@@ -214,9 +214,9 @@ void TestIndicators::flag_neverContradictsTheValueShown()
     const auto all = Scoring::Indicators(m, thresholds, {});
     const Scoring::TIndicator &indicator = Named(all, id.toUtf8().constData());
     QCOMPARE(indicator.Flagged, flagged);
-    QCOMPARE(QString::fromStdString(indicator.Shown), shown);
-    QVERIFY2(QString::fromStdString(indicator.Rule).contains(limit), indicator.Rule.c_str());
-    const QString note = QString::fromStdString(indicator.Note);
+    QCOMPARE(indicator.Shown, shown);
+    QVERIFY2(indicator.Rule.contains(limit), qPrintable(indicator.Rule));
+    const QString note = indicator.Note;
     QVERIFY2(note.contains(limit), qPrintable(note));
     // The note names the value as the table shows it: a share, or the figure before its unit.
     const qsizetype open = shown.indexOf(QLatin1Char('('));
@@ -240,7 +240,7 @@ void TestIndicators::resumedRecord_countsBreaksAndTimeAway()
     QVERIFY(qAbs(Value(all, "time_away_min") - 40.5) < 1e-9);
     const Scoring::TIndicator &breaks = Named(all, "resumptions");
     QVERIFY(breaks.Flagged);
-    QCOMPARE(QString::fromStdString(breaks.Shown), QStringLiteral("2, в сумме 40 мин 30 с"));
+    QCOMPARE(breaks.Shown, QStringLiteral("2, в сумме 40 мин 30 с"));
     Scoring::TThresholds lenient;
     lenient.Resumptions = 2;
     QVERIFY(!Named(Scoring::Indicators(m, lenient, {}), "resumptions").Flagged);

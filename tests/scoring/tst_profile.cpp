@@ -21,7 +21,7 @@ TExamModel Finished(std::int8_t sex, std::optional<TDate> birth)
 Scoring::TScaleKey Key(const QByteArray &lines)
 {
     const Scoring::TKeyFile file =
-        Scoring::ParseScaleKey(("key;K\nversion;1\nscale;A;Шкала\n" + lines).toStdString());
+        Scoring::ParseScaleKey("key;K\nversion;1\nscale;A;Шкала\n" + lines);
     if (!file.Faults.empty()) {
         qFatal("key refused: %s", qPrintable(Failures::Described(file.Faults)));
     }
@@ -145,8 +145,8 @@ void TestProfile::score_isComputedAsByHand()
     QCOMPARE(score.Raw, raw);
     QCOMPARE(score.Keyed, keyed);
     QCOMPARE(score.T.value_or(-1), t);
-    QCOMPARE(QString::fromStdString(score.NormGroup), group);
-    QCOMPARE(QString::fromStdString(score.NoNorm), why);
+    QCOMPARE(score.NormGroup, group);
+    QCOMPARE(score.NoNorm, why);
 }
 
 void TestProfile::everyScale_inKeyOrder_withTheKeysProvenance()
@@ -155,7 +155,7 @@ void TestProfile::everyScale_inKeyOrder_withTheKeysProvenance()
         Key("yes;A;1\nscale;Z;Последняя\nno;Z;2\nscale;B;Средняя\nyes;B;2\ndemonstration\n");
     const Scoring::TProfile profile = Scoring::Score(Finished(1, std::nullopt), key);
     QCOMPARE(profile.Scales.size(), std::size_t(3));
-    QCOMPARE(profile.Scales[1].Id, std::string("Z"));
+    QCOMPARE(profile.Scales[1].Id, QStringLiteral("Z"));
     QCOMPARE(profile.Scales[1].Raw, 1);
     QCOMPARE(profile.Scales[2].Raw, 0);
     QCOMPARE(profile.KeySha256, key.Sha256);

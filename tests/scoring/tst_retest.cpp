@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Scoring;
 
 namespace {
@@ -10,7 +12,7 @@ TProfile Profile(const std::vector<std::optional<int>> &t)
 {
     TProfile profile;
     for (const std::optional<int> &each : t) {
-        profile.Scales.push_back({"S", "Шкала", 0, 0, each, {}, {}, {}});
+        profile.Scales.push_back({u"S"_s, u"Шкала"_s, 0, 0, each, {}, {}, {}});
     }
     return profile;
 }
@@ -47,7 +49,7 @@ private slots:
         QFETCH(double, rci);
         QFETCH(bool, reliable);
         TScaleKey key;
-        key.Scales.push_back({"S", "Шкала", {1}, {}, {}, 1, reliability});
+        key.Scales.push_back({u"S"_s, u"Шкала"_s, {1}, {}, {}, 1, reliability});
         const std::vector<TRetestScale> compared =
             CompareRetests({Profile({before}), Profile({after})}, key);
         QCOMPARE(compared.size(), 1u);
@@ -62,8 +64,8 @@ private slots:
     void eachExaminationComparedWithTheOneBefore()
     {
         TScaleKey key;
-        key.Scales.push_back({"A", "Первая", {1}, {}, {}, 1, 900000});
-        key.Scales.push_back({"B", "Вторая", {2}, {}, {}, 2, std::nullopt});
+        key.Scales.push_back({u"A"_s, u"Первая"_s, {1}, {}, {}, 1, 900000});
+        key.Scales.push_back({u"B"_s, u"Вторая"_s, {2}, {}, {}, 2, std::nullopt});
         const std::vector<TRetestScale> compared = CompareRetests(
             {Profile({50, 40}), Profile({58, std::nullopt}), Profile({70, 47})}, key);
         QCOMPARE(compared[0].T, (std::vector<std::optional<int>>{50, 58, 70}));

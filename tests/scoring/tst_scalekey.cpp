@@ -46,16 +46,16 @@ void TestScaleKey::spreadsheetForm_isReadAsWritten()
                             "band;40;60\r\n"
                             "band;30;70\r\n"
                             "reliability;ЧТ;0,85;;\r\n";
-    const Scoring::TKeyFile file = Scoring::ParseScaleKey(text.toStdString());
+    const Scoring::TKeyFile file = Scoring::ParseScaleKey(text);
     QCOMPARE(Faults(file), QStringList());
     const Scoring::TScaleKey &key = file.Key;
-    QCOMPARE(QString::fromStdString(key.Name), QStringLiteral("Ключ; лаборатории"));
-    QCOMPARE(key.Version, std::string("2.1"));
+    QCOMPARE(key.Name, QStringLiteral("Ключ; лаборатории"));
+    QCOMPARE(key.Version, QStringLiteral("2.1"));
     QVERIFY(key.Demonstration);
-    QCOMPARE(key.Sha256.size(), std::size_t(64));
+    QCOMPARE(key.Sha256.size(), qsizetype(64));
     QCOMPARE(key.Scales.size(), std::size_t(1));
     const Scoring::TScale &scale = key.Scales[0];
-    QCOMPARE(QString::fromStdString(scale.Id), QStringLiteral("ЧТ"));
+    QCOMPARE(scale.Id, QStringLiteral("ЧТ"));
     QCOMPARE(scale.Yes, (std::vector<int>{1, 5, 6, 7, 9}));
     QCOMPARE(scale.No, (std::vector<int>{434}));
     QCOMPARE(scale.Norms.size(), std::size_t(3));
@@ -183,7 +183,7 @@ void TestScaleKey::everyFault_isToldWithItsLine()
 {
     QFETCH(QByteArray, text);
     QFETCH(QStringList, faults);
-    const Scoring::TKeyFile file = Scoring::ParseScaleKey(text.toStdString());
+    const Scoring::TKeyFile file = Scoring::ParseScaleKey(text);
     const QStringList found = Faults(file);
     QVERIFY2(found.size() == faults.size(), qPrintable(found.join(QLatin1Char('\n'))));
     for (qsizetype i = 0; i < faults.size(); ++i) {
@@ -194,8 +194,8 @@ void TestScaleKey::everyFault_isToldWithItsLine()
 
 void TestScaleKey::thresholds_replaceTheDefaults()
 {
-    const Scoring::TKeyFile file = Scoring::ParseScaleKey(
-        (Head + "threshold;fast_seconds;0,25\nthreshold;longest_run;40\n").toStdString());
+    const Scoring::TKeyFile file =
+        Scoring::ParseScaleKey(Head + "threshold;fast_seconds;0,25\nthreshold;longest_run;40\n");
     QCOMPARE(Faults(file), QStringList());
     QCOMPARE(file.Key.Thresholds.FastSeconds, 0.25);
     QCOMPARE(file.Key.Thresholds.LongestRun, 40);
@@ -209,21 +209,21 @@ void TestScaleKey::fifo_isRefusedWithoutWaiting()
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("key"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const Scoring::TKeyFile file = Scoring::LoadScaleKey(fifo.toStdString());
+    const Scoring::TKeyFile file = Scoring::LoadScaleKey(fifo);
     QCOMPARE(Faults(file).size(), 1);
     QVERIFY(Faults(file).first().startsWith(QStringLiteral("0: Это не обычный файл")));
 }
 
 void TestScaleKey::demonstrationKey_isMarkedAndMadeForTheBuiltInStatements()
 {
-    const Scoring::TKeyFile file = Scoring::LoadScaleKey(TIRVANE_CONTENT_DIR "/demo-scales.txt");
+    const Scoring::TKeyFile file =
+        Scoring::LoadScaleKey(QStringLiteral(TIRVANE_CONTENT_DIR "/demo-scales.txt"));
     QCOMPARE(Faults(file), QStringList());
     QVERIFY(file.Key.Demonstration);
     QVERIFY(file.Key.Scales.size() >= 3 && file.Key.Scales.size() <= 4);
-    QCOMPARE(QString::fromStdString(file.Key.StatementsSha256),
-             TProvenance::StatementsChecksum(Resource::Statements()));
+    QCOMPARE(file.Key.StatementsSha256, TProvenance::StatementsChecksum(Resource::Statements()));
     for (const Scoring::TScale &scale : file.Key.Scales) {
-        QVERIFY2(scale.Norms.size() >= 2, scale.Id.c_str());
+        QVERIFY2(scale.Norms.size() >= 2, qPrintable(scale.Id));
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-Scoring::TScaleKey Key(const std::string &text)
+Scoring::TScaleKey Key(const QByteArray &text)
 {
     const Scoring::TKeyFile file = Scoring::ParseScaleKey("key;K\nversion;3\n" + text);
     if (!file.Faults.empty()) {
@@ -16,10 +16,10 @@ Scoring::TScaleKey Key(const std::string &text)
     return file.Key;
 }
 
-const std::string TwoCases = "scale;A;Активность\nyes;A;1-10\nnorm;A;female;;5;2\n"
-                             "scale;a;Апатия\nno;a;1-10\n"
-                             "scale;ЧТ-2;Чтение\nyes;ЧТ-2;11\n"
-                             "pair;1;2;opposite\n";
+const QByteArray TwoCases = "scale;A;Активность\nyes;A;1-10\nnorm;A;female;;5;2\n"
+                            "scale;a;Апатия\nno;a;1-10\n"
+                            "scale;ЧТ-2;Чтение\nyes;ЧТ-2;11\n"
+                            "pair;1;2;opposite\n";
 
 qsizetype Column(const std::vector<TStudyTable::TScoreColumn> &columns, const QString &name)
 {
@@ -94,9 +94,9 @@ void TestExportScores::scorer_givesIndicatorsToEveryRecordAndScalesToTheKeysOwn(
     QFETCH(bool, otherStatements);
     QFETCH(bool, scaled);
     QFETCH(QString, why);
-    const Scoring::TScaleKey key = Key(
-        "statements_sha256;" +
-        TProvenance::StatementsChecksum(Resource::Statements()).toStdString() + "\n" + TwoCases);
+    const Scoring::TScaleKey key =
+        Key("statements_sha256;" +
+            TProvenance::StatementsChecksum(Resource::Statements()).toUtf8() + "\n" + TwoCases);
     const std::vector<TStudyTable::TScoreColumn> columns = ExportScores::Columns(key);
     StudyFixture::TExamination e;
     e.Answered = answered;
@@ -118,7 +118,7 @@ void TestExportScores::scorer_givesIndicatorsToEveryRecordAndScalesToTheKeysOwn(
     // The key's pairs belong to its statements.
     QCOMPARE(at("ind_broken_pairs").Number.has_value(), !otherStatements);
     QCOMPARE(at("key_version").Text, QStringLiteral("3"));
-    QCOMPARE(at("key_sha256").Text, QString::fromStdString(key.Sha256));
+    QCOMPARE(at("key_sha256").Text, key.Sha256);
 }
 
 QTEST_GUILESS_MAIN(TestExportScores)

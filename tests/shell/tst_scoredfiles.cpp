@@ -46,8 +46,7 @@ void TestScoredFiles::finishedRecord_getsItsScoresAndReport()
                                  .split(QStringLiteral("\r\n"));
     QVERIFY2(rows.value(1).startsWith(QStringLiteral("scale,A,Первая,4,4,70,female,")),
              qPrintable(rows.value(1)));
-    QVERIFY(rows.value(1).contains(QStringLiteral(",Ключ проверки,3,") +
-                                   QString::fromStdString(key.Key.Sha256)));
+    QVERIFY(rows.value(1).contains(QStringLiteral(",Ключ проверки,3,") + key.Key.Sha256));
     QVERIFY(Contents(stem + QStringLiteral(".report.pdf")).startsWith("%PDF-"));
     const QImage page = QImage::fromData(Contents(stem + QStringLiteral(".report.png")), "PNG");
     // A4 at 150 dots per inch.
@@ -90,8 +89,7 @@ void TestScoredFiles::recordOfOtherStatements_getsNothing()
 {
     // The fixture's statements' checksum is all "a"s.
     for (const char fill : {'a', 'b'}) {
-        const std::string key =
-            std::string(Key) + "statements_sha256;" + std::string(64, fill) + "\n";
+        const QByteArray key = Key + QByteArray("statements_sha256;") + QByteArray(64, fill) + "\n";
         const Scoring::TKeyFile file = Scoring::ParseScaleKey(key);
         QVERIFY(file.Faults.empty());
         for (const TCopyMaker &maker : ScoredFiles::Makers(file.Key)) {

@@ -1,3 +1,4 @@
+#include "Counted.h"
 #include "StudyExport.h"
 #include "StudyFixture.h"
 #include "WriteFaults.h"
@@ -130,8 +131,8 @@ void TestStudyExport::run_exitStatusSaysWhatWasTaken()
     QCOMPARE(QFile::exists(out), rows >= 0);
     QCOMPARE(result.Refusal.isEmpty(), rows >= 0);
     if (rows >= 0) {
-        QVERIFY(result.Lines.last().endsWith(QStringLiteral("(%1).").arg(
-            QString::fromStdString(Resource::Counted(rows, "строка", "строки", "строк")))));
+        QVERIFY(result.Lines.last().endsWith(
+            QStringLiteral("(%1).").arg(Resource::Counted(rows, "строка", "строки", "строк"))));
     }
     // No temporary file is left beside the table.
     QCOMPARE(QDir().entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());

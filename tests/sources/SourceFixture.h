@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExamSource.h"
+#include "ExamText.h"
 #include "RecordFixture.h"
 #include "RecordName.h"
 #include "ResultsCsv.h"
@@ -15,7 +16,7 @@
 inline QString WriteRecord(const QString &folder, const TExamModel &model, bool finished)
 {
     QDir().mkpath(folder);
-    const QString stem = RecordName::Base(model.StartedAt, model.SubjectCode);
+    const QString stem = RecordName::Base(model.StartedAt, ExamText::SubjectCode(model));
     QString path =
         QDir(folder).filePath(finished ? RecordName::Final(stem) : RecordName::Partial(stem));
     QFile file(path);

@@ -1,4 +1,5 @@
 #include "CorrectionsFile.h"
+#include "ExamText.h"
 #include "SourceFixture.h"
 
 #include <QFileInfo>
@@ -135,8 +136,7 @@ private slots:
         QCOMPARE(loaded.Corrections.size(), std::size_t(2 * Each));
         TExamModel corrected = Model;
         QVERIFY(CorrectionsCsv::Apply(loaded.Corrections, corrected).empty());
-        QCOMPARE(QString::fromStdString(corrected.SubjectCode),
-                 QStringLiteral("C%1").arg(Each - 1));
+        QCOMPARE(ExamText::SubjectCode(corrected), QStringLiteral("C%1").arg(Each - 1));
     }
 
     // The folder gone under the desk: the correction fails, and says so.

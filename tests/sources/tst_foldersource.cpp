@@ -170,7 +170,7 @@ private slots:
     // sex: a correction moves the subject to the other norms.
     void rowsAreCorrectedAndScored()
     {
-        Scoring::TKeyFile key = Scoring::LoadScaleKey(TIRVANE_DEMO_SCALES);
+        Scoring::TKeyFile key = Scoring::LoadScaleKey(QStringLiteral(TIRVANE_DEMO_SCALES));
         QVERIFY(key.Faults.empty());
         // The fixture's records are made with statements of their own.
         key.Key.StatementsSha256.clear();

@@ -97,7 +97,7 @@ private slots:
 
     void listsWhatAFolderOfTheSameRecordsLists()
     {
-        Scoring::TKeyFile key = Scoring::LoadScaleKey(TIRVANE_DEMO_SCALES);
+        Scoring::TKeyFile key = Scoring::LoadScaleKey(QStringLiteral(TIRVANE_DEMO_SCALES));
         key.Key.StatementsSha256.clear();
         const auto shared = std::make_shared<const Scoring::TScaleKey>(key.Key);
         TFolderSource folder({Env("STORE_RECORDS")}, {});
