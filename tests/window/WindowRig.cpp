@@ -69,6 +69,23 @@ void WindowRig::Click(QWidget *control)
                       control->mapTo(window, control->rect().center()));
 }
 
+void WindowRig::ChooseSex(int sex)
+{
+    Key(Qt::Key_Return);
+    QVERIFY(PickSex(sex));
+    QCOMPARE(Focus(), u"EditUser"_s);
+}
+
+void WindowRig::Register(int sex)
+{
+    CHECKED(ChooseSex(sex));
+    Type(u"17"_s);
+    Key(Qt::Key_Tab);
+    Type(u"Иванова А.Б."_s);
+    Key(Qt::Key_Return);
+    QCOMPARE(Stage(), stInstruction);
+}
+
 bool WindowRig::PickSex(int index)
 {
     auto *cbSex = Find<QComboBox>("cbSex");
@@ -165,19 +182,13 @@ void FormTest::cleanup()
 void FormTest::ReachRegistration()
 {
     QVERIFY(Rig->Show());
-    Rig->Key(Qt::Key_Return);
-    QVERIFY(Rig->PickSex(1));
-    QCOMPARE(Rig->Focus(), u"EditUser"_s);
+    CHECKED(Rig->ChooseSex(1));
 }
 
 void FormTest::ReachInstruction()
 {
-    CHECKED(ReachRegistration());
-    Rig->Type(u"17"_s);
-    Rig->Key(Qt::Key_Tab);
-    Rig->Type(u"Иванова А.Б."_s);
-    Rig->Key(Qt::Key_Return);
-    QCOMPARE(Rig->Stage(), stInstruction);
+    QVERIFY(Rig->Show());
+    CHECKED(Rig->Register(1));
 }
 
 void CheckReadsWhole(QPlainTextEdit *memo)

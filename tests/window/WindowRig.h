@@ -36,6 +36,11 @@ struct WindowRig
     static void Click(QWidget *control);
     // Opens cbSex's list with the mouse and clicks its item.
     [[nodiscard]] bool PickSex(int index);
+    // From the start screen: Enter, then the sex picked from the list; the code field has the
+    // focus.
+    void ChooseSex(int sex);
+    // From the start screen to the instruction, as the operator registers a subject of that sex.
+    void Register(int sex);
 
     // The window itself or one of its controls, by name.
     template <class TWidget = QWidget> TWidget *Find(const char *name)

@@ -29,9 +29,6 @@ private slots:
     void everyStatement_readsWholeInItsPanel();
 
 private:
-    // Registration as the operator does it, for a subject of that sex: the instruction is shown.
-    void ReachInstruction(WindowRig &rig, int sex);
-
     std::unique_ptr<WindowRig> Rig;
 };
 
@@ -63,23 +60,13 @@ void TestLargePrint::cleanup()
     Rig.reset();
 }
 
-void TestLargePrint::ReachInstruction(WindowRig &rig, int sex)
-{
-    QVERIFY(rig.Show());
-    rig.Key(Qt::Key_Return);
-    QVERIFY(rig.PickSex(sex));
-    rig.Type(u"17"_s);
-    rig.Key(Qt::Key_Tab);
-    rig.Type(u"Иванова А.Б."_s);
-    rig.Key(Qt::Key_Return);
-    QCOMPARE(rig.Stage(), stInstruction);
-}
-
 void TestLargePrint::testScreen_aboutTwiceTheDesignInTheSameWindow()
 {
     WindowRig regular;
-    CHECKED(ReachInstruction(regular, 0));
-    CHECKED(ReachInstruction(*Rig, 0));
+    QVERIFY(regular.Show());
+    CHECKED(regular.Register(0));
+    QVERIFY(Rig->Show());
+    CHECKED(Rig->Register(0));
     QCOMPARE(Rig->Form.size(), regular.Form.size());
 
     for (const char *memo : {"mQuestion", "mInstruction"}) {
@@ -117,7 +104,8 @@ void TestLargePrint::testScreen_aboutTwiceTheDesignInTheSameWindow()
 
 void TestLargePrint::instruction_scrollsOnlyIfItMust_andSaysSo()
 {
-    CHECKED(ReachInstruction(*Rig, 1));
+    QVERIFY(Rig->Show());
+    CHECKED(Rig->Register(1));
     auto *memo = Rig->Find<QPlainTextEdit>("mInstruction");
     auto *box = Rig->Find<QGroupBox>("gbInstr");
     QScrollBar *bar = memo->verticalScrollBar();
@@ -154,7 +142,8 @@ void TestLargePrint::everyStatement_readsWholeInItsPanel_data()
 void TestLargePrint::everyStatement_readsWholeInItsPanel()
 {
     QFETCH(int, sex);
-    CHECKED(ReachInstruction(*Rig, sex));
+    QVERIFY(Rig->Show());
+    CHECKED(Rig->Register(sex));
     auto *memo = Rig->Find<QPlainTextEdit>("mQuestion");
     CHECKED(CheckReadsWhole(memo));
     Rig->Key(Qt::Key_F1);

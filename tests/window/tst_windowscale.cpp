@@ -111,13 +111,7 @@ void TestWindowScale::largeScreen_statusBarStaysAlongTheBottom()
 void TestWindowScale::largeScreen_instructionReadsWhole()
 {
     // Glyphs drawn larger are measured afresh: the instruction must still fit its memo.
-    Rig->Key(Qt::Key_Return);
-    QVERIFY(Rig->PickSex(1));
-    Rig->Type(QStringLiteral("17"));
-    Rig->Key(Qt::Key_Tab);
-    Rig->Type(QStringLiteral("Иванова А.Б."));
-    Rig->Key(Qt::Key_Return);
-    QCOMPARE(Rig->Stage(), stInstruction);
+    CHECKED(Rig->Register(1));
     CheckReadsWhole(Rig->Find<QPlainTextEdit>("mInstruction"));
 }
 
