@@ -27,8 +27,8 @@ TFolderIndex::TStamp StampOf(const StoreRecords::THeld &held, const StoreRecords
     for (const CorrectionsCsv::TCorrection &correction : kept.Corrections) {
         corrections += CorrectionsCsv::Row(correction);
     }
-    return {QStringView(held.RecordSha256).left(15).toLongLong(nullptr, 16), held.ReceivedMs,
-            static_cast<qint64>(kept.Corrections.size()), static_cast<qint64>(qHash(corrections))};
+    return {held.RecordDigest, held.ReceivedMs, static_cast<qint64>(kept.Corrections.size()),
+            static_cast<qint64>(qHash(corrections))};
 }
 
 } // namespace

@@ -60,9 +60,9 @@ TOutcome<std::vector<THeld>> List(TDatabase &database, const QStringList &ids, b
 {
     const QString columns = QStringLiteral(
         "SELECT examination_id, station, finished, subject_code, subject_name, sex, birth_date, "
-        "started_at, statements_sha256, answered, record_sha256, "
-        "(extract(epoch FROM received_at) * 1000)::bigint, "
-        "(extract(epoch FROM now() - received_at) * 1000)::bigint FROM tirvane.examinations ");
+        "started_at, statements_sha256, answered, left(record_sha256, 15), "
+        "(date_part('epoch', received_at) * 1000)::bigint, "
+        "(date_part('epoch', now() - received_at) * 1000)::bigint FROM tirvane.examinations ");
     const QString order =
         inOrder ? QStringLiteral(" ORDER BY started_at, examination_id") : QString();
     const TOutcome<TDatabase::TResult> rows =
@@ -100,7 +100,7 @@ TOutcome<std::vector<THeld>> List(TDatabase &database, const QStringList &ids, b
             one.Started = rows->Text(row, 7);
             one.StatementsSha256 = statements.Of(rows->Bytes(row, 8));
             one.Answered = rows->Bytes(row, 9).toInt();
-            one.RecordSha256 = rows->Text(row, 10);
+            one.RecordDigest = rows->Bytes(row, 10).toLongLong(nullptr, 16);
             one.ReceivedMs = rows->Bytes(row, 11).toLongLong();
             one.QuietMs = rows->Bytes(row, 12).toLongLong();
         }
