@@ -204,13 +204,20 @@ void TStoreScanner::ReadIndex(TIndexRead read)
         StoredScores = std::move(read.Scores);
         ScoresRead = true;
     }
+    // The rows it keeps made on every core, then told in the order they were listed.
+    std::vector<QString> ids(ToRead.cbegin(), ToRead.cend());
+    std::vector<std::optional<TExamRow>> rows(ids.size());
+    InStretches(static_cast<qsizetype>(ids.size()), RowStretch, [&](qsizetype from, qsizetype to) {
+        for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i) {
+            if (const auto unread = Unread.constFind(ids[i]); unread != Unread.constEnd()) {
+                rows[i] = Kept(unread->first, unread->second);
+            }
+        }
+    });
     TExamRows changed;
-    for (auto it = Unread.begin(); it != Unread.end();) {
-        if (std::optional<TExamRow> row = Kept(it->first, it->second)) {
-            Tell(changed, std::move(*row), it.key());
-            it = Unread.erase(it);
-        } else {
-            ++it;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (rows[i] && Unread.remove(ids[i])) {
+            Tell(changed, std::move(*rows[i]), ids[i]);
         }
     }
     if (!changed.isEmpty()) {
