@@ -1,6 +1,7 @@
 #include "Resource.h"
 #include "SpeechSynth.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@ class TestSpeechSynth : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void synthesize_aStatement_isSpeechOfAPlausibleLength_data();
     void synthesize_aStatement_isSpeechOfAPlausibleLength();
     void synthesize_longerText_lastsLonger();
@@ -35,6 +37,16 @@ int Letters(const std::string &text)
 }
 
 } // namespace
+
+// The voice's data beside the test, where the Windows build puts it as beside the program;
+// elsewhere the system's.
+void TestSpeechSynth::initTestCase()
+{
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QFileInfo(beside + QStringLiteral("/espeak-ng-data")).isDir()) {
+        SpeechSynth::UseDataFolder(beside.toLocal8Bit().toStdString());
+    }
+}
 
 void TestSpeechSynth::synthesize_aStatement_isSpeechOfAPlausibleLength_data()
 {
