@@ -117,10 +117,14 @@ QByteArray AnsiPath(const QString &folder)
 std::unique_ptr<TSpeaker> MakeWaveOutSpeaker(QString &why)
 {
     const QString folder = QCoreApplication::applicationDirPath();
-    if (!QFileInfo(folder + QStringLiteral("/espeak-ng-data/phontab")).isFile()) {
-        why = QStringLiteral("нет данных голоса: рядом с программой в %1 нет папки espeak-ng-data")
-                  .arg(QDir::toNativeSeparators(folder));
-        return nullptr;
+    // The engine fails on a missing dictionary only once it is needed, not always gracefully.
+    for (const char *file :
+         {"phontab", "phonindex", "phondata", "intonations", "ru_dict", "en_dict", "lang/zle/ru"}) {
+        const QString path = folder + QStringLiteral("/espeak-ng-data/") + QLatin1String(file);
+        if (!QFileInfo(path).isFile()) {
+            why = QStringLiteral("нет данных голоса: %1").arg(QDir::toNativeSeparators(path));
+            return nullptr;
+        }
     }
     const QByteArray ansi = AnsiPath(folder);
     if (ansi.isEmpty()) {

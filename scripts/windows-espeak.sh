@@ -5,8 +5,9 @@
 # of its own inputs, apart from the one of windows-libraries.sh, so that a change here builds no
 # Qt again. The library synthesizes into memory only: no audio output (pcaudiolib), no MBROLA
 # voices, no asynchronous mode. The data is compiled from the same sources by the same engine
-# built for this machine, as the package's own build does: the phonemes, and the Russian
-# dictionary with its extended word list, as Debian's espeak-ng-data has it.
+# built for this machine, as the package's own build does: the phonemes, the Russian dictionary
+# with its extended word list, and the English one, in which the Russian voice reads words in
+# Latin letters ("Enter", "F1"), as Debian's espeak-ng-data has them.
 # Prints the prefix on standard output; progress goes to standard error.
 # usage: scripts/windows-espeak.sh
 # TIRVANE_CACHE: the cache folder (default ${XDG_CACHE_HOME:-~/.cache}/tirvane).
@@ -42,12 +43,12 @@ prefix=$cache/windows-espeak-$key
 # compile_engine OBJECTS CC CONFIG_DIR [SOURCE...]: with the config.h in CONFIG_DIR,
 # the sources compiled into OBJECTS/, a file each.
 compile_engine() {
-    local objects=$1 cc=$2 config=$3 source
+    local objects=$1 cc=$2 config_dir=$3 source
     shift 3
     local src=$work/src/espeak-ng/src
     mkdir -p "$objects"
     for source in "$@"; do
-        run_logged "$(basename "$objects")-${source//\//_}" "$cc" -O2 -std=gnu99 -I "$config" \
+        run_logged "$(basename "$objects")-${source//\//_}" "$cc" -O2 -std=gnu99 -I "$config_dir" \
             -DINCLUDE_KLATT '-DPATH_ESPEAK_DATA="espeak-ng-data"' -I "$src/include" \
             -I "$src/include/compat" -I "$src/ucd-tools/src/include" -I "$src/libespeak-ng" \
             -c "$src/$source.c" -o "$objects/${source//\//_}.o"
@@ -85,10 +86,14 @@ build_espeak() {
     (cd "$src" && ESPEAK_DATA_PATH=$src run_logged intonations "$work/espeak-ng" --compile-intonations &&
         ESPEAK_DATA_PATH=$src run_logged phonemes "$work/espeak-ng" --compile-phonemes)
     cp "$src/dictsource/extra/ru_listx" "$src/dictsource/"
-    (cd "$src/dictsource" && ESPEAK_DATA_PATH=$src run_logged dictionary "$work/espeak-ng" --compile=ru)
+    local language
+    for language in ru en; do
+        (cd "$src/dictsource" &&
+            ESPEAK_DATA_PATH=$src run_logged "dictionary-$language" "$work/espeak-ng" --compile=$language)
+    done
     local data=$stage$prefix/espeak-ng-data file
     mkdir -p "$data"
-    for file in phontab phonindex phondata intonations ru_dict; do
+    for file in phontab phonindex phondata intonations ru_dict en_dict; do
         [ -s "$src/espeak-ng-data/$file" ] || die "the data lacks $file"
         cp "$src/espeak-ng-data/$file" "$data/"
     done

@@ -56,6 +56,9 @@ void TestSpeechSynth::synthesize_aStatement_isSpeechOfAPlausibleLength_data()
         Resource::Statements().begin(), Resource::Statements().end(),
         [](const std::string &a, const std::string &b) { return Letters(a) < Letters(b); });
     QTest::newRow("the sample, over three lines") << Resource::SampleStatement();
+    // Its "Enter" and "F2" are read in the English voice, whose dictionary must be there too.
+    QTest::newRow("the instruction, with words in Latin letters")
+        << Resource::ReadAloudInstruction();
 }
 
 void TestSpeechSynth::synthesize_aStatement_isSpeechOfAPlausibleLength()
