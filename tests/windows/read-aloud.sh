@@ -12,6 +12,8 @@
 # shellcheck disable=SC2086,SC2046,SC2153
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
+# shellcheck source=program-lib.sh
+source "$(dirname "$0")/program-lib.sh"
 
 # Right of the answer buttons, above "Enter - Переход": empty but for the notice's box and button.
 readonly NOTICE_CORNER="760 596 230 54"
@@ -21,35 +23,15 @@ fail() {
     exit 1
 }
 
-command -v pulseaudio >/dev/null || fail "pulseaudio is missing: run scripts/install-deps.sh test"
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
-# Nothing to fetch Mono or Gecko from, and nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || fail "no $wine: run scripts/install-deps.sh test"
 [ -f "$PROGRAM_DIR/espeak-ng-data/lang/zle/ru" ] || fail "no Russian voice beside the program"
 mkdir -p "$WORK"
 rm -rf "$WORK"/results-* "$WORK"/*.png
 
-# The server listens in $WORK only, so that no other test or session hears of it.
-rm -rf "$WORK/pulse"
-mkdir -m 700 "$WORK/pulse"
-XDG_RUNTIME_DIR=$WORK/pulse HOME=$WORK/pulse pulseaudio -n --daemonize=no \
-    --exit-idle-time=-1 --use-pid-file=no \
-    -L "module-native-protocol-unix socket=$WORK/pulse/native" \
-    -L "module-null-sink sink_name=nowhere" >"$WORK/pulse.log" 2>&1 &
-server_pid=$!
+start_sound_server
 # Every process of the prefix ends with the test, however it ends, and the server with them.
-trap 'timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true; kill "$server_pid" 2>/dev/null || true' EXIT
-eventually 20 test -S "$WORK/pulse/native" || fail "the sound server did not start"
+trap 'timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true; kill "$SERVER_PID" 2>/dev/null || true' EXIT
 
-# Wine's keyboard follows the X layout it finds at start: with Russian alone, xdotool types
-# Cyrillic as keys Wine reads; digits, Enter, F1 and Esc stay where they are.
-setxkbmap -layout ru
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
-    rm -rf "$WINEPREFIX"
-    timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
-fi
+wine_prefix
 
 step "a statement synthesized into memory: speech of a plausible length, with the data beside the test program"
 rm -f "$WORK/speechsynth.txt"
@@ -61,36 +43,14 @@ timeout 300 "$wine" "$TESTS/tst_speechsynth.exe" -o "Z:${WORK//\//\\}\\speechsyn
 [ "$status" = 0 ] || fail "tst_speechsynth exited with status $status under Wine"
 
 # examine CODE: the program with --read-aloud, its records in $WORK/results-CODE, on the
-# instruction after the subject CODE was registered; the client area's origin in $ORIGIN_X and
-# $ORIGIN_Y.
+# instruction after the subject CODE was registered.
 examine() {
     results=$WORK/results-$1
     timeout 300 "$wine" "$PROGRAM_DIR/tirvane.exe" --read-aloud --results-dir "Z:$results" \
         >"$WORK/stdout" 2>"$WORK/stderr" &
     PROGRAM_PID=$!
-    # Wine's first start in a new prefix takes a while.
-    MAIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tirvane$' | head -n 1)
-    [ -n "$MAIN" ] || fail "no window titled Tirvane: $(cat "$WORK/stderr")"
-    xdotool windowfocus --sync "$MAIN"
-    eventually 10 busy $(client 0 0 1000 600) || fail "the window is not drawn"
-    # Enter on the start screen leaves the focus to the operator: Tab to the sex, from the list
-    # opened, the second item.
-    xdotool key Return Tab alt+Down Down Down Return
-    eventually 5 busy $(client $GB_NAME) || fail "the name field did not appear"
-    sleep 2
-    xdotool type --delay 50 "$1"
-    xdotool key Return
-    xdotool type --delay 50 "Йорданова И.И."
-    xdotool key Return
-    eventually 5 busy $(client $INSTRUCTION) || fail "no instruction in view"
-}
-
-# client X Y [WIDTH HEIGHT]: a place in the window, on the screen. No window manager places it:
-# it lies where Wine put it, and moves when the examination locks the station.
-client() {
-    local x y
-    read -r x y _ < <(geometry_of "$MAIN")
-    echo $(($1 + x)) $(($2 + y)) "${@:3}"
+    main_window_drawn
+    register_by_keys "$1" "Йорданова И.И." "read-aloud-$1-registration"
 }
 
 # spoken N: the spoken_s column of statement N in the unfinished record, once it holds N rows.
