@@ -96,15 +96,13 @@ int main(int argc, char *argv[])
         provenance.StatementsSha256 = record.StatementsSha256;
         const QByteArray scores = ScoresCsv::Bytes(profile, record.Model, provenance);
         phases[2].push_back(Milliseconds(at));
-        QString error;
         at = TClock::now();
-        const QByteArray pdf = ProfileReport::Pdf(profile, record.Model, provenance, error);
+        const TOutcome<QByteArray> pdf = ProfileReport::Pdf(profile, record.Model, provenance);
         phases[3].push_back(Milliseconds(at));
         at = TClock::now();
-        const QByteArray png = ProfileReport::Png(profile, record.Model, provenance, error);
+        const TOutcome<QByteArray> png = ProfileReport::Png(profile, record.Model, provenance);
         phases[4].push_back(Milliseconds(at));
-        if (!parsed.Faults.empty() || !record.Faults.empty() || scores.isEmpty() || pdf.isEmpty() ||
-            png.isEmpty()) {
+        if (!parsed.Faults.empty() || !record.Faults.empty() || scores.isEmpty() || !pdf || !png) {
             std::fprintf(stderr, "bench_score: scoring failed\n");
             return 1;
         }

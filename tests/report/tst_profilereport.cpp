@@ -125,14 +125,13 @@ void TestProfileReport::report_isOnePageUnlessTheScalesNeedMore()
     QFETCH(int, pages);
     const TExamModel model = RecordAfter(Resource::StatementCount);
     const Scoring::TProfile profile = Scoring::Score(model, KeyOf(scales));
-    QString error;
-    const QByteArray pdf = ProfileReport::Pdf(profile, model, TestProvenance(), error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const TOutcome<QByteArray> pdf = ProfileReport::Pdf(profile, model, TestProvenance());
+    QVERIFY2(pdf, qPrintable(Failures::Described(pdf.Failures())));
     static const QRegularExpression page(QStringLiteral("/Type /Page\\b(?!s)"));
-    QCOMPARE(QString::fromLatin1(pdf).count(page), pages);
-    const QImage png =
-        QImage::fromData(ProfileReport::Png(profile, model, TestProvenance(), error));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(QString::fromLatin1(*pdf).count(page), pages);
+    const TOutcome<QByteArray> pngBytes = ProfileReport::Png(profile, model, TestProvenance());
+    QVERIFY2(pngBytes, qPrintable(Failures::Described(pngBytes.Failures())));
+    const QImage png = QImage::fromData(*pngBytes);
     // A4 at 150 dots per inch, the pages one under the other, in shades of grey.
     QCOMPARE(png.size(), QSize(1240, 1754 * pages));
     QVERIFY(png.isGrayscale());
@@ -214,9 +213,9 @@ void TestProfileReport::bandWithinABand_isDarker()
     const TExamModel model = RecordAfter(Resource::StatementCount);
     const Scoring::TProfile profile =
         Scoring::Score(model, KeyOf(1, "Шкала", "band;30;70\nband;40;60\n"));
-    QString error;
-    const QImage png =
-        QImage::fromData(ProfileReport::Png(profile, model, TestProvenance(), error));
+    const TOutcome<QByteArray> pngBytes = ProfileReport::Png(profile, model, TestProvenance());
+    QVERIFY(pngBytes);
+    const QImage png = QImage::fromData(*pngBytes);
     const TDrawn pages = Drawn(profile, model);
     // The labels' baselines are where the drawing puts them at 150 dpi too: the y of T = 30,
     // 40, … as the axis draws them, sampled between the lines, near the chart's left edge.

@@ -93,12 +93,11 @@ void TestScoredFiles::recordOfOtherStatements_getsNothing()
         const Scoring::TKeyFile file = Scoring::ParseScaleKey(key);
         QVERIFY(file.Faults.empty());
         for (const TCopyMaker &maker : ScoredFiles::Makers(file.Key)) {
-            QString error;
-            const QByteArray bytes =
-                maker.Make(RecordAfter(Resource::StatementCount), TestProvenance(), error);
+            const TOutcome<QByteArray> bytes =
+                maker.Make(RecordAfter(Resource::StatementCount), TestProvenance());
             // Nothing to make, and nothing wrong: the key is not for this record.
-            QCOMPARE(bytes.isEmpty(), fill == 'b');
-            QVERIFY(error.isEmpty());
+            QVERIFY(bytes);
+            QCOMPARE(bytes->isEmpty(), fill == 'b');
         }
     }
 }
