@@ -26,11 +26,11 @@ Scoring::TScaleKey KeyOf(int count, const QByteArray &name = "Шкала", const
                 QByteArray::number(i) + " " + QByteArray::number(i + 200) + "\nnorm;" + id +
                 ";female;;1;0,8\n";
     }
-    const Scoring::TKeyFile file = Scoring::ParseScaleKey(text);
-    if (!file.Faults.empty()) {
+    const TOutcome<Scoring::TScaleKey> file = Scoring::ParseScaleKey(text);
+    if (!file) {
         qFatal("key refused");
     }
-    return file.Key;
+    return *file;
 }
 
 using TDrawn = std::vector<std::unique_ptr<TDrawnPage>>;
@@ -269,7 +269,7 @@ void TestProfileReport::birthAfterTheStart_isToldSo()
     TExamModel model = RecordAfter(Resource::StatementCount);
     model.BirthDate = TDate{2072, 5, 1};
     const Scoring::TScaleKey key =
-        Scoring::ParseScaleKey("key;K\nversion;1\nscale;A;А\nyes;A;1\nnorm;A;female;18-;1;1\n").Key;
+        *Scoring::ParseScaleKey("key;K\nversion;1\nscale;A;А\nyes;A;1\nnorm;A;female;18-;1;1\n");
     const QString all = Drawn(Scoring::Score(model, key), model).front()->All();
     QVERIFY2(all.contains(QStringLiteral("01.05.2072 (позже начала обследования)")),
              qPrintable(all));
