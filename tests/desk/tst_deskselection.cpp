@@ -4,6 +4,8 @@
 #include "FigureWindow.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,19 @@ private slots:
                 [this](TFigureWindow *window) { Figures = window; });
     }
     void cleanup() { Desk.reset(); }
+
+    // The count in the status bar follows the filter as it narrows and widens the list.
+    void countFollowsTheFilter()
+    {
+        auto *filter = Desk->findChild<QLineEdit *>(QStringLiteral("textFilter"));
+        const auto *count = Desk->findChild<QLabel *>(QStringLiteral("count"));
+        QVERIFY(filter && count);
+        QCOMPARE(count->text(), QStringLiteral("показано 2 из 2"));
+        filter->setText(QStringLiteral("нет такого"));
+        QCOMPARE(count->text(), QStringLiteral("показано 0 из 2"));
+        filter->clear();
+        QCOMPARE(count->text(), QStringLiteral("показано 2 из 2"));
+    }
 
     // The retests on one page: the T scores, their change and the reliable change index,
     // 18 / (10 · √(2 · (1 − 0,8))) = 2,85, marked.
