@@ -63,12 +63,15 @@ TDeskWindow::TDeskWindow(const QString &indexFile, QWidget *parent)
     statusBar()->addPermanentWidget(SourceState);
     statusBar()->addPermanentWidget(Count);
     statusBar()->addPermanentWidget(Progress);
-    // A filter narrowed or a row gone counts as much as a row that came.
-    for (const auto changed :
-         {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(Shown, changed, this, &TDeskWindow::ShowCount);
+    // Rows that come or go, in the whole list or through the filter, narrowed or widened.
+    for (const QAbstractItemModel *counted :
+         std::initializer_list<const QAbstractItemModel *>{Model, Shown}) {
+        for (const auto changed :
+             {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+            connect(counted, changed, this, &TDeskWindow::ShowCount);
+        }
+        connect(counted, &QAbstractItemModel::modelReset, this, &TDeskWindow::ShowCount);
     }
-    connect(Shown, &QAbstractItemModel::modelReset, this, &TDeskWindow::ShowCount);
     MakeMenus();
     resize(1200, 720);
 }

@@ -192,7 +192,12 @@ live() {
 eventually 30 live .partial || fail "the desk did not hear of the examination in progress: $(indexed)"
 eventually 60 live "" || fail "the desk did not hear that it finished: $(indexed)"
 wait "$upload_pid" || fail "the second station: $(cat "$WORK/upload.out")"
-# The whole list again: the filter emptied, a key at a time.
+# The whole list again, the examination's window closed and the filter emptied a key at a time.
+probe close "$exam_title" posted >/dev/null
+exam_closed() {
+    ! window_titled "$exam_title" >/dev/null
+}
+eventually 10 exam_closed || fail "the examination's window stays"
 xdotool mousemove $((desk_x + 300)) $((desk_y + 41)) click 1
 xdotool key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 sleep 1
