@@ -16,38 +16,17 @@ source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=../store/pg-cluster.sh
 source "$(dirname "$0")/../store/pg-cluster.sh"
 
-# The screen as a step found it, for the one who reads why it failed.
-fail() {
-    screenshot desk-failed 2>/dev/null || true
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
-# Nothing to fetch Mono or Gecko from, and nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || fail "no $wine: run scripts/install-deps.sh test"
-mkdir -p "$WORK"
-rm -rf "$WORK/records" "$WORK"/*.png "$WORK"/desk*.std*
-
-pg_start
-# Every process of the prefix ends with the test, however it ends, and the server with them.
-trap 'timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true; pg_remove' EXIT
-# Wine's keyboard follows the X layout it finds at start: with Russian alone, xdotool types
-# Cyrillic as keys Wine reads.
-setxkbmap -layout ru
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
-    rm -rf "$WINEPREFIX"
-    timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
-fi
+FAILED_SHOT=desk-failed
+# shellcheck source=wine-store.sh
+source "$(dirname "$0")/wine-store.sh"
+rm -rf "$WORK/records" "$WORK"/*.std*
 
 probe() {
     timeout 30 "$wine" "$WINPROBE" "$@" | tr -d '\r'
 }
 
-# In Wine's own desktop, covering the screen and kept open by a window of the probe's: without
-# it, Wine leaves the desk's dialogs unpainted on an X server with no window manager.
+# In Wine's own desktop, covering the screen and kept open by a window of the probe's: windows
+# placed on the screen and the keyboard with the active one, as on Windows.
 timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null
 timeout 30 "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d 1280x1024 /f >/dev/null
 "$wine" "$WINPROBE" hold &
@@ -136,7 +115,7 @@ desk_title="Tirvane: база данных лаборатории (service=lab)"
 eventually 60 window_titled "$desk_title" >/dev/null || fail "no desk window: $(probe windows)"
 eventually 60 indexed_all ||
     fail "the desk read $(indexed | tr '\n' ' ') of the store's $(tr '\n' ' ' <<<"$in_store"): $(cat "$WORK/desk.stderr")"
-read -r _ _ desk_right desk_bottom desk_x desk_y _ < <(window_titled "$desk_title")
+read -r _ _ _ desk_bottom desk_x desk_y _ < <(window_titled "$desk_title")
 eventually 30 busy "$desk_x" "$desk_y" 900 500 || fail "the desk's window is not drawn"
 screenshot desk-1-list
 

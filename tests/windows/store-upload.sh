@@ -17,32 +17,11 @@ source "$(dirname "$0")/../store/pg-cluster.sh"
 # The text of the subject's code and name, in the window.
 readonly CODE_TEXT="325 241 290 18"
 readonly NAME_TEXT="325 329 290 18"
-# The screen as a step found it, for the one who reads why it failed.
-fail() {
-    screenshot store-failed 2>/dev/null || true
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
-# Nothing to fetch Mono or Gecko from, and nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || fail "no $wine: run scripts/install-deps.sh test"
-mkdir -p "$WORK"
-rm -rf "$WORK/results" "$WORK"/*.png
+FAILED_SHOT=store-failed
+# shellcheck source=wine-store.sh
+source "$(dirname "$0")/wine-store.sh"
+rm -rf "$WORK/results"
 results=$WORK/results
-
-pg_start
-# Every process of the prefix ends with the test, however it ends, and the server with them.
-trap 'timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true; pg_remove' EXIT
-# Wine's keyboard follows the X layout it finds at start: with Russian alone, xdotool types
-# Cyrillic as keys Wine reads; digits, Enter, F1 and Esc stay where they are.
-setxkbmap -layout ru
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
-    rm -rf "$WINEPREFIX"
-    timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
-fi
 
 # setup NAME CA: --db-setup from the console twin as the server's superuser, with the password
 # file of the test and CA, a file, as the certificate the server's must be signed by; its status
