@@ -16,10 +16,22 @@ source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=../store/pg-cluster.sh
 source "$(dirname "$0")/../store/pg-cluster.sh"
 
-FAILED_SHOT=desk-failed
-# shellcheck source=wine-store.sh
-source "$(dirname "$0")/wine-store.sh"
-rm -rf "$WORK/records" "$WORK"/*.std*
+# shellcheck source=program-lib.sh
+source "$(dirname "$0")/program-lib.sh"
+
+# The screen as a step found it, for the one who reads why it failed.
+fail() {
+    screenshot desk-failed 2>/dev/null || true
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+mkdir -p "$WORK"
+rm -rf "$WORK/records" "$WORK"/*.std* "$WORK"/*.png
+pg_start
+# Every process of the prefix ends with the test, however it ends, and the server with them.
+trap 'timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true; pg_remove' EXIT
+wine_prefix
 
 probe() {
     timeout 30 "$wine" "$WINPROBE" "$@" | tr -d '\r'
