@@ -5,7 +5,7 @@
 # else. The store is filled by the Linux program's --db-import; the desk lists it, opens an
 # examination, writes a correction that the store then holds, follows a second station's
 # examination by the server's notices alone, and refuses a server that another CA vouches for.
-# Runs on an X server of its own (with-xvfb.sh), without Wine's desktop. The environment names
+# Runs on an X server of its own (with-xvfb.sh), in Wine's own desktop. The environment names
 # the program's folder from the zip (PROGRAM_DIR), the Linux program (TIRVANE), the study's
 # records (MAKE_RECORDS), a station's upload worker (UPLOAD_RECORD), the probe (WINPROBE) and a
 # folder for the run (WORK), which keeps the Wine prefix between runs.
@@ -15,7 +15,6 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=../store/pg-cluster.sh
 source "$(dirname "$0")/../store/pg-cluster.sh"
-
 # shellcheck source=program-lib.sh
 source "$(dirname "$0")/program-lib.sh"
 
