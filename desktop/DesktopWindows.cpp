@@ -208,10 +208,9 @@ public:
     // The sounds are resources of the program and winmm is loaded with it.
     void LoadSounds() override {}
 
-    std::unique_ptr<TSpeaker> MakeSpeaker(QString &why) override
+    TOutcome<std::unique_ptr<TSpeaker>> MakeSpeaker() override
     {
-        why = QStringLiteral("в программе для Windows чтения вслух пока нет");
-        return nullptr;
+        return TFailure{QStringLiteral("в программе для Windows чтения вслух пока нет")};
     }
 
     void ActivateKeyboardLayout(const QString &layoutId) override
