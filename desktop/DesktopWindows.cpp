@@ -2,7 +2,7 @@
 #include "Desktop.h"
 #include "KeyboardHookWindows.h"
 #include "ScreenCovers.h"
-#include "Speaker.h"
+#include "SpeakerWindows.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -208,10 +208,7 @@ public:
     // The sounds are resources of the program and winmm is loaded with it.
     void LoadSounds() override {}
 
-    TOutcome<std::unique_ptr<TSpeaker>> MakeSpeaker() override
-    {
-        return TFailure{QStringLiteral("в программе для Windows чтения вслух пока нет")};
-    }
+    TOutcome<std::unique_ptr<TSpeaker>> MakeSpeaker() override { return MakeWaveOutSpeaker(); }
 
     void ActivateKeyboardLayout(const QString &layoutId) override
     {
