@@ -10,8 +10,6 @@
 
 namespace {
 
-// A connection that cannot be made is given up after this long, to be tried again.
-constexpr int ConnectSeconds = 5;
 // Notices that come within this long of each other are read together.
 constexpr int SettleMs = 30;
 // Records read with one statement, parsed on every core.

@@ -28,6 +28,9 @@ class TStoreScanner : public QObject
     Q_OBJECT
 
 public:
+    // A connection that cannot be made is given up after this long, to be tried again.
+    static constexpr int ConnectSeconds = 5;
+
     TStoreScanner(const QString &conninfo, const QString &indexFile, int retryMs);
     ~TStoreScanner() override;
 

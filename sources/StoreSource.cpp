@@ -4,7 +4,47 @@
 #include "StoreRecords.h"
 #include "StoreScanner.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QThread>
+
+namespace {
+
+// The threads of sources gone that had not ended then. They may still use the program's thread
+// pool, which goes once the QCoreApplication's post routines have run; so those routines wait
+// for them, as long as the scanner's connect timeout and a little more. Past it a server keeps
+// a statement waiting on such a thread, and the program ends without it.
+constexpr int LeftThreadsWaitMs = TStoreScanner::ConnectSeconds * 1000 + 2000;
+std::vector<QPointer<QThread>> LeftThreads;
+bool WaitingAtEnd = false; // for the application of now
+
+void WaitForLeftThreads()
+{
+    const QDeadlineTimer deadline(LeftThreadsWaitMs);
+    for (const QPointer<QThread> &thread : std::as_const(LeftThreads)) {
+        if (thread && thread->wait(deadline)) {
+            delete thread;
+        }
+    }
+    LeftThreads.clear();
+    WaitingAtEnd = false;
+}
+
+// Thread, still running, goes on without its source until it ends or the program does.
+void Leave(QThread *thread)
+{
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (!WaitingAtEnd) {
+        qAddPostRoutine(WaitForLeftThreads);
+        WaitingAtEnd = true;
+    }
+    // Those that have ended since are forgotten.
+    std::erase_if(LeftThreads, [](const QPointer<QThread> &left) { return left.isNull(); });
+    LeftThreads.emplace_back(thread);
+}
+
+} // namespace
 
 TStoreSource::TStoreSource(const QString &conninfo, const QString &indexFile, int retryMs,
                            QObject *parent)
@@ -28,12 +68,12 @@ TStoreSource::~TStoreSource()
 {
     Scanner->Abandon();
     Thread->quit();
-    // A connection being made to a server that does not answer is not waited for: the thread
-    // ends on its own and is then deleted.
+    // A connection being made to a server that does not answer is not waited for here: the
+    // thread ends on its own and is then deleted, and the program waits for it at its end.
     if (Thread->wait(100)) {
         delete Thread;
     } else {
-        connect(Thread, &QThread::finished, Thread, &QObject::deleteLater);
+        Leave(Thread);
     }
 }
 

@@ -59,4 +59,20 @@ for row in [rows[0][:at] + rows[0][at + 1:]] + body:
 }
 [ "$(table_of "$WORK/folder.csv")" = "$(table_of "$WORK/store.csv")" ] ||
     fail "the store's table differs from the folder's: $(diff <(table_of "$WORK/folder.csv") <(table_of "$WORK/store.csv") | head -6)"
+step "a desk that ends while the store is still being listed ends whole"
+# The examinations locked for two seconds: the source's listing waits for them while its
+# program ends, and goes on once they are free.
+PG_DB=lab pg_admin "BEGIN; LOCK TABLE tirvane.examinations IN ACCESS EXCLUSIVE MODE;
+    SELECT pg_sleep(2); COMMIT" >/dev/null &
+locker=$!
+until [ "$(PG_DB=lab pg_admin "SELECT count(*) FROM pg_locks WHERE granted AND
+    mode = 'AccessExclusiveLock' AND relation = 'tirvane.examinations'::regclass")" = 1 ]; do
+    sleep 0.05
+done
+set +e
+"$LEAVE_STORE" "$PG_HOST_CONN user=psychologist" 300 3000 >"$WORK/leave.out" 2>&1
+status=$?
+set -e
+wait "$locker"
+[ "$status" -eq 0 ] || fail "ended with status $status: $(cat "$WORK/leave.out")"
 echo "store desk: all steps passed"
