@@ -112,12 +112,12 @@ int main(int argc, char *argv[])
                      "       bench_desk KEY CONNINFO store-listed|store-cold|store-warm [INDEX]\n");
         return 2;
     }
-    const Scoring::TKeyFile file = Scoring::LoadScaleKey(args[1]);
-    if (!file.Faults.empty()) {
+    const TOutcome<Scoring::TScaleKey> file = Scoring::LoadScaleKey(args[1]);
+    if (!file) {
         std::fprintf(stderr, "the key is refused\n");
         return 2;
     }
-    const auto key = std::make_shared<const Scoring::TScaleKey>(file.Key);
+    const auto key = std::make_shared<const Scoring::TScaleKey>(*file);
     const QString &folder = args[2];
     const QString &mode = args[3];
     const QString index = args.size() > 4

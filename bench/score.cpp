@@ -85,26 +85,29 @@ int main(int argc, char *argv[])
     std::vector<double> phases[6];
     for (int run = 0; run < 5; ++run) {
         TClock::time_point at = TClock::now();
-        const Scoring::TKeyFile parsed = Scoring::LoadScaleKey(QString::fromLocal8Bit(argv[1]));
+        const TOutcome<Scoring::TScaleKey> parsed =
+            Scoring::LoadScaleKey(QString::fromLocal8Bit(argv[1]));
         phases[0].push_back(Milliseconds(at));
+        if (!parsed) {
+            std::fprintf(stderr, "bench_score: the key is refused\n");
+            return 1;
+        }
         at = TClock::now();
         const ResultsCsv::TRecord record = ResultsCsv::Read(bytes);
         phases[1].push_back(Milliseconds(at));
         at = TClock::now();
-        const Scoring::TProfile profile = Scoring::Score(record.Model, parsed.Key);
+        const Scoring::TProfile profile = Scoring::Score(record.Model, *parsed);
         TProvenance provenance;
         provenance.StatementsSha256 = record.StatementsSha256;
         const QByteArray scores = ScoresCsv::Bytes(profile, record.Model, provenance);
         phases[2].push_back(Milliseconds(at));
-        QString error;
         at = TClock::now();
-        const QByteArray pdf = ProfileReport::Pdf(profile, record.Model, provenance, error);
+        const TOutcome<QByteArray> pdf = ProfileReport::Pdf(profile, record.Model, provenance);
         phases[3].push_back(Milliseconds(at));
         at = TClock::now();
-        const QByteArray png = ProfileReport::Png(profile, record.Model, provenance, error);
+        const TOutcome<QByteArray> png = ProfileReport::Png(profile, record.Model, provenance);
         phases[4].push_back(Milliseconds(at));
-        if (!parsed.Faults.empty() || !record.Faults.empty() || scores.isEmpty() || pdf.isEmpty() ||
-            png.isEmpty()) {
+        if (!record.Faults.empty() || scores.isEmpty() || !pdf || !png) {
             std::fprintf(stderr, "bench_score: scoring failed\n");
             return 1;
         }

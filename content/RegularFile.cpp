@@ -3,7 +3,6 @@
 #include "SystemError.h"
 
 #include <QFileInfo>
-#include <algorithm>
 
 namespace RegularFile {
 
@@ -12,6 +11,14 @@ namespace {
 QString NotAFile()
 {
     return QStringLiteral("это не обычный файл, а канал или устройство: читать из него нельзя");
+}
+
+// A cap in whole megabytes when it is one ("16 МБ"), else in kilobytes ("64 КБ").
+QString Size(qint64 bytes)
+{
+    constexpr qint64 Megabyte = 1 << 20;
+    return bytes % Megabyte == 0 ? QStringLiteral("%1 МБ").arg(bytes / Megabyte)
+                                 : QStringLiteral("%1 КБ").arg(bytes / 1024);
 }
 
 } // namespace
@@ -50,27 +57,29 @@ std::optional<TFailure> Open(const QString &path, QFile &file)
     return std::nullopt;
 }
 
-TContents Read(const QString &path, qint64 maxBytes)
+TOutcome<QByteArray> Read(const QString &path, qint64 maxBytes, const QString &what)
 {
-    TContents contents;
     QFile file;
-    contents.Unopened = Open(path, file);
-    if (contents.Unopened) {
-        return contents;
+    if (std::optional<TFailure> unopened = Open(path, file)) {
+        return std::move(*unopened);
     }
+    const auto tooLarge = [&] {
+        return TFailure{QStringLiteral("файл больше %1: это не %2").arg(Size(maxBytes), what), 0, 0,
+                        path};
+    };
     if (file.size() > maxBytes) {
-        contents.OverSize = file.size();
-        return contents;
+        return tooLarge();
     }
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        contents.Error = file.error();
-    } else if (bytes.size() > maxBytes) {
-        contents.OverSize = std::max(file.size(), qint64(bytes.size()));
-    } else {
-        contents.Bytes = std::move(bytes);
+        return TFailure{QStringLiteral("файл не удаётся прочитать: ") +
+                            SystemError::Reason(file.error()),
+                        0, 0, path};
     }
-    return contents;
+    if (bytes.size() > maxBytes) {
+        return tooLarge();
+    }
+    return bytes;
 }
 
 } // namespace RegularFile

@@ -15,19 +15,10 @@ namespace RegularFile {
 // or a full stop ("файл не найден"), or nothing when file is open.
 std::optional<TFailure> Open(const QString &path, QFile &file);
 
-// A whole file read by Read, or the one reason it was not: each reader words the reasons its own
-// way.
-struct TContents
-{
-    QByteArray Bytes;
-    std::optional<TFailure> Unopened;                    // as Open words it; none when opened
-    QFileDevice::FileError Error = QFileDevice::NoError; // reading what was opened failed
-    qint64 OverSize = 0; // the file's size when it is larger than the cap
-};
-
 // Opens path as Open does and reads it whole when it holds at most maxBytes; a larger file is not
-// read, nor more than one byte past the cap of a file that grows meanwhile.
-TContents Read(const QString &path, qint64 maxBytes);
+// read, nor more than one byte past the cap of a file that grows meanwhile. Every failure is
+// worded here, one larger than the cap as not being `what` ("файл настроек").
+TOutcome<QByteArray> Read(const QString &path, qint64 maxBytes, const QString &what);
 
 // The platform's part: opens a path checked as a regular file without waiting on what may have
 // taken its place, and checks again what was opened. Returns the code of a system error (see

@@ -78,11 +78,11 @@ QString Characters(int count)
 const std::vector<std::string> &Statements()
 {
     static const std::vector<std::string> statements = [] {
-        TStatementFile file = ParseStatements(ReadBuiltIn("statements.txt"));
-        if (!file.Faults.empty()) {
+        TOutcome<TStatements> file = ParseStatements(ReadBuiltIn("statements.txt"));
+        if (!file) {
             throw std::runtime_error("built-in statements are damaged");
         }
-        return file.Statements;
+        return std::move(file.Value());
     }();
     return statements;
 }
@@ -136,16 +136,16 @@ QString Counted(int count, const char *one, const char *few, const char *many)
 
 namespace {
 
-void Fault(TStatementFile &file, int line, const QString &message)
+void Fault(TFailures &faults, int line, const QString &message)
 {
-    file.Faults.push_back({message, line});
+    faults.push_back({message, line});
 }
 
 } // namespace
 
-TStatementFile ParseStatements(const QByteArray &bytes)
+TOutcome<TStatements> ParseStatements(const QByteArray &bytes)
 {
-    TStatementFile file;
+    TFailures faults;
     const QList<QByteArray> lines = TextFile::SplitLines(bytes);
     const int count = static_cast<int>(lines.size());
     // Lines that read alike are the same statement, whatever invisible difference they hide.
@@ -155,60 +155,60 @@ TStatementFile ParseStatements(const QByteArray &bytes)
     for (int n = 1; n <= count; ++n) {
         const QByteArray &line = lines[n - 1];
         if (line.isEmpty()) {
-            Fault(file, n, u"пустая строка."_s);
+            Fault(faults, n, u"пустая строка."_s);
             continue;
         }
         if (!TextFile::DecodeUtf8(line, decoded)) {
-            Fault(file, n, u"текст не в кодировке UTF-8."_s);
+            Fault(faults, n, u"текст не в кодировке UTF-8."_s);
             continue;
         }
         if (std::any_of(decoded.begin(), decoded.end(), IsControl)) {
-            Fault(file, n,
+            Fault(faults, n,
                   u"в тексте есть служебный символ, который не виден на экране "
                   u"(табуляция, разрыв строки или подобный); уберите его."_s);
         }
         const QString visible = Visible(decoded);
         if (!HasLetter(visible)) {
-            Fault(file, n, u"нет ни одной буквы, только пробелы или невидимые знаки."_s);
+            Fault(faults, n, u"нет ни одной буквы, только пробелы или невидимые знаки."_s);
             continue;
         }
         const int length = static_cast<int>(visible.toUcs4().size());
         if (length < MinStatementLength) {
-            Fault(file, n,
+            Fault(faults, n,
                   u"слишком короткое утверждение: "_s + Characters(length) +
                       u", а нужно не меньше "_s + Text(MinStatementLength) + u"."_s);
         } else if (length > MaxStatementLength) {
-            Fault(file, n,
+            Fault(faults, n,
                   u"слишком длинное утверждение: "_s + Characters(length) +
                       u", а нужно не больше "_s + Text(MaxStatementLength) + u"."_s);
         }
         const auto [it, fresh] = firstLine.emplace(visible, n);
         if (!fresh) {
-            Fault(file, n, u"повторяет строку "_s + Text(it->second) + u"."_s);
+            Fault(faults, n, u"повторяет строку "_s + Text(it->second) + u"."_s);
         }
     }
 
     if (count != StatementCount) {
-        Fault(file, 0,
+        Fault(faults, 0,
               u"В файле "_s + Counted(count, "строка", "строки", "строк") + u", а должно быть "_s +
                   Text(StatementCount) + u"."_s);
     }
-    if (file.Faults.empty()) {
-        // Where the file's lines become the examination's texts.
-        for (const QByteArray &line : lines) {
-            file.Statements.push_back(line.toStdString());
-        }
+    if (!faults.empty()) {
+        return faults;
     }
-    return file;
+    // Where the file's lines become the examination's texts.
+    TStatements statements;
+    for (const QByteArray &line : lines) {
+        statements.push_back(line.toStdString());
+    }
+    return statements;
 }
 
-TStatementFile LoadStatements(const QString &path)
+TOutcome<TStatements> LoadStatements(const QString &path)
 {
-    TextFile::TRead read = TextFile::ReadRegular(path, MaxFileBytes, u"файл утверждений"_s);
-    if (!read.Faults.empty()) {
-        return {{}, std::move(read.Faults)};
-    }
-    return ParseStatements(read.Bytes);
+    const TOutcome<QByteArray> bytes =
+        TextFile::ReadRegular(path, MaxFileBytes, u"файл утверждений"_s);
+    return bytes ? ParseStatements(*bytes) : bytes.Failures();
 }
 
 } // namespace Resource

@@ -1,7 +1,6 @@
 #include "TextFile.h"
 
 #include "RegularFile.h"
-#include "SystemError.h"
 
 namespace TextFile {
 
@@ -28,27 +27,14 @@ QList<QByteArray> SplitLines(const QByteArray &bytes)
     return lines;
 }
 
-TRead ReadRegular(const QString &path, long long maxBytes, const QString &kind)
+TOutcome<QByteArray> ReadRegular(const QString &path, qint64 maxBytes, const QString &kind)
 {
-    const RegularFile::TContents contents = RegularFile::Read(path, maxBytes);
-    if (contents.Unopened) {
-        // A sentence of its own, as the file's other faults are.
-        const QString &sentence = contents.Unopened->Message;
-        return {{}, {{sentence.left(1).toUpper() + sentence.mid(1) + QLatin1Char('.')}}};
+    TOutcome<QByteArray> bytes = RegularFile::Read(path, maxBytes, kind);
+    if (!bytes) {
+        const QString &reason = bytes.Failure().Message;
+        return TFailure{reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.')};
     }
-    if (contents.Error != QFileDevice::NoError) {
-        return {{},
-                {{QStringLiteral("Файл не удаётся прочитать: %1.")
-                      .arg(SystemError::Reason(contents.Error))}}};
-    }
-    if (contents.OverSize > 0) {
-        return {{},
-                {{QStringLiteral("Файл слишком большой: %1 КБ, а %2 занимает не больше %3 КБ.")
-                      .arg(contents.OverSize >> 10)
-                      .arg(kind)
-                      .arg(maxBytes >> 10)}}};
-    }
-    return {contents.Bytes, {}};
+    return bytes;
 }
 
 bool DecodeUtf8(const QByteArray &line, std::u32string &decoded)

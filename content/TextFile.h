@@ -13,15 +13,9 @@
 // that are checked for UTF-8 one by one.
 namespace TextFile {
 
-struct TRead
-{
-    QByteArray Bytes;
-    TFailures Faults; // one, at line 0, when the file could not be read
-};
-
-// The bytes of the file at path. A FIFO or a device is refused without waiting on it; so is a
-// file over maxBytes, whose message names it as kind ("файл утверждений").
-TRead ReadRegular(const QString &path, long long maxBytes, const QString &kind);
+// The bytes of the file at path, as RegularFile::Read reads them, kind naming what it is
+// ("файл утверждений"); why not as a sentence of its own, as the file's other faults are.
+TOutcome<QByteArray> ReadRegular(const QString &path, qint64 maxBytes, const QString &kind);
 
 // The lines of bytes without their line ends (LF or CRLF) and without a leading byte-order mark.
 QList<QByteArray> SplitLines(const QByteArray &bytes);

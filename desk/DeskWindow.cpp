@@ -348,19 +348,19 @@ void TDeskWindow::Use(std::shared_ptr<TExamSource> source, const QString &what)
 
 bool TDeskWindow::LoadKey(const QString &path)
 {
-    const Scoring::TKeyFile key = Scoring::LoadScaleKey(path);
-    if (!key.Faults.empty()) {
+    const TOutcome<Scoring::TScaleKey> key = Scoring::LoadScaleKey(path);
+    if (!key) {
         QMessageBox box(
             QMessageBox::Warning, QStringLiteral("Ключ не принят"),
             QStringLiteral("Файл ключа не принят: %1").arg(QDir::toNativeSeparators(path)),
             QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("keyRefused"));
-        box.setDetailedText(Failures::Described(key.Faults));
-        box.setInformativeText(Failures::Described({key.Faults.front()}));
+        box.setDetailedText(Failures::Described(key.Failures()));
+        box.setInformativeText(Failures::Described({key.Failure()}));
         box.exec();
         return false;
     }
-    ScaleKey = std::make_shared<const Scoring::TScaleKey>(key.Key);
+    ScaleKey = std::make_shared<const Scoring::TScaleKey>(*key);
     QStringList ids;
     for (const Scoring::TScale &scale : ScaleKey->Scales) {
         ids << scale.Id;

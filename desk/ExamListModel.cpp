@@ -17,23 +17,41 @@ void TExamListModel::SetScales(const QStringList &ids)
 
 void TExamListModel::Change(const TExamRows &rows)
 {
+    if (Rows.isEmpty()) {
+        // A source's first listing, taken whole as it was told.
+        if (!rows.isEmpty()) {
+            beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
+            Rows = rows;
+            Reindex();
+            endInsertRows();
+        }
+        return;
+    }
     QList<TExamRow> added;
     // Only a row that is another code, examination, start or damage renumbers retests: a row
     // that moves on (more answers, its scores) leaves them, and the index, as they are.
     bool moved = false;
+    // Told as one range: a source completing its whole list at once tells every row again.
+    qsizetype first = Rows.size();
+    qsizetype last = -1;
     for (const TExamRow &row : rows) {
         const int at = Index.value(row.Path, -1);
         if (at < 0) {
             added << row;
             continue;
         }
-        const TExamRow &was = Rows[at];
+        TExamRow &was = Rows[at];
         moved = moved || was.Code != row.Code || was.ExaminationId != row.ExaminationId ||
                 was.StartedEpoch != row.StartedEpoch ||
                 (was.Status == TExamRow::TStatus::Damaged) !=
                     (row.Status == TExamRow::TStatus::Damaged);
-        Rows[at] = row;
-        emit dataChanged(index(at, 0), index(at, columnCount() - 1));
+        was = row;
+        first = std::min<qsizetype>(first, at);
+        last = std::max<qsizetype>(last, at);
+    }
+    if (last >= 0) {
+        emit dataChanged(index(static_cast<int>(first), 0),
+                         index(static_cast<int>(last), columnCount() - 1));
     }
     if (!added.isEmpty()) {
         beginInsertRows({}, Rows.size(), Rows.size() + added.size() - 1);
@@ -76,16 +94,23 @@ void TExamListModel::Clear()
 void TExamListModel::Reindex()
 {
     Index.clear();
+    Index.reserve(Rows.size());
     ByCode.clear();
     // A copy of a record (another file of the same examination) is no retest.
-    QSet<QString> examinations;
+    QSet<std::pair<QString, QString>> examinations;
+    examinations.reserve(Rows.size());
     for (int i = 0; i < Rows.size(); ++i) {
-        Index.insert(Rows[i].Path, i);
-        const QString examination = Rows[i].Code + QLatin1Char('\n') + Rows[i].ExaminationId;
-        if (Rows[i].Status != TExamRow::TStatus::Damaged &&
-            (Rows[i].ExaminationId.isEmpty() || !examinations.contains(examination))) {
+        const TExamRow &row = Rows[i];
+        Index.insert(row.Path, i);
+        if (row.Status == TExamRow::TStatus::Damaged) {
+            continue;
+        }
+        if (row.ExaminationId.isEmpty()) {
+            ByCode[row.Code] << i;
+        } else if (const auto examination = std::pair(row.Code, row.ExaminationId);
+                   !examinations.contains(examination)) {
             examinations.insert(examination);
-            ByCode[Rows[i].Code] << i;
+            ByCode[row.Code] << i;
         }
     }
     RetestNumber.fill(0, Rows.size());

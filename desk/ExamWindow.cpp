@@ -190,14 +190,12 @@ QString TExamWindow::SaveReportPdf(const QString &path) const
     if (!Current.Profile) {
         return Current.NotScored;
     }
-    QString error;
-    const QByteArray bytes =
-        ProfileReport::Pdf(*Current.Profile, Current.Exam.Record.Model, Current.Provenance, error,
-                           Current.Exam.Corrections);
-    if (bytes.isEmpty()) {
-        return error;
+    const TOutcome<QByteArray> bytes = ProfileReport::Pdf(
+        *Current.Profile, Current.Exam.Record.Model, Current.Provenance, Current.Exam.Corrections);
+    if (!bytes) {
+        return bytes.Failure().Message;
     }
-    if (const std::optional<TFailure> failure = TAtomicFile::Write(path, bytes)) {
+    if (const std::optional<TFailure> failure = TAtomicFile::Write(path, *bytes)) {
         return failure->Message;
     }
     return {};

@@ -68,14 +68,13 @@ QByteArray Cut(const QString &text, qsizetype bytes)
     return utf8;
 }
 
-QByteArray Bytes(const TStudyTable &table, QString &error)
+TOutcome<QByteArray> Bytes(const TStudyTable &table)
 {
     using K = TStudyTable::TKind;
     QByteArray bytes;
     const std::unique_ptr<readstat_writer_t, TWriterFree> writer(readstat_writer_init());
     if (!writer) {
-        error = QStringLiteral("не хватает памяти для файла SPSS");
-        return {};
+        return TFailure(QStringLiteral("не хватает памяти для файла SPSS"));
     }
     readstat_writer_t *w = writer.get();
     readstat_set_data_writer(w, Append);
@@ -98,8 +97,7 @@ QByteArray Bytes(const TStudyTable &table, QString &error)
             w, column.Name.toUtf8().constData(), text ? READSTAT_TYPE_STRING : READSTAT_TYPE_DOUBLE,
             text ? widths[c] : 0);
         if (!variable) {
-            error = QStringLiteral("не хватает памяти для файла SPSS");
-            return {};
+            return TFailure(QStringLiteral("не хватает памяти для файла SPSS"));
         }
         readstat_variable_set_label(variable, Cut(column.Label, MaxLabelBytes).constData());
         readstat_measure_t measure = READSTAT_MEASURE_SCALE;
@@ -177,9 +175,8 @@ QByteArray Bytes(const TStudyTable &table, QString &error)
     }
     if (status != READSTAT_OK) {
         // The library's own words, in English, for whoever looks into it.
-        error = QStringLiteral("сбой при составлении файла SPSS (%1)")
-                    .arg(QString::fromUtf8(readstat_error_message(status)));
-        return {};
+        return TFailure(QStringLiteral("сбой при составлении файла SPSS (%1)")
+                            .arg(QString::fromUtf8(readstat_error_message(status))));
     }
     return bytes;
 }

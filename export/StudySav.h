@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "StudyTable.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@ constexpr qsizetype MaxLabelBytes = 255;
 // text in UTF-8, cut to at most bytes at a character boundary.
 QByteArray Cut(const QString &text, qsizetype bytes);
 
-// Empty, with the reason in error, when the file could not be made.
-QByteArray Bytes(const TStudyTable &table, QString &error);
+// The file's bytes, or why it could not be made.
+TOutcome<QByteArray> Bytes(const TStudyTable &table);
 
 } // namespace StudySav

@@ -72,20 +72,18 @@ void WriteRecords(TXlsxSheet &sheet, const std::vector<TStudy::TOutcome> &outcom
 
 } // namespace
 
-QByteArray Bytes(const TStudyTable &table, const std::vector<TStudy::TOutcome> &outcomes,
-                 QString &error)
+TOutcome<QByteArray> Bytes(const TStudyTable &table, const std::vector<TStudy::TOutcome> &outcomes)
 {
     TXlsxBook book(true);
     if (!book.Book()) {
-        error = book.Error();
-        return {};
+        return TFailure(book.Error());
     }
     lxw_error status = LXW_NO_ERROR;
     TXlsxSheet study(workbook_add_worksheet(book.Book(), "study"), book.Formats(), status);
     WriteStudy(study, table, book.Formats());
     TXlsxSheet records(workbook_add_worksheet(book.Book(), "records"), book.Formats(), status);
     WriteRecords(records, outcomes);
-    return book.Bytes(status, error);
+    return book.Bytes(status);
 }
 
 } // namespace StudyXlsx

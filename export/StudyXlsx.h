@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "Study.h"
 #include "StudyTable.h"
 
@@ -11,8 +12,7 @@
 // taken or skipped and why.
 namespace StudyXlsx {
 
-// Empty, with the reason in error, when the workbook could not be made.
-QByteArray Bytes(const TStudyTable &table, const std::vector<TStudy::TOutcome> &outcomes,
-                 QString &error);
+// The workbook's bytes, or why it could not be made.
+TOutcome<QByteArray> Bytes(const TStudyTable &table, const std::vector<TStudy::TOutcome> &outcomes);
 
 } // namespace StudyXlsx

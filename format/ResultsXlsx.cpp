@@ -114,19 +114,18 @@ void WriteDetails(TXlsxSheet &sheet, const TExamModel &model, const TProvenance 
 
 } // namespace
 
-QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString &error)
+TOutcome<QByteArray> Bytes(const TExamModel &model, const TProvenance &provenance)
 {
     TXlsxBook book;
     if (!book.Book()) {
-        error = book.Error();
-        return {};
+        return TFailure(book.Error());
     }
     lxw_error status = LXW_NO_ERROR;
     TXlsxSheet answers(workbook_add_worksheet(book.Book(), AnswersSheet), book.Formats(), status);
     WriteAnswers(answers, model, provenance, book.Formats());
     TXlsxSheet details(workbook_add_worksheet(book.Book(), DetailsSheet), book.Formats(), status);
     WriteDetails(details, model, provenance);
-    return book.Bytes(status, error);
+    return book.Bytes(status);
 }
 
 } // namespace ResultsXlsx

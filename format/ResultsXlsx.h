@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExamModel.h"
+#include "Failure.h"
 #include "Provenance.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@
 // never runs as a formula) and a sheet with the examination's details.
 namespace ResultsXlsx {
 
-// The workbook's bytes; empty, with the reason in error, when it could not be made.
-QByteArray Bytes(const TExamModel &model, const TProvenance &provenance, QString &error);
+// The workbook's bytes, or why it could not be made.
+TOutcome<QByteArray> Bytes(const TExamModel &model, const TProvenance &provenance);
 
 } // namespace ResultsXlsx

@@ -78,11 +78,10 @@ TXlsxBook::~TXlsxBook()
     }
 }
 
-QByteArray TXlsxBook::Bytes(lxw_error status, QString &error)
+TOutcome<QByteArray> TXlsxBook::Bytes(lxw_error status)
 {
     if (!Workbook) {
-        error = Why;
-        return {};
+        return TFailure(Why);
     }
     // Closing writes the file and frees the workbook, also after a failure.
     const lxw_error closed = workbook_close(Workbook);
@@ -91,8 +90,7 @@ QByteArray TXlsxBook::Bytes(lxw_error status, QString &error)
         status = closed;
     }
     if (status != LXW_NO_ERROR) {
-        error = LibraryReason(status);
-        return {};
+        return TFailure(LibraryReason(status));
     }
     QFile file(Path);
     QByteArray bytes;
@@ -100,8 +98,8 @@ QByteArray TXlsxBook::Bytes(lxw_error status, QString &error)
         bytes = file.readAll();
     }
     if (bytes.isEmpty() || file.error() != QFileDevice::NoError || bytes.size() != file.size()) {
-        error = QStringLiteral("не удалось прочитать составленную таблицу из временной папки");
-        return {};
+        return TFailure(
+            QStringLiteral("не удалось прочитать составленную таблицу из временной папки"));
     }
     return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExamModel.h"
+#include "Failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,9 +41,9 @@ public:
     const QString &Error() const { return Why; }
     const TFormats &Formats() const { return Standard; }
 
-    // Writes the workbook and returns its bytes; empty, with the reason in error, when status or
-    // any step of writing failed.
-    QByteArray Bytes(lxw_error status, QString &error);
+    // Writes the workbook and returns its bytes, or why not when status or any step of writing
+    // failed.
+    TOutcome<QByteArray> Bytes(lxw_error status);
 
 private:
     QTemporaryDir Scratch;

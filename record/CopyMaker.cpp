@@ -13,12 +13,14 @@ TCopyOutcome WriteCopy(const TCopyMaker &maker, const TExamModel &model,
                        TAtomicFile::TAccess access, QByteArray *made)
 {
     TCopyOutcome copy{maker.What, path, QString()};
-    const QByteArray bytes = maker.Make(model, provenance, copy.Failure);
-    if (!bytes.isEmpty()) {
-        if (const std::optional<TFailure> failure = TAtomicFile::Write(path, bytes, access)) {
+    const TOutcome<QByteArray> bytes = maker.Make(model, provenance);
+    if (!bytes) {
+        copy.Failure = bytes.Failure().Message;
+    } else if (!bytes->isEmpty()) {
+        if (const std::optional<TFailure> failure = TAtomicFile::Write(path, *bytes, access)) {
             copy.Failure = failure->Message;
         } else if (made) {
-            *made = bytes;
+            *made = *bytes;
         }
     }
     return copy;

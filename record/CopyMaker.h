@@ -11,14 +11,13 @@
 
 // One more file made from the finished examination, beside its record and by the same atomic route:
 // <stem><Suffix>. Make runs on the record's writer thread, so it keeps no state shared with other
-// threads; on failure it returns nothing and says why in error (Russian, for the operator). One
-// that returns nothing and no reason has nothing to make for this examination.
+// threads; on failure it says why (Russian, for the operator). One that returns no bytes has
+// nothing to make for this examination.
 struct TCopyMaker
 {
     QString Suffix; // ".xlsx"; also taken into account when a record's name is chosen
     QString What; // what it is, after "Не удалось записать": "копию результатов для …"
-    std::function<QByteArray(const TExamModel &model, const TProvenance &provenance,
-                             QString &error)>
+    std::function<TOutcome<QByteArray>(const TExamModel &model, const TProvenance &provenance)>
         Make;
     bool Stored = false; // kept in the lab's store as well, where the record goes there
 };

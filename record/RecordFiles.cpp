@@ -2,7 +2,6 @@
 
 #include "RecordName.h"
 #include "RegularFile.h"
-#include "SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,21 +115,8 @@ TOutcome<QStringList> Named(const QStringList &paths, const TListing &listing)
 
 TOutcome<QByteArray> Bytes(const QString &path)
 {
-    RegularFile::TContents contents = RegularFile::Read(path, ResultsCsv::MaxRecordBytes);
-    if (contents.Unopened) {
-        return *contents.Unopened;
-    }
-    if (contents.OverSize > 0) {
-        return TFailure{QStringLiteral("файл больше %1 МБ — это не запись обследования")
-                            .arg(ResultsCsv::MaxRecordBytes >> 20),
-                        0, 0, path};
-    }
-    if (contents.Error != QFileDevice::NoError) {
-        return TFailure{QStringLiteral("не удалось прочитать файл: %1")
-                            .arg(SystemError::Reason(contents.Error)),
-                        0, 0, path};
-    }
-    return std::move(contents.Bytes);
+    return RegularFile::Read(path, ResultsCsv::MaxRecordBytes,
+                             QStringLiteral("запись обследования"));
 }
 
 namespace {

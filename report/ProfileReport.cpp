@@ -57,8 +57,8 @@ QByteArray PdfOf(const QString &title, const QString &creator,
     return bytes;
 }
 
-QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error, const TCorrections &corrections)
+TOutcome<QByteArray> Pdf(const Scoring::TProfile &profile, const TExamModel &model,
+                         const TProvenance &provenance, const TCorrections &corrections)
 {
     QByteArray bytes =
         PdfOf(QStringLiteral("Профиль по шкалам: %1").arg(ExamText::SubjectCode(model)),
@@ -67,13 +67,13 @@ QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
                   return Paint(device, profile, model, provenance, corrections);
               });
     if (bytes.isEmpty()) {
-        error = QStringLiteral("не удалось составить PDF");
+        return TFailure(QStringLiteral("не удалось составить PDF"));
     }
     return bytes;
 }
 
-QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error, const TCorrections &corrections)
+TOutcome<QByteArray> Png(const Scoring::TProfile &profile, const TExamModel &model,
+                         const TProvenance &provenance, const TCorrections &corrections)
 {
     const TReportPages pages(profile, model, provenance, corrections);
     const int width = static_cast<int>(std::lround(TReportPages::PageWidth * PngDpi / 25.4));
@@ -95,7 +95,7 @@ QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
     }
     QByteArray bytes = GreyPng::Encode(image);
     if (bytes.isEmpty()) {
-        error = QStringLiteral("не удалось сохранить PNG");
+        return TFailure(QStringLiteral("не удалось сохранить PNG"));
     }
     return bytes;
 }

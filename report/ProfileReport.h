@@ -2,6 +2,7 @@
 
 #include "CorrectionsCsv.h"
 #include "ExamModel.h"
+#include "Failure.h"
 #include "Profile.h"
 #include "Provenance.h"
 
@@ -19,12 +20,12 @@ namespace ProfileReport {
 // as registered.
 using TCorrections = std::vector<CorrectionsCsv::TCorrection>;
 
-// The report as PDF; empty, with the reason in error, when it could not be made.
-QByteArray Pdf(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error, const TCorrections &corrections = {});
+// The report as PDF, or why it could not be made.
+TOutcome<QByteArray> Pdf(const Scoring::TProfile &profile, const TExamModel &model,
+                         const TProvenance &provenance, const TCorrections &corrections = {});
 // The same pages as one PNG picture, one page under the other.
-QByteArray Png(const Scoring::TProfile &profile, const TExamModel &model,
-               const TProvenance &provenance, QString &error, const TCorrections &corrections = {});
+TOutcome<QByteArray> Png(const Scoring::TProfile &profile, const TExamModel &model,
+                         const TProvenance &provenance, const TCorrections &corrections = {});
 // The same pages on any paged device (a printer, a PDF writer), a page of the device each, at
 // the device's own resolution; false when they could not be drawn on it.
 bool Paint(QPagedPaintDevice &device, const Scoring::TProfile &profile, const TExamModel &model,

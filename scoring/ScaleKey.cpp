@@ -17,17 +17,18 @@ constexpr long long MaxKeyBytes = 1 << 20;
 
 } // namespace
 
-TKeyFile ParseScaleKey(const QByteArray &bytes)
+TOutcome<TScaleKey> ParseScaleKey(const QByteArray &bytes)
 {
-    TKeyFile file;
-    file.Key.Bands = {TBand{}};
-    TKeyParser parser(file.Key, file.Faults);
+    TScaleKey key;
+    key.Bands = {TBand{}};
+    TFailures faults;
+    TKeyParser parser(key, faults);
     const QList<QByteArray> lines = TextFile::SplitLines(bytes);
     std::u32string decoded;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i + 1);
         if (!TextFile::DecodeUtf8(lines[i], decoded)) {
-            file.Faults.push_back({QStringLiteral("текст не в кодировке UTF-8."), line});
+            faults.push_back({QStringLiteral("текст не в кодировке UTF-8."), line});
             continue;
         }
         const QString text = QString::fromUtf8(lines[i]).trimmed();
@@ -42,24 +43,21 @@ TKeyFile ParseScaleKey(const QByteArray &bytes)
         parser.Line(line, fields);
     }
     parser.Finish();
-    std::stable_sort(file.Faults.begin(), file.Faults.end(),
-                     [](const TFailure &a, const TFailure &b) { return a.Line < b.Line; });
-    if (!file.Faults.empty()) {
-        file.Key = {};
-        return file;
+    if (!faults.empty()) {
+        std::stable_sort(faults.begin(), faults.end(),
+                         [](const TFailure &a, const TFailure &b) { return a.Line < b.Line; });
+        return faults;
     }
-    file.Key.Sha256 =
+    key.Sha256 =
         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    return file;
+    return key;
 }
 
-TKeyFile LoadScaleKey(const QString &path)
+TOutcome<TScaleKey> LoadScaleKey(const QString &path)
 {
-    TextFile::TRead read = TextFile::ReadRegular(path, MaxKeyBytes, QStringLiteral("файл ключа"));
-    if (!read.Faults.empty()) {
-        return {{}, std::move(read.Faults)};
-    }
-    return ParseScaleKey(read.Bytes);
+    const TOutcome<QByteArray> bytes =
+        TextFile::ReadRegular(path, MaxKeyBytes, QStringLiteral("файл ключа"));
+    return bytes ? ParseScaleKey(*bytes) : bytes.Failures();
 }
 
 } // namespace Scoring

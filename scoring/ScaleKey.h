@@ -94,14 +94,9 @@ struct TScaleKey
     TThresholds Thresholds;
 };
 
-struct TKeyFile
-{
-    TScaleKey Key;
-    TFailures Faults; // empty when Key may be used
-};
-
-TKeyFile ParseScaleKey(const QByteArray &bytes);
+// The key, or every fault of the file, each at its line.
+TOutcome<TScaleKey> ParseScaleKey(const QByteArray &bytes);
 // Reads only a regular file of at most a megabyte, as the statements file is read.
-TKeyFile LoadScaleKey(const QString &path);
+TOutcome<TScaleKey> LoadScaleKey(const QString &path);
 
 } // namespace Scoring

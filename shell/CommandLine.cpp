@@ -113,11 +113,11 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
 {
     return QStringLiteral(
                "Использование: tirvane [ПАРАМЕТР]...\n"
-               "Проводит обследование опросником из 434 утверждений на рабочем месте,\n"
+               "Проводит обследование опросником из %3 утверждений на рабочем месте,\n"
                "закрытом для всего остального, и записывает каждый ответ и время ответа.\n"
                "\n"
                "  --statements ФАЙЛ    утверждения лицензированного опросника вместо\n"
-               "                       встроенных: 434 строки в кодировке UTF-8,\n"
+               "                       встроенных: %3 строки в кодировке UTF-8,\n"
                "                       по утверждению в строке\n"
                "  --scales ФАЙЛ        ключ шкал: по окончании обследования рядом с записью\n"
                "                       появляются баллы (.scores.csv) и отчёт (.report.pdf,\n"
@@ -171,7 +171,7 @@ QString TCommandLine::HelpText(const QString &defaultResults, const QString &set
                "2 — неверные параметры или настройки, файл утверждений, ключ шкал или\n"
                "запись для --resume не приняты, 3 — Tirvane уже запущена на этом экране.\n"
                "Для --score: 0 — оценены все записи, 1 — не все, 2 — ключ не принят.\n")
-        .arg(defaultResults, settingsPath);
+        .arg(defaultResults, settingsPath, QString::number(Resource::StatementCount));
 }
 
 void TCommandLine::Misused(const QString &why)
@@ -182,38 +182,36 @@ void TCommandLine::Misused(const QString &why)
 
 void TCommandLine::LoadStatements(const QString &path, const QString &setIn)
 {
-    Resource::TStatementFile file = Resource::LoadStatements(path);
-    if (file.Faults.empty()) {
+    TOutcome<Resource::TStatements> file = Resource::LoadStatements(path);
+    if (file) {
         FromFile = true;
         Source = QFileInfo(path).fileName();
-        Licensed = std::move(file.Statements);
+        Licensed = std::move(file.Value());
         return;
     }
     What = TAction::Refuse;
     Why = QStringLiteral("Файл утверждений не принят: %1\n%2\nИсправьте файл и запустите "
                          "программу снова.")
-              .arg(Named(path, setIn), Failures::Described(file.Faults));
+              .arg(Named(path, setIn), Failures::Described(file.Failures()));
 }
 
 void TCommandLine::LoadScaleKey(const QString &path, const QString &setIn)
 {
-    Scoring::TKeyFile file = Scoring::LoadScaleKey(path);
+    TOutcome<Scoring::TScaleKey> file = Scoring::LoadScaleKey(path);
     const QString checksum = TProvenance::StatementsChecksum(Statements());
-    if (file.Faults.empty() && !file.Key.StatementsSha256.isEmpty() &&
-        file.Key.StatementsSha256 != checksum) {
-        file.Faults.push_back(
-            {QStringLiteral("Ключ составлен для других утверждений (контрольная сумма %1), чем "
-                            "загружены сейчас (контрольная сумма %2): нужны утверждения, для "
-                            "которых он составлен (--statements).")
-                 .arg(file.Key.StatementsSha256, checksum)});
+    if (file && !file->StatementsSha256.isEmpty() && file->StatementsSha256 != checksum) {
+        file = TFailure{QStringLiteral("Ключ составлен для других утверждений (контрольная сумма "
+                                       "%1), чем загружены сейчас (контрольная сумма %2): нужны "
+                                       "утверждения, для которых он составлен (--statements).")
+                            .arg(file->StatementsSha256, checksum)};
     }
-    if (file.Faults.empty()) {
-        Key = std::move(file.Key);
+    if (file) {
+        Key = std::move(file.Value());
         return;
     }
     What = TAction::Refuse;
     Why = QStringLiteral("Ключ шкал не принят: %1\n%2\nИсправьте файл и запустите программу снова.")
-              .arg(Named(path, setIn), Failures::Described(file.Faults));
+              .arg(Named(path, setIn), Failures::Described(file.Failures()));
 }
 
 void TCommandLine::UseDatabase(const QString &conninfo, const QString &setIn)

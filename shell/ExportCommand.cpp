@@ -149,24 +149,24 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
 
     request.KnownStatements.push_back(Resource::Statements());
     if (!statements.isEmpty()) {
-        Resource::TStatementFile file = Resource::LoadStatements(statements);
-        if (!file.Faults.empty()) {
+        TOutcome<Resource::TStatements> file = Resource::LoadStatements(statements);
+        if (!file) {
             error << "tirvane: файл утверждений не принят: " << QDir::toNativeSeparators(statements)
                   << "\n"
-                  << Failures::Described(file.Faults) << std::endl;
+                  << Failures::Described(file.Failures()) << std::endl;
             return StudyExport::Refused;
         }
-        request.KnownStatements.push_back(std::move(file.Statements));
+        request.KnownStatements.push_back(std::move(file.Value()));
     }
     if (!scales.isEmpty()) {
-        const Scoring::TKeyFile key = Scoring::LoadScaleKey(scales);
-        if (!key.Faults.empty()) {
+        const TOutcome<Scoring::TScaleKey> key = Scoring::LoadScaleKey(scales);
+        if (!key) {
             error << "Файл ключа не принят: " << QDir::toNativeSeparators(scales) << "\n"
-                  << Failures::Described(key.Faults) << std::endl;
+                  << Failures::Described(key.Failures()) << std::endl;
             return StudyExport::Refused;
         }
-        request.ScoreColumns = ExportScores::Columns(key.Key);
-        request.Scorer = ExportScores::Scorer(key.Key);
+        request.ScoreColumns = ExportScores::Columns(*key);
+        request.Scorer = ExportScores::Scorer(*key);
     }
 
     const StudyExport::TResult result = StudyExport::Run(request);

@@ -101,10 +101,10 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
               << Headless::HelpHint << std::endl;
         return ExitRefused;
     }
-    const Scoring::TKeyFile key = Scoring::LoadScaleKey(operands.first());
-    if (!key.Faults.empty()) {
+    const TOutcome<Scoring::TScaleKey> key = Scoring::LoadScaleKey(operands.first());
+    if (!key) {
         error << "Файл ключа не принят: " << Native(operands.first()) << '\n'
-              << Failures::Described(key.Faults) << std::endl;
+              << Failures::Described(key.Failures()) << std::endl;
         return ExitRefused;
     }
     const TOutcome<QStringList> named = RecordFiles::Named(operands.mid(1), {});
@@ -140,9 +140,9 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
     int status = 0;
     for (const QString &record : records) {
         QString told;
-        if (!ScoreRecord::Score(record, key.Key, told)) {
+        if (!ScoreRecord::Score(record, *key, told)) {
             status = std::max(status, ExitNotAll);
-        } else if (store && !KeepInStore(*store, record, key.Key, told)) {
+        } else if (store && !KeepInStore(*store, record, *key, told)) {
             status = std::max(status, store->Broken() ? ExitStoreAway : ExitNotAll);
         }
         out << Native(record) << ": " << told << std::endl;

@@ -25,27 +25,24 @@ TCopyMakers Makers(const Scoring::TScaleKey &key, const ProfileReport::TCorrecti
     const auto shared = std::make_shared<const Scoring::TScaleKey>(key);
     return {
         {QStringLiteral(".scores.csv"), QStringLiteral("баллы по шкалам"),
-         [shared](const TExamModel &model, const TProvenance &provenance, QString &) {
-             return Fits(*shared, provenance)
-                        ? ScoresCsv::Bytes(Scoring::Score(model, *shared), model, provenance)
-                        : QByteArray();
+         [shared](const TExamModel &model, const TProvenance &provenance) {
+             return TOutcome<QByteArray>(
+                 Fits(*shared, provenance)
+                     ? ScoresCsv::Bytes(Scoring::Score(model, *shared), model, provenance)
+                     : QByteArray());
          },
          true},
         {QStringLiteral(".report.pdf"), QStringLiteral("отчёт по шкалам (PDF)"),
-         [shared, corrections](const TExamModel &model, const TProvenance &provenance,
-                               QString &error) {
-             return Fits(*shared, provenance)
-                        ? ProfileReport::Pdf(Scoring::Score(model, *shared), model, provenance,
-                                             error, corrections)
-                        : QByteArray();
+         [shared, corrections](const TExamModel &model, const TProvenance &provenance) {
+             return Fits(*shared, provenance) ? ProfileReport::Pdf(Scoring::Score(model, *shared),
+                                                                   model, provenance, corrections)
+                                              : TOutcome<QByteArray>(QByteArray());
          }},
         {QStringLiteral(".report.png"), QStringLiteral("отчёт по шкалам (PNG)"),
-         [shared, corrections](const TExamModel &model, const TProvenance &provenance,
-                               QString &error) {
-             return Fits(*shared, provenance)
-                        ? ProfileReport::Png(Scoring::Score(model, *shared), model, provenance,
-                                             error, corrections)
-                        : QByteArray();
+         [shared, corrections](const TExamModel &model, const TProvenance &provenance) {
+             return Fits(*shared, provenance) ? ProfileReport::Png(Scoring::Score(model, *shared),
+                                                                   model, provenance, corrections)
+                                              : TOutcome<QByteArray>(QByteArray());
          }},
     };
 }

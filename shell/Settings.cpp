@@ -1,7 +1,6 @@
 #include "Settings.h"
 
 #include "RegularFile.h"
-#include "SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,22 +76,13 @@ TSettings TSettings::Read(const QString &path)
     if (!info.exists() && !info.isSymLink()) {
         return settings;
     }
-    const RegularFile::TContents contents = RegularFile::Read(path, MaxBytes);
-    if (contents.Unopened) {
-        settings.Fault(0, contents.Unopened->Message);
+    const TOutcome<QByteArray> bytes =
+        RegularFile::Read(path, MaxBytes, QStringLiteral("файл настроек"));
+    if (!bytes) {
+        settings.Fault(0, bytes.Failure().Message);
         return settings;
     }
-    if (contents.Error != QFileDevice::NoError) {
-        settings.Fault(0, QStringLiteral("файл не удаётся прочитать (%1)")
-                              .arg(SystemError::Reason(contents.Error)));
-        return settings;
-    }
-    if (contents.OverSize > 0) {
-        settings.Fault(
-            0, QStringLiteral("файл больше %1 КБ: это не файл настроек").arg(MaxBytes / 1024));
-        return settings;
-    }
-    return Parse(contents.Bytes, path);
+    return Parse(*bytes, path);
 }
 
 TSettings TSettings::Parse(const QByteArray &bytes, const QString &path)

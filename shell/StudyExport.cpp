@@ -197,22 +197,23 @@ TResult Run(const TRequest &request)
     }
     const TStudyTable table(study.Rows, LabelTexts(study, request), request.ScoreColumns,
                             request.Shape);
-    QString error;
-    QByteArray bytes;
+    TOutcome<QByteArray> bytes = QByteArray();
     switch (*format) {
     case TFormat::Csv:
         bytes = StudyCsv::Bytes(table);
         break;
     case TFormat::Xlsx:
-        bytes = StudyXlsx::Bytes(table, study.Outcomes, error);
+        bytes = StudyXlsx::Bytes(table, study.Outcomes);
         break;
     case TFormat::Sav:
-        bytes = StudySav::Bytes(table, error);
+        bytes = StudySav::Bytes(table);
         break;
     }
-    if (error.isEmpty()) {
-        if (const std::optional<TFailure> failure = TAtomicFile::Write(
-                request.Out, bytes, TAtomicFile::AccessIn(QFileInfo(request.Out).absolutePath()))) {
+    QString error = bytes ? QString() : bytes.Failure().Message;
+    if (bytes) {
+        if (const std::optional<TFailure> failure =
+                TAtomicFile::Write(request.Out, *bytes,
+                                   TAtomicFile::AccessIn(QFileInfo(request.Out).absolutePath()))) {
             error = failure->Message;
         }
     }

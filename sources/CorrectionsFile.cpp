@@ -3,7 +3,6 @@
 #include "AtomicFile.h"
 #include "RecordName.h"
 #include "RegularFile.h"
-#include "SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,22 +31,19 @@ QString Described(const QString &path, const TFailures &faults)
                           : QStringLiteral("%1: %2").arg(Native(path), first.Message);
 }
 
-// The bytes kept so far, empty when there is no file; false, with why, when it cannot be read.
-bool Kept(const QString &path, QByteArray &bytes, QString &why)
+// The bytes kept so far, empty when there is no file.
+TOutcome<QByteArray> Kept(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        return true;
+        return QByteArray();
     }
-    const RegularFile::TContents contents = RegularFile::Read(path, MaxBytes);
-    if (contents.Unopened) {
-        why = QStringLiteral("%1: %2").arg(Native(path), contents.Unopened->Message);
-    } else if (contents.Error != QFileDevice::NoError) {
-        why = QStringLiteral("%1: %2").arg(Native(path), SystemError::Reason(contents.Error));
-    } else if (contents.OverSize > 0) {
-        why = QStringLiteral("%1: файл слишком велик для исправлений").arg(Native(path));
-    }
-    bytes = contents.Bytes;
-    return why.isEmpty();
+    return RegularFile::Read(path, MaxBytes, QStringLiteral("файл исправлений"));
+}
+
+// "FILE: why", as the operator is told a file that cannot be read.
+QString Described(const TFailure &failure)
+{
+    return QStringLiteral("%1: %2").arg(Native(failure.Path), failure.Message);
 }
 
 } // namespace
@@ -66,11 +62,15 @@ TLoaded Load(const QString &recordPath)
 {
     TLoaded loaded;
     const QString path = PathFor(recordPath);
-    QByteArray bytes;
-    if (!Kept(path, bytes, loaded.Fault) || bytes.isEmpty()) {
+    const TOutcome<QByteArray> bytes = Kept(path);
+    if (!bytes) {
+        loaded.Fault = Described(bytes.Failure());
         return loaded;
     }
-    CorrectionsCsv::TRead read = CorrectionsCsv::Read(bytes);
+    if (bytes->isEmpty()) {
+        return loaded;
+    }
+    CorrectionsCsv::TRead read = CorrectionsCsv::Read(*bytes);
     if (!read.Faults.empty()) {
         loaded.Fault = Described(path, read.Faults);
         return loaded;
@@ -99,11 +99,11 @@ QString Append(const QString &recordPath, const TExamModel &recorded,
         return QStringLiteral("Исправления этой записи сейчас пишет другая программа: "
                               "попробуйте ещё раз.");
     }
-    QByteArray bytes;
-    QString why;
-    if (!Kept(path, bytes, why)) {
-        return QStringLiteral("Файл исправлений не прочитан: ") + why;
+    const TOutcome<QByteArray> kept = Kept(path);
+    if (!kept) {
+        return QStringLiteral("Файл исправлений не прочитан: ") + Described(kept.Failure());
     }
+    QByteArray bytes = *kept;
     const TRead read = CorrectionsCsv::Read(bytes.isEmpty() ? Header() : bytes);
     if (!read.Faults.empty()) {
         return QStringLiteral("Файл исправлений повреждён, новое исправление не записано: ") +

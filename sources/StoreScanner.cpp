@@ -23,7 +23,7 @@ TFolderIndex::TStamp StampOf(const StoreRecords::THeld &held, const StoreRecords
     for (const CorrectionsCsv::TCorrection &correction : kept.Corrections) {
         corrections += CorrectionsCsv::Row(correction);
     }
-    return {held.RecordSha256.left(15).toLongLong(nullptr, 16), held.ReceivedMs,
+    return {QStringView(held.RecordSha256).left(15).toLongLong(nullptr, 16), held.ReceivedMs,
             static_cast<qint64>(kept.Corrections.size()), static_cast<qint64>(qHash(corrections))};
 }
 
@@ -127,10 +127,13 @@ TExamRow TStoreScanner::Read(const StoreRecords::THeld &held, const StoreRecords
 std::optional<TExamRow> TStoreScanner::Kept(const StoreRecords::THeld &held,
                                             const StoreRecords::TKept &kept) const
 {
-    const TFolderIndex::TStamp stamp = StampOf(held, kept);
     const auto stored = Stored.constFind(held.Name);
+    if (stored == Stored.constEnd()) {
+        return std::nullopt;
+    }
+    const TFolderIndex::TStamp stamp = StampOf(held, kept);
     const auto scored = StoredScores.constFind(held.Name);
-    if (stored == Stored.constEnd() || !(stored->Stamp == stamp) ||
+    if (!(stored->Stamp == stamp) ||
         (Key && (scored == StoredScores.constEnd() || !(scored->Stamp == stamp)))) {
         return std::nullopt;
     }
@@ -178,18 +181,22 @@ void TStoreScanner::ReadIndex()
 
 void TStoreScanner::Tell(TExamRows &changed, TExamRow row, const QString &id)
 {
-    const QString was = PathOf.value(id);
-    if (!was.isEmpty() && was != row.Path) {
+    if (const auto was = PathOf.find(id); was == PathOf.end()) {
+        PathOf.insert(id, row.Path);
+    } else if (*was != row.Path) {
         // Finished since: the unfinished record's name is gone.
-        Told.remove(was);
-        emit RowsGone({was});
+        Told.remove(*was);
+        emit RowsGone({*was});
+        *was = row.Path;
     }
-    PathOf.insert(id, row.Path);
-    const auto told = Told.constFind(row.Path);
-    if (told == Told.constEnd() || *told != row) {
+    if (const auto told = Told.find(row.Path); told == Told.end()) {
         Told.insert(row.Path, row);
-        changed.push_back(std::move(row));
+    } else if (*told != row) {
+        *told = row;
+    } else {
+        return;
     }
+    changed.push_back(std::move(row));
 }
 
 void TStoreScanner::Scan()
@@ -217,22 +224,32 @@ void TStoreScanner::Scan()
     }
     ToRead.clear();
     Unread.clear();
+    const auto count = static_cast<qsizetype>(held->size());
+    Unread.reserve(count);
+    PathOf.reserve(count);
+    Told.reserve(count);
     TExamRows changed;
-    changed.reserve(static_cast<qsizetype>(held->size()));
-    QSet<QString> seen;
+    changed.reserve(count);
     for (const StoreRecords::THeld &one : *held) {
-        seen.insert(one.ExaminationId);
         Tell(changed, RowOf(one, kept->value(one.ExaminationId)), one.ExaminationId);
     }
+    // The store lists an id once: told of more than it listed, some are gone.
     QStringList gone;
-    for (auto it = PathOf.begin(); it != PathOf.end();) {
-        if (seen.contains(it.key())) {
-            ++it;
-            continue;
+    if (PathOf.size() > count) {
+        QSet<QString> listed;
+        listed.reserve(count);
+        for (const StoreRecords::THeld &one : *held) {
+            listed.insert(one.ExaminationId);
         }
-        gone << it.value();
-        Told.remove(it.value());
-        it = PathOf.erase(it);
+        for (auto it = PathOf.begin(); it != PathOf.end();) {
+            if (listed.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            gone << it.value();
+            Told.remove(it.value());
+            it = PathOf.erase(it);
+        }
     }
     if (!changed.isEmpty()) {
         emit RowsChanged(changed);
@@ -277,10 +294,18 @@ void TStoreScanner::ReadSome()
         Failed(records.Failures());
         return;
     }
+    // Not waited for by a source going away: its thread may outlive the program's pool.
+    if (Abandoned) {
+        return;
+    }
     // Parsed on every core; the index is written here alone.
     const QList<TOpenedExam> opened = QtConcurrent::blockingMapped(ids, [&](const QString &id) {
-        return StoreRecord::Open(id, records->value(id), Unread.constFind(id)->second);
+        return Abandoned ? TOpenedExam()
+                         : StoreRecord::Open(id, records->value(id), Unread.constFind(id)->second);
     });
+    if (Abandoned) {
+        return;
+    }
     Index->Begin();
     TExamRows changed;
     for (qsizetype i = 0; i < ids.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "Failure.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 // One connection to the lab's PostgreSQL store, used by one thread at a time. Every statement
 // goes with its values as parameters, never spliced into its text.
@@ -43,6 +45,28 @@ public:
     using TRow = std::vector<std::optional<QString>>;
     using TRows = std::vector<TRow>;
 
+    // The same rows as the server sent them, read in place: for a list of many, which would
+    // otherwise be copied field by field. Its reading functions may be called from several
+    // threads at once.
+    class TResult
+    {
+    public:
+        int Rows() const;
+        int Fields() const;
+        bool Null(int row, int field) const;
+        // The field's bytes as the server sent them (UTF-8 text); empty for SQL's null.
+        QByteArrayView Bytes(int row, int field) const;
+        QString Text(int row, int field) const { return QString::fromUtf8(Bytes(row, field)); }
+
+    private:
+        friend class TDatabase;
+        struct TFree
+        {
+            void operator()(pg_result *result) const;
+        };
+        std::unique_ptr<pg_result, TFree> Result;
+    };
+
     // Connects as conninfo says (a libpq connection string, URI or "service=NAME"); waits at most
     // connectSeconds for the server when conninfo sets no connect_timeout of its own.
     static TOutcome<TDatabase> Open(const QString &conninfo, int connectSeconds = 10);
@@ -56,6 +80,7 @@ public:
     ~TDatabase();
 
     TOutcome<TRows> Query(const QString &sql, const std::vector<TValue> &values = {});
+    TOutcome<TResult> Select(const QString &sql, const std::vector<TValue> &values = {});
     // The same, for a statement that gives no rows.
     TFailures Run(const QString &sql, const std::vector<TValue> &values = {});
     // The connection broke (the server went away): it must be opened again.

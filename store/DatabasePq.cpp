@@ -78,7 +78,33 @@ bool TDatabase::Broken() const
     return !Connection || PQstatus(Connection.get()) != CONNECTION_OK;
 }
 
-TOutcome<TDatabase::TRows> TDatabase::Query(const QString &sql, const std::vector<TValue> &values)
+void TDatabase::TResult::TFree::operator()(pg_result *result) const
+{
+    PQclear(result);
+}
+
+int TDatabase::TResult::Rows() const
+{
+    return PQntuples(Result.get());
+}
+
+int TDatabase::TResult::Fields() const
+{
+    return PQnfields(Result.get());
+}
+
+bool TDatabase::TResult::Null(int row, int field) const
+{
+    return PQgetisnull(Result.get(), row, field) != 0;
+}
+
+QByteArrayView TDatabase::TResult::Bytes(int row, int field) const
+{
+    return {PQgetvalue(Result.get(), row, field), PQgetlength(Result.get(), row, field)};
+}
+
+TOutcome<TDatabase::TResult> TDatabase::Select(const QString &sql,
+                                               const std::vector<TValue> &values)
 {
     std::vector<const char *> data;
     std::vector<int> lengths;
@@ -89,32 +115,42 @@ TOutcome<TDatabase::TRows> TDatabase::Query(const QString &sql, const std::vecto
         formats.push_back(value.Binary ? 1 : 0);
     }
     const QByteArray text = sql.toUtf8();
+    TResult result;
     // Without values the text may hold several statements, as a setup step does.
-    std::unique_ptr<PGresult, void (*)(PGresult *)> result(
-        values.empty()
-            ? PQexec(Connection.get(), text.constData())
-            : PQexecParams(Connection.get(), text.constData(), static_cast<int>(values.size()),
-                           nullptr, data.data(), lengths.data(), formats.data(), 0),
-        PQclear);
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    result.Result.reset(values.empty()
+                            ? PQexec(Connection.get(), text.constData())
+                            : PQexecParams(Connection.get(), text.constData(),
+                                           static_cast<int>(values.size()), nullptr, data.data(),
+                                           lengths.data(), formats.data(), 0));
+    pg_result *const made = result.Result.get();
+    const ExecStatusType status = made ? PQresultStatus(made) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const QString why = ServerSaid(result && *PQresultErrorMessage(result.get())
-                                           ? PQresultErrorMessage(result.get())
-                                           : PQerrorMessage(Connection.get()));
+        const QString why =
+            ServerSaid(made && *PQresultErrorMessage(made) ? PQresultErrorMessage(made)
+                                                           : PQerrorMessage(Connection.get()));
         return TFailure(Broken() ? QStringLiteral("соединение с базой данных лаборатории "
                                                   "прервалось: %1")
                                        .arg(why)
                                  : QStringLiteral("база данных лаборатории отказала: %1").arg(why));
     }
-    TRows rows;
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
-        TRow &fields = rows.emplace_back();
-        for (int field = 0; field < PQnfields(result.get()); ++field) {
-            if (PQgetisnull(result.get(), row, field)) {
+    return result;
+}
+
+TOutcome<TDatabase::TRows> TDatabase::Query(const QString &sql, const std::vector<TValue> &values)
+{
+    const TOutcome<TResult> result = Select(sql, values);
+    if (!result) {
+        return result.Failures();
+    }
+    TRows rows(static_cast<std::size_t>(result->Rows()));
+    for (int row = 0; row < result->Rows(); ++row) {
+        TRow &fields = rows[static_cast<std::size_t>(row)];
+        fields.reserve(static_cast<std::size_t>(result->Fields()));
+        for (int field = 0; field < result->Fields(); ++field) {
+            if (result->Null(row, field)) {
                 fields.emplace_back();
             } else {
-                fields.emplace_back(QString::fromUtf8(PQgetvalue(result.get(), row, field),
-                                                      PQgetlength(result.get(), row, field)));
+                fields.emplace_back(result->Text(row, field));
             }
         }
     }

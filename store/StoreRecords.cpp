@@ -16,6 +16,24 @@ QString Field(const TDatabase::TRow &row, std::size_t field)
     return row[field].value_or(QString());
 }
 
+// A column's text as the previous row's, shared, when it is the same.
+class TRepeated
+{
+public:
+    const QString &Of(QByteArrayView bytes)
+    {
+        if (Text.isNull() || bytes != Was) {
+            Was = bytes;
+            Text = QString::fromUtf8(bytes);
+        }
+        return Text;
+    }
+
+private:
+    QByteArrayView Was;
+    QString Text;
+};
+
 } // namespace
 
 TOutcome<TDatabase> Connect(const QString &conninfo, int connectSeconds)
@@ -43,36 +61,43 @@ TOutcome<std::vector<THeld>> List(TDatabase &database, const QStringList &ids, b
         "(extract(epoch FROM now() - received_at) * 1000)::bigint FROM tirvane.examinations ");
     const QString order =
         inOrder ? QStringLiteral(" ORDER BY started_at, examination_id") : QString();
-    const TOutcome<TDatabase::TRows> rows =
-        ids.isEmpty() ? database.Query(columns + order)
-                      : database.Query(columns +
-                                           QStringLiteral("WHERE examination_id = "
-                                                          "ANY($1::uuid[])") +
-                                           order,
-                                       {TValue::Array(ids)});
+    const TOutcome<TDatabase::TResult> rows =
+        ids.isEmpty() ? database.Select(columns + order)
+                      : database.Select(columns +
+                                            QStringLiteral("WHERE examination_id = "
+                                                           "ANY($1::uuid[])") +
+                                            order,
+                                        {TValue::Array(ids)});
     if (!rows) {
         return rows.Failures();
     }
-    std::vector<THeld> held;
-    held.reserve(rows->size());
-    for (const TDatabase::TRow &row : *rows) {
-        THeld &one = held.emplace_back();
-        one.ExaminationId = Field(row, 0);
-        one.Station = Field(row, 1);
-        one.Finished = Field(row, 2) == u"t";
-        one.Name = QStringLiteral("%1/%2.csv%3")
-                       .arg(one.Station, one.ExaminationId,
-                            one.Finished ? QString() : QStringLiteral(".partial"));
-        one.Code = Field(row, 3);
-        one.SubjectName = Field(row, 4);
-        one.Sex = Field(row, 5).toInt();
-        one.BirthDate = Field(row, 6);
-        one.Started = Field(row, 7);
-        one.StatementsSha256 = Field(row, 8);
-        one.Answered = Field(row, 9).toInt();
-        one.RecordSha256 = Field(row, 10);
-        one.ReceivedMs = Field(row, 11).toLongLong();
-        one.QuietMs = Field(row, 12).toLongLong();
+    // A lab's examinations come from a few stations, mostly with the same statements: their
+    // texts are held once.
+    TRepeated station;
+    TRepeated statements;
+    std::vector<THeld> held(static_cast<std::size_t>(rows->Rows()));
+    for (int row = 0; row < rows->Rows(); ++row) {
+        THeld &one = held[static_cast<std::size_t>(row)];
+        // An id and a date as the server writes them, ASCII alone.
+        one.ExaminationId = QString::fromLatin1(rows->Bytes(row, 0));
+        one.Station = station.Of(rows->Bytes(row, 1));
+        one.Finished = rows->Bytes(row, 2) == "t";
+        const QLatin1String suffix(one.Finished ? ".csv" : ".csv.partial");
+        one.Name.reserve(one.Station.size() + 1 + one.ExaminationId.size() + suffix.size());
+        one.Name.append(one.Station)
+            .append(QLatin1Char('/'))
+            .append(one.ExaminationId)
+            .append(suffix);
+        one.Code = rows->Text(row, 3);
+        one.SubjectName = rows->Text(row, 4);
+        one.Sex = rows->Bytes(row, 5).toInt();
+        one.BirthDate = QString::fromLatin1(rows->Bytes(row, 6));
+        one.Started = rows->Text(row, 7);
+        one.StatementsSha256 = statements.Of(rows->Bytes(row, 8));
+        one.Answered = rows->Bytes(row, 9).toInt();
+        one.RecordSha256 = rows->Text(row, 10);
+        one.ReceivedMs = rows->Bytes(row, 11).toLongLong();
+        one.QuietMs = rows->Bytes(row, 12).toLongLong();
     }
     return held;
 }

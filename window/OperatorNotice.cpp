@@ -24,12 +24,12 @@ TOperatorNotice::TOperatorNotice(QWidget *parent)
     StyleCaption(this, DesignFont(Arial, 19));
     // It covers what lies below it whole.
     setAutoFillBackground(true);
-    mNotice = Memo(this, "mNotice", QRect(14, 28, 940, 170), DesignFont(SansSerif, 15), {});
-    mNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mNotice->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    mNotice->document()->setDocumentMargin(NoticeMargin);
+    NoticeText = Memo(this, "mNotice", QRect(14, 28, 940, 170), DesignFont(SansSerif, 15), {});
+    NoticeText->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    NoticeText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    NoticeText->document()->setDocumentMargin(NoticeMargin);
     // The text can still be selected and copied with the mouse.
-    mNotice->setFocusPolicy(Qt::NoFocus);
+    NoticeText->setFocusPolicy(Qt::NoFocus);
     BtnHideNotice = Place<QPushButton>(this, "BtnHideNotice", QRect(754, 206, 200, 28),
                                        QStringLiteral("Скрыть сообщение"));
     BtnHideNotice->setFont(DesignFont(SansSerif, 15));
@@ -41,7 +41,7 @@ TOperatorNotice::TOperatorNotice(QWidget *parent)
 
 void TOperatorNotice::Show(const QString &message)
 {
-    mNotice->setPlainText(message);
+    NoticeText->setPlainText(message);
     show();
     raise();
 }

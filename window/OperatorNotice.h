@@ -19,6 +19,6 @@ public:
     void Show(const QString &message);
 
 private:
-    QPlainTextEdit *mNotice;
+    QPlainTextEdit *NoticeText;
     QPushButton *BtnHideNotice;
 };

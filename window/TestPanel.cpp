@@ -101,7 +101,7 @@ TTestPanel::TTestPanel(QWidget *parent, TPrintSize printSize) : QFrame(parent)
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addStretch();
     bottom->addWidget(StatusBar1);
-    gbNotice = new TOperatorNotice(this);
+    NoticeBox = new TOperatorNotice(this);
 }
 
 void TTestPanel::ShowInstruction()

@@ -25,7 +25,7 @@ public:
     TTestPanel(QWidget *parent, TPrintSize printSize);
 
     TAnswerButtons &Answers() const { return *AnswerButtons; }
-    TOperatorNotice &Notice() const { return *gbNotice; }
+    TOperatorNotice &Notice() const { return *NoticeBox; }
 
     // The stages the test panel shows; see TScreen.
     void ShowInstruction();
@@ -50,5 +50,5 @@ private:
     QPlainTextEdit *mQuestion;
     QToolButton *sbEnterTask;
     TStatusBar *StatusBar1;
-    TOperatorNotice *gbNotice;
+    TOperatorNotice *NoticeBox;
 };

@@ -90,9 +90,9 @@ void TForm1::FormCreate()
     PaPassword->raise();
     Desktop.AddMenuEntries(*this, {{cmAboutItem, QStringLiteral("О программе"), [] { return true; },
                                     [this] { WMSysCommand(cmAboutItem); }},
-                                   {cmResumeItem, QStringLiteral("Продолжить обследование…"),
+                                   {ResumeCommand, QStringLiteral("Продолжить обследование…"),
                                     [this] { return Resuming && TResumeFlow::Open(Exam); },
-                                    [this] { WMSysCommand(cmResumeItem); }}});
+                                    [this] { WMSysCommand(ResumeCommand); }}});
     Desktop.HideTaskbar(*this);
 }
 
@@ -198,7 +198,7 @@ void TForm1::WMSysCommand(unsigned command)
         AboutBox->activateWindow();
     }
     // Once the menu and its message are done with, not inside them: the list is a modal dialog.
-    if (command == cmResumeItem && Resuming) {
+    if (command == ResumeCommand && Resuming) {
         QMetaObject::invokeMethod(
             this, [this] { Resuming->Choose(*this, Exam); }, Qt::QueuedConnection);
     }

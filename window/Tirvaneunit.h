@@ -38,7 +38,7 @@ class TForm1 : public QWidget, public TScreen
 public:
     // The system-menu commands of the About entry and of the one that resumes an examination.
     static constexpr unsigned cmAboutItem = 1025;
-    static constexpr unsigned cmResumeItem = 1026;
+    static constexpr unsigned ResumeCommand = 1026;
 
     // Builds the first screen's controls and then runs FormCreate. recorder may be null;
     // presentation, when given, tells when a statement has reached the screen.

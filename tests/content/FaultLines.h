@@ -4,11 +4,11 @@
 
 #include <QStringList>
 
-// A parser's faults as "LINE: message", for comparing with what a case expects.
-template <class TParsed> QStringList Faults(const TParsed &parsed)
+// A parser's failures as "LINE: message", for comparing with what a case expects.
+template <class T> QStringList Faults(const TOutcome<T> &parsed)
 {
     QStringList faults;
-    for (const TFailure &fault : parsed.Faults) {
+    for (const TFailure &fault : parsed.Failures()) {
         faults << QStringLiteral("%1: %2").arg(fault.Line).arg(fault.Message);
     }
     return faults;

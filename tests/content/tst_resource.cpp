@@ -307,11 +307,12 @@ void TestResource::loader_reportsEveryFaultWithItsLine()
     file.write(content);
     file.close();
 
-    const Resource::TStatementFile loaded = Resource::LoadStatements(path);
+    const TOutcome<Resource::TStatements> loaded = Resource::LoadStatements(path);
     QCOMPARE(Faults(loaded), faults);
-    QCOMPARE(int(loaded.Statements.size()), faults.isEmpty() ? Resource::StatementCount : 0);
+    QCOMPARE(loaded.Ok(), faults.isEmpty());
     if (faults.isEmpty()) {
-        QCOMPARE(loaded.Statements.front(), std::string("Statement number 1 is fine."));
+        QCOMPARE(int(loaded->size()), Resource::StatementCount);
+        QCOMPARE(loaded->front(), std::string("Statement number 1 is fine."));
     }
 }
 
@@ -325,8 +326,7 @@ void TestResource::loader_refusesWhatIsNoReadableFile_data()
     QTest::newRow("folder") << "folder"
                             << "Это папка, а нужен файл.";
     QTest::newRow("too large") << "huge"
-                               << "Файл слишком большой: 3072 КБ, а файл утверждений занимает не "
-                                  "больше 1024 КБ.";
+                               << "Файл больше 1 МБ: это не файл утверждений.";
     QTest::newRow("FIFO") << "fifo"
                           << "Это не обычный файл, а канал или устройство: читать из него "
                              "нельзя.";
@@ -371,7 +371,7 @@ void TestResource::loader_refusesWhatIsNoReadableFile()
             }
         });
     }
-    const Resource::TStatementFile loaded = Resource::LoadStatements(path);
+    const TOutcome<Resource::TStatements> loaded = Resource::LoadStatements(path);
     if (writer.joinable()) {
         {
             const std::lock_guard lock(mutex);
@@ -381,7 +381,7 @@ void TestResource::loader_refusesWhatIsNoReadableFile()
         writer.join();
     }
     QCOMPARE(Faults(loaded), QStringList{u"0: "_s + fault});
-    QVERIFY(loaded.Statements.empty());
+    QVERIFY(!loaded);
 }
 
 QTEST_GUILESS_MAIN(TestResource)

@@ -184,6 +184,27 @@ private slots:
         QCOMPARE(model.index(2, TExamListModel::StatusColumn).data().toString(),
                  QStringLiteral("идёт: утверждение 122"));
     }
+
+    // Rows told again together (a source completing its list) reach a sorted list wherever
+    // they are, the first and the last as much as those between.
+    void rowsToldAgainTogetherAreSortedAgain()
+    {
+        TExamListModel model;
+        model.SetScales({QStringLiteral("A")});
+        model.Change(Rows());
+        TExamFilter filter;
+        filter.setSourceModel(&model);
+        filter.sort(TExamListModel::FirstScaleColumn);
+        TExamRows again = Rows();
+        again[0].Scores->T = {70};
+        again[3].Scores = TExamRow::TScores{QStringLiteral("k"), {95}, {}};
+        model.Change({again[3], again[0]});
+        QCOMPARE(Shown(filter, TExamListModel::CodeColumn),
+                 (QStringList{QStringLiteral("0042"), QStringLiteral("12"), QStringLiteral("0042"),
+                              QStringLiteral("X-9")}));
+        QCOMPARE(Shown(filter, TExamListModel::FirstScaleColumn).mid(2),
+                 (QStringList{QStringLiteral("70"), QStringLiteral("95")}));
+    }
 };
 
 QTEST_MAIN(TestExamList)

@@ -26,6 +26,8 @@ no_display "$TIRVANE" --help >"$WORK/help" || fail "--help failed"
 grep -q -- "--statements ФАЙЛ" "$WORK/help" || fail "--help does not list --statements"
 grep -q -- "--resume ФАЙЛ" "$WORK/help" || fail "--help does not list --resume"
 grep -q "^Использование: tirvane" "$WORK/help" || fail "--help has no usage line"
+grep -q "опросником из 434 утверждений" "$WORK/help" || fail "--help does not give the statements' count"
+! grep -q "%[0-9]" "$WORK/help" || fail "--help has a placeholder left in it"
 [ "$(no_display "$TIRVANE" --version)" = "tirvane 2.01" ] ||
     fail "--version: $(no_display "$TIRVANE" --version)"
 

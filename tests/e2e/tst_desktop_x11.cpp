@@ -68,13 +68,13 @@ QPoint ServerPointer()
 class TOtherClient
 {
 public:
-    TOtherClient() : Display_(XOpenDisplay(nullptr)) {}
+    TOtherClient() : Connection(XOpenDisplay(nullptr)) {}
     ~TOtherClient()
     {
         if (Cover) {
-            XDestroyWindow(Display_, Cover);
+            XDestroyWindow(Connection, Cover);
         }
-        XCloseDisplay(Display_);
+        XCloseDisplay(Connection);
     }
     TOtherClient(const TOtherClient &) = delete;
     TOtherClient &operator=(const TOtherClient &) = delete;
@@ -82,34 +82,34 @@ public:
     // True when this client could take the keyboard, as a window manager's shortcut would.
     bool KeyboardFree()
     {
-        const int result = XGrabKeyboard(Display_, DefaultRootWindow(Display_), False,
+        const int result = XGrabKeyboard(Connection, DefaultRootWindow(Connection), False,
                                          GrabModeAsync, GrabModeAsync, CurrentTime);
-        XUngrabKeyboard(Display_, CurrentTime);
-        XSync(Display_, False);
+        XUngrabKeyboard(Connection, CurrentTime);
+        XSync(Connection, False);
         return result == GrabSuccess;
     }
 
     // A key pressed and released, as from the keyboard.
     void Press(unsigned keycode)
     {
-        XTestFakeKeyEvent(Display_, keycode, True, CurrentTime);
-        XTestFakeKeyEvent(Display_, keycode, False, CurrentTime);
-        XSync(Display_, False);
+        XTestFakeKeyEvent(Connection, keycode, True, CurrentTime);
+        XTestFakeKeyEvent(Connection, keycode, False, CurrentTime);
+        XSync(Connection, False);
     }
 
     // A window of this client over the whole screen.
     void CoverScreen()
     {
-        Cover =
-            XCreateSimpleWindow(Display_, DefaultRootWindow(Display_), 0, 0, 1280, 1024, 0, 0, 0);
-        XMapRaised(Display_, Cover);
-        XSync(Display_, False);
+        Cover = XCreateSimpleWindow(Connection, DefaultRootWindow(Connection), 0, 0, 1280, 1024, 0,
+                                    0, 0);
+        XMapRaised(Connection, Cover);
+        XSync(Connection, False);
     }
 
     void Unmap(const QWidget &window)
     {
-        XUnmapWindow(Display_, static_cast<Window>(window.winId()));
-        XSync(Display_, False);
+        XUnmapWindow(Connection, static_cast<Window>(window.winId()));
+        XSync(Connection, False);
     }
 
     // The topmost window that shows.
@@ -119,11 +119,11 @@ public:
         Window parent = 0;
         Window *children = nullptr;
         unsigned count = 0;
-        XQueryTree(Display_, DefaultRootWindow(Display_), &root, &parent, &children, &count);
+        XQueryTree(Connection, DefaultRootWindow(Connection), &root, &parent, &children, &count);
         Window top = 0;
         for (unsigned i = count; i-- > 0 && !top;) {
             XWindowAttributes attributes;
-            XGetWindowAttributes(Display_, children[i], &attributes);
+            XGetWindowAttributes(Connection, children[i], &attributes);
             if (attributes.map_state == IsViewable) {
                 top = children[i];
             }
@@ -135,12 +135,12 @@ public:
     bool Viewable(const QWidget &window)
     {
         XWindowAttributes attributes;
-        XGetWindowAttributes(Display_, static_cast<Window>(window.winId()), &attributes);
+        XGetWindowAttributes(Connection, static_cast<Window>(window.winId()), &attributes);
         return attributes.map_state == IsViewable;
     }
 
 private:
-    Display *Display_;
+    Display *Connection;
     Window Cover = 0;
 };
 

@@ -57,18 +57,17 @@ void TestProvenance::checksum_sameTextsAgree()
     QFETCH(QByteArray, bom);
     QFETCH(QByteArray, lineEnd);
     QFETCH(bool, lastEnded);
-    const Resource::TStatementFile canonical =
+    const TOutcome<Resource::TStatements> canonical =
         Resource::ParseStatements(StatementsFile("", "\n", true));
-    const Resource::TStatementFile other =
+    const TOutcome<Resource::TStatements> other =
         Resource::ParseStatements(StatementsFile(bom, lineEnd, lastEnded));
-    QVERIFY(canonical.Faults.empty() && other.Faults.empty());
-    QCOMPARE(TProvenance::StatementsChecksum(other.Statements),
-             TProvenance::StatementsChecksum(canonical.Statements));
+    QVERIFY(canonical && other);
+    QCOMPARE(TProvenance::StatementsChecksum(*other), TProvenance::StatementsChecksum(*canonical));
 
-    std::vector<std::string> changed = other.Statements;
+    std::vector<std::string> changed = *other;
     changed.back() += ".";
     QVERIFY(TProvenance::StatementsChecksum(changed) !=
-            TProvenance::StatementsChecksum(canonical.Statements));
+            TProvenance::StatementsChecksum(*canonical));
 }
 
 void TestProvenance::timeZone_onlyIanaNames_data()

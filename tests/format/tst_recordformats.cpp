@@ -183,12 +183,12 @@ class TestXlsxFormat : public TestRecordFormat
 protected:
     QByteArray Write(const TExamModel &model, const TProvenance &provenance) override
     {
-        QString error;
-        QByteArray bytes = ResultsXlsx::Bytes(model, provenance, error);
-        if (bytes.isEmpty()) {
-            qWarning("%s", qPrintable(error));
+        const TOutcome<QByteArray> bytes = ResultsXlsx::Bytes(model, provenance);
+        if (!bytes) {
+            qWarning("%s", qPrintable(bytes.Failure().Message));
+            return {};
         }
-        return bytes;
+        return *bytes;
     }
     ResultsCsv::TRecord ReadBack(const QByteArray &bytes) override
     {

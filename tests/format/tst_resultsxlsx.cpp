@@ -86,9 +86,9 @@ void TestResultsXlsx::cells()
     for (int n = 2; resumed && n <= Resource::StatementCount; ++n) {
         model.ResumedAt[static_cast<std::size_t>(n - 1)] = resumed;
     }
-    QString error;
-    const QByteArray bytes = ResultsXlsx::Bytes(model, TestProvenance(), error);
-    QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+    const TOutcome<QByteArray> made = ResultsXlsx::Bytes(model, TestProvenance());
+    QVERIFY2(made, qPrintable(Failures::Described(made.Failures())));
+    const QByteArray &bytes = *made;
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("record.xlsx")));

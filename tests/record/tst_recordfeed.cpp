@@ -62,8 +62,10 @@ private:
 
 TCopyMaker Maker(const QString &suffix, const QByteArray &bytes, bool stored)
 {
-    return {suffix, u"копию"_s,
-            [bytes](const TExamModel &, const TProvenance &, QString &) { return bytes; }, stored};
+    return {
+        suffix, u"копию"_s,
+        [bytes](const TExamModel &, const TProvenance &) { return TOutcome<QByteArray>(bytes); },
+        stored};
 }
 
 QStringList WhatWasHanded(const std::vector<TNotingFeed::THanded> &handed)

@@ -141,7 +141,7 @@ void TestRecordFiles::read_refusesWhatIsNoRecordFileWithTheReason_data()
     QTest::newRow("a folder") << QStringLiteral("folder.csv") << QStringLiteral("папка");
     QTest::newRow("larger than a record can be")
         << QStringLiteral("large.csv")
-        << QStringLiteral("файл больше 16 МБ — это не запись обследования");
+        << QStringLiteral("файл больше 16 МБ: это не запись обследования");
     QTest::newRow("a record") << QStringLiteral("record.csv") << QString();
 }
 

@@ -106,7 +106,7 @@ void TestResumeOnWidgets::resumeEntry_onTheStartScreenOnly()
     QCOMPARE(rig.Stage(), stRegistration);
     QCOMPARE(rig.Desktop.Menu(), QStringList{About});
     // The command itself, as a system menu that kept the entry would send it, does nothing.
-    rig.Form.WMSysCommand(TForm1::cmResumeItem);
+    rig.Form.WMSysCommand(TForm1::ResumeCommand);
     QCoreApplication::processEvents();
     QCOMPARE(rig.Stage(), stRegistration);
     QVERIFY(!QApplication::activeModalWidget());
@@ -129,7 +129,7 @@ void TestResumeOnWidgets::menu_listsTheUnfinishedAndGoesOnWithThePickedOne()
     rig.Form.AllowResuming(results);
     QVERIFY(rig.Show());
     DialogHand hand(2);
-    rig.Desktop.Choose(TForm1::cmResumeItem);
+    rig.Desktop.Choose(TForm1::ResumeCommand);
     QTRY_VERIFY(hand.Done);
     QTRY_COMPARE(rig.Stage(), stInstruction);
     QCOMPARE(hand.Rows,
@@ -185,7 +185,7 @@ void TestResumeOnWidgets::menu_cancelOrRefusalLeavesTheStartScreen()
     QVERIFY(rig.Show());
     {
         DialogHand hand(-1);
-        rig.Desktop.Choose(TForm1::cmResumeItem);
+        rig.Desktop.Choose(TForm1::ResumeCommand);
         QTRY_VERIFY(hand.Done);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(hand.Rows.size(), 1);
@@ -196,7 +196,7 @@ void TestResumeOnWidgets::menu_cancelOrRefusalLeavesTheStartScreen()
     QVERIFY(Write(dir.filePath(QStringLiteral("20261222-090507_A-17.csv")), "finished"));
     ModalCatcher errors;
     DialogHand hand(0);
-    rig.Desktop.Choose(TForm1::cmResumeItem);
+    rig.Desktop.Choose(TForm1::ResumeCommand);
     QTRY_COMPARE(errors.Texts.size(), qsizetype(1));
     QVERIFY2(errors.Texts[0].contains(QStringLiteral("законченная запись этого обследования")),
              qPrintable(errors.Texts[0]));

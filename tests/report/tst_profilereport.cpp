@@ -26,11 +26,11 @@ Scoring::TScaleKey KeyOf(int count, const QByteArray &name = "Шкала", const
                 QByteArray::number(i) + " " + QByteArray::number(i + 200) + "\nnorm;" + id +
                 ";female;;1;0,8\n";
     }
-    const Scoring::TKeyFile file = Scoring::ParseScaleKey(text);
-    if (!file.Faults.empty()) {
+    const TOutcome<Scoring::TScaleKey> file = Scoring::ParseScaleKey(text);
+    if (!file) {
         qFatal("key refused");
     }
-    return file.Key;
+    return *file;
 }
 
 using TDrawn = std::vector<std::unique_ptr<TDrawnPage>>;
@@ -125,14 +125,13 @@ void TestProfileReport::report_isOnePageUnlessTheScalesNeedMore()
     QFETCH(int, pages);
     const TExamModel model = RecordAfter(Resource::StatementCount);
     const Scoring::TProfile profile = Scoring::Score(model, KeyOf(scales));
-    QString error;
-    const QByteArray pdf = ProfileReport::Pdf(profile, model, TestProvenance(), error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const TOutcome<QByteArray> pdf = ProfileReport::Pdf(profile, model, TestProvenance());
+    QVERIFY2(pdf, qPrintable(Failures::Described(pdf.Failures())));
     static const QRegularExpression page(QStringLiteral("/Type /Page\\b(?!s)"));
-    QCOMPARE(QString::fromLatin1(pdf).count(page), pages);
-    const QImage png =
-        QImage::fromData(ProfileReport::Png(profile, model, TestProvenance(), error));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(QString::fromLatin1(*pdf).count(page), pages);
+    const TOutcome<QByteArray> pngBytes = ProfileReport::Png(profile, model, TestProvenance());
+    QVERIFY2(pngBytes, qPrintable(Failures::Described(pngBytes.Failures())));
+    const QImage png = QImage::fromData(*pngBytes);
     // A4 at 150 dots per inch, the pages one under the other, in shades of grey.
     QCOMPARE(png.size(), QSize(1240, 1754 * pages));
     QVERIFY(png.isGrayscale());
@@ -214,9 +213,9 @@ void TestProfileReport::bandWithinABand_isDarker()
     const TExamModel model = RecordAfter(Resource::StatementCount);
     const Scoring::TProfile profile =
         Scoring::Score(model, KeyOf(1, "Шкала", "band;30;70\nband;40;60\n"));
-    QString error;
-    const QImage png =
-        QImage::fromData(ProfileReport::Png(profile, model, TestProvenance(), error));
+    const TOutcome<QByteArray> pngBytes = ProfileReport::Png(profile, model, TestProvenance());
+    QVERIFY(pngBytes);
+    const QImage png = QImage::fromData(*pngBytes);
     const TDrawn pages = Drawn(profile, model);
     // The labels' baselines are where the drawing puts them at 150 dpi too: the y of T = 30,
     // 40, … as the axis draws them, sampled between the lines, near the chart's left edge.
@@ -270,7 +269,7 @@ void TestProfileReport::birthAfterTheStart_isToldSo()
     TExamModel model = RecordAfter(Resource::StatementCount);
     model.BirthDate = TDate{2072, 5, 1};
     const Scoring::TScaleKey key =
-        Scoring::ParseScaleKey("key;K\nversion;1\nscale;A;А\nyes;A;1\nnorm;A;female;18-;1;1\n").Key;
+        *Scoring::ParseScaleKey("key;K\nversion;1\nscale;A;А\nyes;A;1\nnorm;A;female;18-;1;1\n");
     const QString all = Drawn(Scoring::Score(model, key), model).front()->All();
     QVERIFY2(all.contains(QStringLiteral("01.05.2072 (позже начала обследования)")),
              qPrintable(all));

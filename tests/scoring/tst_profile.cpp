@@ -20,12 +20,12 @@ TExamModel Finished(std::int8_t sex, std::optional<TDate> birth)
 
 Scoring::TScaleKey Key(const QByteArray &lines)
 {
-    const Scoring::TKeyFile file =
+    const TOutcome<Scoring::TScaleKey> file =
         Scoring::ParseScaleKey("key;K\nversion;1\nscale;A;Шкала\n" + lines);
-    if (!file.Faults.empty()) {
-        qFatal("key refused: %s", qPrintable(Failures::Described(file.Faults)));
+    if (!file) {
+        qFatal("key refused: %s", qPrintable(Failures::Described(file.Failures())));
     }
-    return file.Key;
+    return *file;
 }
 
 } // namespace

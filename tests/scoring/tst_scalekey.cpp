@@ -46,9 +46,9 @@ void TestScaleKey::spreadsheetForm_isReadAsWritten()
                             "band;40;60\r\n"
                             "band;30;70\r\n"
                             "reliability;ЧТ;0,85;;\r\n";
-    const Scoring::TKeyFile file = Scoring::ParseScaleKey(text);
+    const TOutcome<Scoring::TScaleKey> file = Scoring::ParseScaleKey(text);
     QCOMPARE(Faults(file), QStringList());
-    const Scoring::TScaleKey &key = file.Key;
+    const Scoring::TScaleKey &key = *file;
     QCOMPARE(key.Name, QStringLiteral("Ключ; лаборатории"));
     QCOMPARE(key.Version, QStringLiteral("2.1"));
     QVERIFY(key.Demonstration);
@@ -183,25 +183,25 @@ void TestScaleKey::everyFault_isToldWithItsLine()
 {
     QFETCH(QByteArray, text);
     QFETCH(QStringList, faults);
-    const Scoring::TKeyFile file = Scoring::ParseScaleKey(text);
+    const TOutcome<Scoring::TScaleKey> file = Scoring::ParseScaleKey(text);
     const QStringList found = Faults(file);
     QVERIFY2(found.size() == faults.size(), qPrintable(found.join(QLatin1Char('\n'))));
     for (qsizetype i = 0; i < faults.size(); ++i) {
         QVERIFY2(found[i].startsWith(faults[i]), qPrintable(found[i]));
     }
-    QCOMPARE(file.Key.Scales.empty(), !faults.isEmpty());
+    QCOMPARE(file.Ok(), faults.isEmpty());
 }
 
 void TestScaleKey::thresholds_replaceTheDefaults()
 {
-    const Scoring::TKeyFile file =
+    const TOutcome<Scoring::TScaleKey> file =
         Scoring::ParseScaleKey(Head + "threshold;fast_seconds;0,25\nthreshold;longest_run;40\n");
     QCOMPARE(Faults(file), QStringList());
-    QCOMPARE(file.Key.Thresholds.FastSeconds, 0.25);
-    QCOMPARE(file.Key.Thresholds.LongestRun, 40);
-    QCOMPARE(file.Key.Thresholds.FastPercent, Scoring::TThresholds().FastPercent);
-    QCOMPARE(file.Key.Bands.size(), std::size_t(1));
-    QCOMPARE(file.Key.Bands[0].Low, 30);
+    QCOMPARE(file->Thresholds.FastSeconds, 0.25);
+    QCOMPARE(file->Thresholds.LongestRun, 40);
+    QCOMPARE(file->Thresholds.FastPercent, Scoring::TThresholds().FastPercent);
+    QCOMPARE(file->Bands.size(), std::size_t(1));
+    QCOMPARE(file->Bands[0].Low, 30);
 }
 
 void TestScaleKey::fifo_isRefusedWithoutWaiting()
@@ -209,20 +209,20 @@ void TestScaleKey::fifo_isRefusedWithoutWaiting()
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("key"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const Scoring::TKeyFile file = Scoring::LoadScaleKey(fifo);
+    const TOutcome<Scoring::TScaleKey> file = Scoring::LoadScaleKey(fifo);
     QCOMPARE(Faults(file).size(), 1);
     QVERIFY(Faults(file).first().startsWith(QStringLiteral("0: Это не обычный файл")));
 }
 
 void TestScaleKey::demonstrationKey_isMarkedAndMadeForTheBuiltInStatements()
 {
-    const Scoring::TKeyFile file =
+    const TOutcome<Scoring::TScaleKey> file =
         Scoring::LoadScaleKey(QStringLiteral(TIRVANE_CONTENT_DIR "/demo-scales.txt"));
     QCOMPARE(Faults(file), QStringList());
-    QVERIFY(file.Key.Demonstration);
-    QVERIFY(file.Key.Scales.size() >= 3 && file.Key.Scales.size() <= 4);
-    QCOMPARE(file.Key.StatementsSha256, TProvenance::StatementsChecksum(Resource::Statements()));
-    for (const Scoring::TScale &scale : file.Key.Scales) {
+    QVERIFY(file->Demonstration);
+    QVERIFY(file->Scales.size() >= 3 && file->Scales.size() <= 4);
+    QCOMPARE(file->StatementsSha256, TProvenance::StatementsChecksum(Resource::Statements()));
+    for (const Scoring::TScale &scale : file->Scales) {
         QVERIFY2(scale.Norms.size() >= 2, qPrintable(scale.Id));
     }
 }

@@ -72,10 +72,10 @@ private slots:
         if (!corrections.isEmpty()) {
             QVERIFY(Write(CorrectionsFile::PathFor(Record), corrections));
         }
-        const Scoring::TKeyFile key = Scoring::ParseScaleKey(Key);
-        QVERIFY(key.Faults.empty());
+        const TOutcome<Scoring::TScaleKey> key = Scoring::ParseScaleKey(Key);
+        QVERIFY(key);
         QString told;
-        const bool scored = ScoreRecord::Score(Record, key.Key, told);
+        const bool scored = ScoreRecord::Score(Record, *key, told);
         const QString scores = Record.chopped(4) + QStringLiteral(".scores.csv");
         if (row.isEmpty()) {
             QVERIFY(!scored);

@@ -9,11 +9,11 @@ namespace {
 
 Scoring::TScaleKey Key(const QByteArray &text)
 {
-    const Scoring::TKeyFile file = Scoring::ParseScaleKey("key;K\nversion;3\n" + text);
-    if (!file.Faults.empty()) {
-        qFatal("key refused: %s", qPrintable(Failures::Described(file.Faults)));
+    const TOutcome<Scoring::TScaleKey> file = Scoring::ParseScaleKey("key;K\nversion;3\n" + text);
+    if (!file) {
+        qFatal("key refused: %s", qPrintable(Failures::Described(file.Failures())));
     }
-    return file.Key;
+    return *file;
 }
 
 const QByteArray TwoCases = "scale;A;Активность\nyes;A;1-10\nnorm;A;female;;5;2\n"

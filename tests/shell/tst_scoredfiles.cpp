@@ -33,9 +33,9 @@ private slots:
 void TestScoredFiles::finishedRecord_getsItsScoresAndReport()
 {
     QTemporaryDir dir;
-    const Scoring::TKeyFile key = Scoring::ParseScaleKey(Key);
-    QVERIFY(key.Faults.empty());
-    TResultsFile results(dir.path(), TestProvenance(), QString(), ScoredFiles::Makers(key.Key));
+    const TOutcome<Scoring::TScaleKey> key = Scoring::ParseScaleKey(Key);
+    QVERIFY(key);
+    TResultsFile results(dir.path(), TestProvenance(), QString(), ScoredFiles::Makers(*key));
     std::string error;
     QVERIFY(Begun(results, RecordAfter(0), error));
     results.Finish(RecordAfter(Resource::StatementCount));
@@ -46,7 +46,7 @@ void TestScoredFiles::finishedRecord_getsItsScoresAndReport()
                                  .split(QStringLiteral("\r\n"));
     QVERIFY2(rows.value(1).startsWith(QStringLiteral("scale,A,Первая,4,4,70,female,")),
              qPrintable(rows.value(1)));
-    QVERIFY(rows.value(1).contains(QStringLiteral(",Ключ проверки,3,") + key.Key.Sha256));
+    QVERIFY(rows.value(1).contains(QStringLiteral(",Ключ проверки,3,") + key->Sha256));
     QVERIFY(Contents(stem + QStringLiteral(".report.pdf")).startsWith("%PDF-"));
     const QImage page = QImage::fromData(Contents(stem + QStringLiteral(".report.png")), "PNG");
     // A4 at 150 dots per inch.
@@ -57,7 +57,7 @@ void TestScoredFiles::reportInTheWay_isToldAndTriedAgain_recordUntouched()
 {
     QTemporaryDir dir;
     TResultsFile results(dir.path(), TestProvenance(), QString(),
-                         ScoredFiles::Makers(Scoring::ParseScaleKey(Key).Key));
+                         ScoredFiles::Makers(*Scoring::ParseScaleKey(Key)));
     std::string error;
     QVERIFY(Begun(results, RecordAfter(0), error));
     const QString stem = dir.filePath(QStringLiteral("20261222-090507_A-17"));
@@ -90,15 +90,14 @@ void TestScoredFiles::recordOfOtherStatements_getsNothing()
     // The fixture's statements' checksum is all "a"s.
     for (const char fill : {'a', 'b'}) {
         const QByteArray key = Key + QByteArray("statements_sha256;") + QByteArray(64, fill) + "\n";
-        const Scoring::TKeyFile file = Scoring::ParseScaleKey(key);
-        QVERIFY(file.Faults.empty());
-        for (const TCopyMaker &maker : ScoredFiles::Makers(file.Key)) {
-            QString error;
-            const QByteArray bytes =
-                maker.Make(RecordAfter(Resource::StatementCount), TestProvenance(), error);
+        const TOutcome<Scoring::TScaleKey> file = Scoring::ParseScaleKey(key);
+        QVERIFY(file);
+        for (const TCopyMaker &maker : ScoredFiles::Makers(*file)) {
+            const TOutcome<QByteArray> bytes =
+                maker.Make(RecordAfter(Resource::StatementCount), TestProvenance());
             // Nothing to make, and nothing wrong: the key is not for this record.
-            QCOMPARE(bytes.isEmpty(), fill == 'b');
-            QVERIFY(error.isEmpty());
+            QVERIFY(bytes);
+            QCOMPARE(bytes->isEmpty(), fill == 'b');
         }
     }
 }

@@ -170,10 +170,11 @@ private slots:
     // sex: a correction moves the subject to the other norms.
     void rowsAreCorrectedAndScored()
     {
-        Scoring::TKeyFile key = Scoring::LoadScaleKey(QStringLiteral(TIRVANE_DEMO_SCALES));
-        QVERIFY(key.Faults.empty());
+        TOutcome<Scoring::TScaleKey> key =
+            Scoring::LoadScaleKey(QStringLiteral(TIRVANE_DEMO_SCALES));
+        QVERIFY(key);
         // The fixture's records are made with statements of their own.
-        key.Key.StatementsSha256.clear();
+        key.Value().StatementsSha256.clear();
         TExamModel model = Subject("A-17", 434);
         model.StartedAt.Date = {2026, 12, 22};
         const QString path = WriteRecord(Results, model, true);
@@ -182,12 +183,12 @@ private slots:
 
         TFolderSource source({Results}, Index, 0);
         TListing listing(source);
-        source.SetKey(std::make_shared<const Scoring::TScaleKey>(key.Key));
+        source.SetKey(std::make_shared<const Scoring::TScaleKey>(*key));
         source.Start();
         QVERIFY(listing.Wait());
         QTRY_VERIFY(listing.Rows[path].Scores.has_value());
         const std::vector<std::optional<int>> before = listing.Rows[path].Scores->T;
-        QCOMPARE(before.size(), key.Key.Scales.size());
+        QCOMPARE(before.size(), key->Scales.size());
         QVERIFY(!listing.Rows[damaged].Corrected);
         QVERIFY(listing.Rows[damaged].CorrectionsFault.contains(QStringLiteral("строка 1")));
 
@@ -202,7 +203,7 @@ private slots:
         QVERIFY(row.Scores.has_value());
         TExamModel male = model;
         male.SubjectSex = 0;
-        const Scoring::TProfile profile = Scoring::Score(male, key.Key);
+        const Scoring::TProfile profile = Scoring::Score(male, *key);
         for (std::size_t i = 0; i < profile.Scales.size(); ++i) {
             QCOMPARE(row.Scores->T[i], profile.Scales[i].T);
         }

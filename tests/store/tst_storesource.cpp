@@ -97,9 +97,11 @@ private slots:
 
     void listsWhatAFolderOfTheSameRecordsLists()
     {
-        Scoring::TKeyFile key = Scoring::LoadScaleKey(QStringLiteral(TIRVANE_DEMO_SCALES));
-        key.Key.StatementsSha256.clear();
-        const auto shared = std::make_shared<const Scoring::TScaleKey>(key.Key);
+        TOutcome<Scoring::TScaleKey> key =
+            Scoring::LoadScaleKey(QStringLiteral(TIRVANE_DEMO_SCALES));
+        QVERIFY(key);
+        key.Value().StatementsSha256.clear();
+        const auto shared = std::make_shared<const Scoring::TScaleKey>(*key);
         TFolderSource folder({Env("STORE_RECORDS")}, {});
         TStoreSource store(Env("STORE_PSYCHOLOGIST"), {});
         TFollowed fromFolder(folder);
