@@ -42,13 +42,15 @@ namespace {
 
 Display *TheDisplay = nullptr;
 
-// Presses and releases the key; returns the moment the press left for the X server.
+// Presses and releases the key; returns the moment the press left for the X server, read just
+// before it is sent: the write wakes the server, which may take this processor (and the program
+// the key wakes after it) before the harness reads the clock again.
 Clock::time_point Tap(KeySym sym)
 {
     const KeyCode code = XKeysymToKeycode(TheDisplay, sym);
     XTestFakeKeyEvent(TheDisplay, code, True, CurrentTime);
-    XFlush(TheDisplay);
     const auto pressed = Clock::now();
+    XFlush(TheDisplay);
     XTestFakeKeyEvent(TheDisplay, code, False, CurrentTime);
     XFlush(TheDisplay);
     return pressed;
