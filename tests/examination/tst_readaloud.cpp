@@ -142,8 +142,7 @@ void TestReadAloud::reading_supersededBeforeItsScreenWasShown_neverStarts()
     }
     rig.Screen.RunShown();
     const std::vector<std::string> said(rig.Voice.Said.begin() + 1, rig.Voice.Said.end());
-    QCOMPARE(said, std::vector<std::string>(static_cast<std::size_t>(readings),
-                                            rig.Statements[1]));
+    QCOMPARE(said, std::vector<std::string>(static_cast<std::size_t>(readings), rig.Statements[1]));
 }
 
 void TestReadAloud::nextStatement_madeReadyOnceThisOneOrItsRepeatIsHeard()
