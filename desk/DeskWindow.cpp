@@ -63,10 +63,15 @@ TDeskWindow::TDeskWindow(const QString &indexFile, QWidget *parent)
     statusBar()->addPermanentWidget(SourceState);
     statusBar()->addPermanentWidget(Count);
     statusBar()->addPermanentWidget(Progress);
-    connect(Shown, &QAbstractItemModel::rowsInserted, this, [this] {
-        Count->setText(
-            QStringLiteral("показано %1 из %2").arg(Shown->rowCount()).arg(Model->rowCount()));
-    });
+    // Rows that come or go, in the whole list or through the filter, narrowed or widened.
+    for (const QAbstractItemModel *counted :
+         std::initializer_list<const QAbstractItemModel *>{Model, Shown}) {
+        for (const auto changed :
+             {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+            connect(counted, changed, this, &TDeskWindow::ShowCount);
+        }
+        connect(counted, &QAbstractItemModel::modelReset, this, &TDeskWindow::ShowCount);
+    }
     MakeMenus();
     resize(1200, 720);
 }
@@ -337,8 +342,7 @@ void TDeskWindow::Use(std::shared_ptr<TExamSource> source, const QString &what)
                 View->setColumnWidth(column, std::min(View->columnWidth(column), 220));
             }
         }
-        Count->setText(
-            QStringLiteral("показано %1 из %2").arg(Shown->rowCount()).arg(Model->rowCount()));
+        ShowCount();
         emit Listed();
     });
     Source = std::move(source);
@@ -391,6 +395,12 @@ void TDeskWindow::OpenExamination(const QModelIndex &index)
     auto *window =
         new TExamWindow(Source, index.data(TExamListModel::PathRole).toString(), ScaleKey, this);
     window->show();
+}
+
+void TDeskWindow::ShowCount()
+{
+    Count->setText(
+        QStringLiteral("показано %1 из %2").arg(Shown->rowCount()).arg(Model->rowCount()));
 }
 
 void TDeskWindow::Trouble(const QString &why)

@@ -79,6 +79,8 @@ private:
     void ChooseKey();
     void OpenExamination(const QModelIndex &index);
     void Trouble(const QString &why);
+    // "показано N из M": the rows the filter lets through, of all listed.
+    void ShowCount();
     void ChooseExport();
     void ShowFigures(const TFigurePage &page);
     // The key and a selection there are, or false with the user told what is missing.

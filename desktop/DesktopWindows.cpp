@@ -2,7 +2,7 @@
 #include "Desktop.h"
 #include "KeyboardHookWindows.h"
 #include "ScreenCovers.h"
-#include "Speaker.h"
+#include "SpeakerWindows.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -208,11 +208,7 @@ public:
     // The sounds are resources of the program and winmm is loaded with it.
     void LoadSounds() override {}
 
-    std::unique_ptr<TSpeaker> MakeSpeaker(QString &why) override
-    {
-        why = QStringLiteral("в программе для Windows чтения вслух пока нет");
-        return nullptr;
-    }
+    std::unique_ptr<TSpeaker> MakeSpeaker(QString &why) override { return MakeWaveOutSpeaker(why); }
 
     void ActivateKeyboardLayout(const QString &layoutId) override
     {

@@ -1,22 +1,12 @@
-#include "Speaker.h"
-#include "SpeechSynth.h"
+#include "SpeechOutput.h"
 
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
-#include <QThread>
 #include <cstring>
 #include <deque>
-#include <map>
-#include <memory>
-#include <optional>
 
 namespace {
-
-using TSpeech = std::shared_ptr<const SpeechSynth::TSpeech>;
-
-// Texts kept synthesized: the one said, the one prepared, and a few before them.
-constexpr std::size_t KeptSpeeches = 8;
 
 // Sources kept after their sink stopped: a stopped sink may still read once from the source it
 // had, whatever the order in which both go.
@@ -62,14 +52,12 @@ private:
     std::function<void()> FirstRead;
 };
 
-// The audio device's side, on a thread of its own: opening a stream waits for the sound server,
-// which must hold up neither the screen nor the keys.
-class TPlayback : public QObject
+// Through Qt Multimedia, to the desktop's sound server.
+class TQtSpeechOutput : public TSpeechOutput
 {
 public:
-    // Stops what plays and plays speech; heard and failed are called on this thread.
-    void Play(const TSpeech &speech, const std::function<void(double seconds)> &heard,
-              const std::function<void(const QString &why)> &failed)
+    void Play(const TSpeech &speech, std::function<void()> started,
+              std::function<void(const QString &why)> failed) override
     {
         Stop();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -82,34 +70,33 @@ public:
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
         Sink = std::make_unique<QAudioSink>(device, format);
-        const double seconds = speech->Seconds();
-        Sources.push_back(
-            std::make_unique<TSpeechSource>(speech, [heard, seconds] { heard(seconds); }));
+        Sources.push_back(std::make_unique<TSpeechSource>(speech, std::move(started)));
         while (Sources.size() > KeptSources) {
             Sources.pop_front();
         }
         QAudioSink *sink = Sink.get();
-        connect(sink, &QAudioSink::stateChanged, this, [sink, failed](QAudio::State state) {
-            if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
-                failed(QStringLiteral("звуковое устройство отказало (ошибка %1)")
-                           .arg(static_cast<int>(sink->error())));
-            }
-        });
+        QObject::connect(sink, &QAudioSink::stateChanged, sink,
+                         [sink, failed = std::move(failed)](QAudio::State state) {
+                             if (state == QAudio::StoppedState &&
+                                 sink->error() != QAudio::NoError) {
+                                 failed(QStringLiteral("звуковое устройство отказало (ошибка %1)")
+                                            .arg(static_cast<int>(sink->error())));
+                             }
+                         });
         Sink->start(Sources.back().get());
     }
 
-    void Stop()
+    void Stop() override
     {
         if (Sink) {
             // Its state change is no failure.
-            Sink->disconnect(this);
+            Sink->disconnect();
             Sink->stop();
         }
         Sink.reset();
     }
 
-    // Before the thread ends.
-    void Close()
+    ~TQtSpeechOutput() override
     {
         Stop();
         Sources.clear();
@@ -120,138 +107,9 @@ private:
     std::unique_ptr<QAudioSink> Sink;
 };
 
-class TQtSpeaker : public QObject, public TSpeaker
-{
-public:
-    TQtSpeaker()
-    {
-        Synthesizer.setObjectName(QStringLiteral("Speech synthesis"));
-        SynthesisWorker.moveToThread(&Synthesizer);
-        Synthesizer.start();
-        Audio.setObjectName(QStringLiteral("Speech playback"));
-        Player.moveToThread(&Audio);
-        Audio.start();
-        // The voice loaded now, before the first text is wanted.
-        Synthesize(QString());
-    }
-
-    ~TQtSpeaker() override
-    {
-        QMetaObject::invokeMethod(
-            &Player, [this] { Player.Stop(); }, Qt::BlockingQueuedConnection);
-        Audio.quit();
-        Audio.wait();
-        Synthesizer.quit();
-        Synthesizer.wait();
-    }
-
-    void Prepare(const QString &text) override
-    {
-        if (!Speeches.count(text)) {
-            Synthesize(text);
-        }
-    }
-
-    void Say(int key, const QString &text) override
-    {
-        Silence();
-        const auto ready = Speeches.find(text);
-        if (ready != Speeches.end() && ready->second) {
-            Play(key, ready->second);
-            return;
-        }
-        Waiting = {key, text};
-        Prepare(text);
-    }
-
-    void Silence() override
-    {
-        Waiting.reset();
-        QMetaObject::invokeMethod(&Player, [this] { Player.Stop(); });
-    }
-
-private:
-    struct TWaiting
-    {
-        int Key = 0;
-        QString Text;
-    };
-
-    // Runs on the synthesis thread; the speech comes back here, in the order asked for.
-    void Synthesize(const QString &text)
-    {
-        Speeches.emplace(text, nullptr);
-        Order.push_back(text);
-        QMetaObject::invokeMethod(&SynthesisWorker, [this, text] {
-            auto speech = std::make_shared<const SpeechSynth::TSpeech>(
-                SpeechSynth::Synthesize(text.toStdString()));
-            QMetaObject::invokeMethod(this, [this, text, speech] { Synthesized(text, speech); });
-        });
-    }
-
-    void Synthesized(const QString &text, const TSpeech &speech)
-    {
-        const auto asked = Speeches.find(text);
-        if (asked == Speeches.end()) {
-            return; // no longer wanted
-        }
-        asked->second = speech;
-        while (Order.size() > KeptSpeeches) {
-            if (!Waiting || Order.front() != Waiting->Text) {
-                Speeches.erase(Order.front());
-            }
-            Order.pop_front();
-        }
-        if (!Waiting || Waiting->Text != text) {
-            return;
-        }
-        const int key = std::exchange(Waiting, std::nullopt)->Key;
-        Play(key, speech);
-    }
-
-    void Play(int key, const TSpeech &speech)
-    {
-        if (!speech->Error.empty()) {
-            Tell(key, QString::fromStdString(speech->Error));
-            return;
-        }
-        // The moment of the first sample is taken where it happens; what was heard or not is
-        // told back here.
-        const auto heard = [this, key](double seconds) {
-            const auto at = std::chrono::steady_clock::now();
-            QMetaObject::invokeMethod(this, [this, key, at, seconds] {
-                if (Spoken) {
-                    Spoken({key, at, seconds});
-                }
-            });
-        };
-        const auto failed = [this, key](const QString &why) {
-            QMetaObject::invokeMethod(this, [this, key, why] { Tell(key, why); });
-        };
-        QMetaObject::invokeMethod(
-            &Player, [this, speech, heard, failed] { Player.Play(speech, heard, failed); });
-    }
-
-    void Tell(int key, const QString &why)
-    {
-        if (Failed) {
-            Failed(key, why);
-        }
-    }
-
-    QThread Synthesizer;
-    QObject SynthesisWorker;
-    QThread Audio;
-    TPlayback Player;
-    // By text; empty while on the synthesis thread.
-    std::map<QString, TSpeech> Speeches;
-    std::deque<QString> Order;
-    std::optional<TWaiting> Waiting;
-};
-
 } // namespace
 
 extern "C" Q_DECL_EXPORT TSpeaker *TirvaneMakeSpeaker()
 {
-    return new TQtSpeaker;
+    return MakeThreadedSpeaker(std::make_unique<TQtSpeechOutput>()).release();
 }

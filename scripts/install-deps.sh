@@ -15,7 +15,7 @@ test_packages="$package_packages xvfb xdotool libxtst-dev libxdamage-dev x11-app
     imagemagick clang-tidy g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libbenchmark-dev python3
     dpkg-dev lintian desktop-file-utils appstream openbox python3-openpyxl python3-pandas
     libreoffice-calc-nogui gnumeric poppler-utils
-    locales ninja-build qt6-base-dev-tools xz-utils tcl8.6 wine64 nsis
+    locales ninja-build qt6-base-dev-tools xz-utils tcl8.6 patch wine64 nsis
     systemd xinit kbd icoutils osslsigncode openssl pspp r-cran-haven
     cage xwayland qt6-wayland postgresql-15 postgresql-client-15 pulseaudio"
 # What these recommend (a second architecture, sound and graphics drivers, the office suite's

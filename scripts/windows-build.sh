@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows installer and portable zip on Debian 12: the station and the desk, warnings
-# as errors, against the libraries scripts/windows-libraries.sh, scripts/windows-readstat.sh and
-# scripts/windows-libpq.sh cross-build (once per machine, cached).
+# as errors, against the libraries scripts/windows-libraries.sh, scripts/windows-readstat.sh,
+# scripts/windows-libpq.sh and scripts/windows-espeak.sh cross-build (once per machine, cached).
 # usage: scripts/windows-build.sh [BUILD_DIR]      (default: build-windows in the checkout)
 # Leaves BUILD_DIR/Tirvane-<version>-win64.exe and .zip, and the record's tests that run under
 # Wine (tst_*.exe). JOBS: parallel compile jobs (default: every core); TIRVANE_CACHE: see
@@ -17,7 +17,8 @@ jobs=${JOBS:-$(nproc)}
 libraries=$("$root/scripts/windows-libraries.sh")
 readstat=$("$root/scripts/windows-readstat.sh")
 libpq=$("$root/scripts/windows-libpq.sh")
-prefix="$libraries;$readstat;$libpq"
+espeak=$("$root/scripts/windows-espeak.sh")
+prefix="$libraries;$readstat;$libpq;$espeak"
 # Paths found in another prefix stay in CMake's cache: a new prefix starts a new configuration.
 if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
     rm -f "$build/CMakeCache.txt"

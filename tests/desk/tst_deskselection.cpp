@@ -4,6 +4,8 @@
 #include "FigureWindow.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,25 @@ private slots:
                 [this](TFigureWindow *window) { Figures = window; });
     }
     void cleanup() { Desk.reset(); }
+
+    // The count in the status bar follows the filter as it narrows and widens the list, and the
+    // list as an examination comes that the filter hides.
+    void countFollowsTheFilterAndTheList()
+    {
+        auto *filter = Desk->findChild<QLineEdit *>(QStringLiteral("textFilter"));
+        const auto *count = Desk->findChild<QLabel *>(QStringLiteral("count"));
+        QVERIFY(filter && count);
+        QCOMPARE(count->text(), QStringLiteral("показано 2 из 2"));
+        filter->setText(QStringLiteral("нет такого"));
+        QCOMPARE(count->text(), QStringLiteral("показано 0 из 2"));
+        TExamModel third = RecordAfter(Resource::StatementCount);
+        third.ExaminationId = "3b0e6f1a-2c4d-4e8f-9a7b-5c6d7e8f9a0b";
+        third.StartedAt.Date.Day = 30;
+        QVERIFY(!WriteRecord(Results, third, true).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("показано 0 из 3"), 10000);
+        filter->clear();
+        QCOMPARE(count->text(), QStringLiteral("показано 3 из 3"));
+    }
 
     // The retests on one page: the T scores, their change and the reliable change index,
     // 18 / (10 · √(2 · (1 − 0,8))) = 2,85, marked.

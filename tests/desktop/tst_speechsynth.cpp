@@ -1,6 +1,7 @@
 #include "Resource.h"
 #include "SpeechSynth.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@ class TestSpeechSynth : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void synthesize_aStatement_isSpeechOfAPlausibleLength_data();
     void synthesize_aStatement_isSpeechOfAPlausibleLength();
     void synthesize_longerText_lastsLonger();
@@ -36,6 +38,16 @@ int Letters(const std::string &text)
 
 } // namespace
 
+// The voice's data beside the test, where the Windows build puts it as beside the program;
+// elsewhere the system's.
+void TestSpeechSynth::initTestCase()
+{
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QFileInfo(beside + QStringLiteral("/espeak-ng-data")).isDir()) {
+        SpeechSynth::UseDataFolder(beside.toLocal8Bit().toStdString());
+    }
+}
+
 void TestSpeechSynth::synthesize_aStatement_isSpeechOfAPlausibleLength_data()
 {
     QTest::addColumn<std::string>("text");
@@ -44,6 +56,9 @@ void TestSpeechSynth::synthesize_aStatement_isSpeechOfAPlausibleLength_data()
         Resource::Statements().begin(), Resource::Statements().end(),
         [](const std::string &a, const std::string &b) { return Letters(a) < Letters(b); });
     QTest::newRow("the sample, over three lines") << Resource::SampleStatement();
+    // Its "Enter" and "F2" are read in the English voice, whose dictionary must be there too.
+    QTest::newRow("the instruction, with words in Latin letters")
+        << Resource::ReadAloudInstruction();
 }
 
 void TestSpeechSynth::synthesize_aStatement_isSpeechOfAPlausibleLength()

@@ -273,6 +273,21 @@ to_statement_after() {
     eventually 10 rows_are "$1" || fail "the partial file holds $(partial_rows) statements"
 }
 
+# start_sound_server: a PulseAudio server of the test's own whose only output is a null sink, its
+# process in $SERVER_PID, once it listens at $WORK/pulse/native. It listens in $WORK only, so
+# that no other test or session hears of it.
+start_sound_server() {
+    command -v pulseaudio >/dev/null || fail "pulseaudio is missing: run scripts/install-deps.sh test"
+    rm -rf "$WORK/pulse"
+    mkdir -m 700 -p "$WORK/pulse"
+    XDG_RUNTIME_DIR=$WORK/pulse HOME=$WORK/pulse pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --use-pid-file=no \
+        -L "module-native-protocol-unix socket=$WORK/pulse/native" \
+        -L "module-null-sink sink_name=nowhere" >"$WORK/pulse.log" 2>&1 &
+    SERVER_PID=$!
+    eventually 20 test -S "$WORK/pulse/native" || fail "the sound server did not start"
+}
+
 # start_openbox: openbox as it comes, with a configuration folder of its own in $WORK, once it
 # manages the screen; ended with the script.
 start_openbox() {

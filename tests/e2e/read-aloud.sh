@@ -6,20 +6,6 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-command -v pulseaudio >/dev/null || fail "pulseaudio is missing: run scripts/install-deps.sh test"
-
-# The server listens in $WORK only, so that no other test or session hears of it.
-start_sound_server() {
-    rm -rf "$WORK/pulse"
-    mkdir -m 700 -p "$WORK/pulse"
-    XDG_RUNTIME_DIR=$WORK/pulse HOME=$WORK/pulse pulseaudio -n --daemonize=no \
-        --exit-idle-time=-1 --use-pid-file=no \
-        -L "module-native-protocol-unix socket=$WORK/pulse/native" \
-        -L "module-null-sink sink_name=nowhere" >"$WORK/pulse.log" 2>&1 &
-    SERVER_PID=$!
-    trap 'kill "$SERVER_PID" 2>/dev/null; [ -z "$PROGRAM_PID" ] || kill "$PROGRAM_PID" 2>/dev/null || true' EXIT
-    eventually 20 test -S "$WORK/pulse/native" || fail "the sound server did not start"
-}
 
 # The instruction's text, selected by dragging over the whole memo.
 instruction_text() {
@@ -51,6 +37,7 @@ PYTHON
 }
 
 start_sound_server
+trap 'kill "$SERVER_PID" 2>/dev/null; [ -z "$PROGRAM_PID" ] || kill "$PROGRAM_PID" 2>/dev/null || true' EXIT
 export PULSE_SERVER=unix:$WORK/pulse/native
 
 step "--read-aloud: the instruction says how to hear a statement again"

@@ -2,6 +2,7 @@
 // the same list as a folder of the same records, corrections kept in the store, examinations in
 // progress moving on by the server's notices, and a server that is away or goes away.
 #include "DeskWindow.h"
+#include "ExamFilter.h"
 #include "ExamListModel.h"
 #include "FolderSource.h"
 #include "RecordUpload.h"
@@ -335,7 +336,9 @@ private slots:
         QVERIFY(Control("STORE_START"));
         QTRY_VERIFY_WITH_TIMEOUT(!state->isVisibleTo(&desk), 10000);
         QCOMPARE(desk.List().rowCount(), rows);
-        // Listening again: a new examination comes by its notice.
+        // Listening again: a new examination comes by its notice, and is counted though the
+        // filter hides it.
+        desk.Filter().SetText(QStringLiteral("нет такого"));
         TExamModel another = RecordAfter(5);
         another.ExaminationId = "5b9e1c3a-2f47-4d68-8a0b-6c7d8e9f0a1b";
         TOutcome<TDatabase> station = TDatabase::Open(Env("STORE_STATION"));
@@ -343,6 +346,8 @@ private slots:
         QVERIFY(
             RecordUpload::Put(station.Value(), ResultsCsv::Text(another, TestProvenance()), false));
         QTRY_COMPARE_WITH_TIMEOUT(desk.List().rowCount(), rows + 1, 2000);
+        const auto *count = desk.findChild<QLabel *>(QStringLiteral("count"));
+        QCOMPARE(count->text(), QStringLiteral("показано 0 из %1").arg(rows + 1));
     }
 };
 

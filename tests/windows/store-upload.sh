@@ -13,10 +13,9 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=../store/pg-cluster.sh
 source "$(dirname "$0")/../store/pg-cluster.sh"
+# shellcheck source=program-lib.sh
+source "$(dirname "$0")/program-lib.sh"
 
-# The text of the subject's code and name, in the window.
-readonly CODE_TEXT="325 241 290 18"
-readonly NAME_TEXT="325 329 290 18"
 # The screen as a step found it, for the one who reads why it failed.
 fail() {
     screenshot store-failed 2>/dev/null || true
@@ -24,11 +23,6 @@ fail() {
     exit 1
 }
 
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
-# Nothing to fetch Mono or Gecko from, and nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || fail "no $wine: run scripts/install-deps.sh test"
 mkdir -p "$WORK"
 rm -rf "$WORK/results" "$WORK"/*.png
 results=$WORK/results
@@ -36,13 +30,7 @@ results=$WORK/results
 pg_start
 # Every process of the prefix ends with the test, however it ends, and the server with them.
 trap 'timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true; pg_remove' EXIT
-# Wine's keyboard follows the X layout it finds at start: with Russian alone, xdotool types
-# Cyrillic as keys Wine reads; digits, Enter, F1 and Esc stay where they are.
-setxkbmap -layout ru
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
-    rm -rf "$WINEPREFIX"
-    timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
-fi
+wine_prefix
 
 # setup NAME CA: --db-setup from the console twin as the server's superuser, with the password
 # file of the test and CA, a file, as the certificate the server's must be signed by; its status
@@ -81,35 +69,9 @@ step "a whole examination by keys, sent as it goes"
 env -u PGPASSFILE timeout 600 "$wine" "$PROGRAM_DIR/tirvane.exe" --results-dir "Z:$results" \
     --database service=lab >"$WORK/stdout" 2>"$WORK/stderr" &
 PROGRAM_PID=$!
-# Wine's first start in a new prefix takes a while.
-MAIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tirvane$' | head -n 1)
-[ -n "$MAIN" ] || fail "no window titled Tirvane: $(cat "$WORK/stderr")"
-xdotool windowfocus --sync "$MAIN"
-# client X Y [WIDTH HEIGHT]: a place in the window, on the screen. No window manager places it:
-# it lies where Wine put it, and moves when the examination locks the station.
-client() {
-    local x y
-    read -r x y _ < <(geometry_of "$MAIN")
-    echo $(($1 + x)) $(($2 + y)) "${@:3}"
-}
-eventually 10 busy $(client 0 0 1000 600) || fail "the window is not drawn"
+main_window_drawn
 screenshot store-1-start
-# Enter on the start screen leaves the focus to the operator: Tab to the sex, from the list
-# opened, the second item.
-xdotool key Return Tab alt+Down Down Down Return
-eventually 5 busy $(client $GB_NAME) || fail "the name field did not appear"
-# Under load Wine may hand the focus back from the closed list after the first keys that
-# follow: typed once it has, and each field seen to hold what was typed into it.
-sleep 2
-eventually 5 plain $(client $CODE_TEXT) || fail "the code field is not empty"
-xdotool type --delay 50 4217
-eventually 5 busy $(client $CODE_TEXT) || fail "the code went elsewhere"
-xdotool key Return
-xdotool type --delay 50 "Йорданова И.И."
-eventually 5 busy $(client $NAME_TEXT) || fail "the name went elsewhere"
-screenshot store-2-registration
-xdotool key Return
-eventually 5 busy $(client $INSTRUCTION) || fail "no instruction in view"
+register_by_keys 4217 "Йорданова И.И." store-2-registration
 xdotool key F1
 eventually 10 busy $(client $GB_ANSWER) || fail "no answer buttons after F1"
 held() {

@@ -179,12 +179,12 @@ screenshot 0c-installed
 xdotool key Return
 wait "$installer_pid" || fail "the installer's exit status $?"
 
-step "the installer, run silently as the README shows, folders with spaces, the same results folder again: the program and its console twin, the desk, Qt's Russian texts, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
+step "the installer, run silently as the README shows, folders with spaces, the same results folder again: the program and its console twin, the desk, Qt's Russian texts, the voice's data, the licence, a Start-menu entry, an uninstaller, the results folder in the settings"
 # /D= last and unquoted, through cmd as a rollout script would run it.
 timeout 120 "$wine" cmd /c "$installer /S /RESULTS=C:\\Tirvane records /D=C:\\Program Files\\Tirvane" ||
     fail "the installer failed"
 for file in tirvane.exe tirvane.com tirvane-desk.exe translations/qtbase_ru.qm LICENSE.txt \
-    Uninstall.exe; do
+    espeak-ng-data/ru_dict espeak-ng-data/en_dict licenses/espeak-ng.txt Uninstall.exe; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 settings_file="$WINEPREFIX/drive_c/ProgramData/Tirvane/tirvane.ini"
