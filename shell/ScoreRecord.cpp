@@ -109,9 +109,9 @@ bool Score(const QString &path, const Scoring::TScaleKey &key, QString &told)
     QStringList written;
     for (const TCopyMaker &maker : ScoredFiles::Makers(key, corrections)) {
         const TCopyOutcome copy = WriteCopy(maker, model, provenance, stem + maker.Suffix, access);
-        if (!copy.Failure.isEmpty()) {
+        if (copy.Failure) {
             told = QStringLiteral("не удалось записать %1 %2: %3")
-                       .arg(copy.What, Native(copy.Path), copy.Failure);
+                       .arg(copy.What, Native(copy.Path), copy.Failure->Message);
             return false;
         }
         written << QFileInfo(copy.Path).fileName();
