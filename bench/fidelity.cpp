@@ -7,11 +7,14 @@
 // that left it.
 //
 // usage: bench_fidelity [--busy N] [--disk N] [--intervals MIN MAX] [--onset] [--new-folder]
-//                       [--statements N] [--seed S] -- PROGRAM [ARGS...]
+//                       [--statements N] [--seed S] [--trace FILE] -- PROGRAM [ARGS...]
 // PROGRAM must be started with --results-dir; the harness passes its own folder after ARGS, or
 // with --new-folder one inside it that does not exist yet, which the program makes at F1.
 // The X display is $DISPLAY, with the layouts us,ru configured (setxkbmap -layout us,ru).
+// With --onset, --trace FILE preloads bench_onset_trace into the program, which notes its frames
+// and stamps in FILE, and reports which side each part of the onset bias comes from.
 #include "Load.h"
+#include "OnsetSides.h"
 #include "Spawn.h"
 
 #include <X11/Xlib.h>
@@ -42,13 +45,15 @@ namespace {
 
 Display *TheDisplay = nullptr;
 
-// Presses and releases the key; returns the moment the press left for the X server.
+// Presses and releases the key; returns the moment the press left for the X server, read just
+// before it is sent: the write wakes the server, which may take this processor (and the program
+// the key wakes after it) before the harness reads the clock again.
 Clock::time_point Tap(KeySym sym)
 {
     const KeyCode code = XKeysymToKeycode(TheDisplay, sym);
     XTestFakeKeyEvent(TheDisplay, code, True, CurrentTime);
-    XFlush(TheDisplay);
     const auto pressed = Clock::now();
+    XFlush(TheDisplay);
     XTestFakeKeyEvent(TheDisplay, code, False, CurrentTime);
     XFlush(TheDisplay);
     return pressed;
@@ -164,7 +169,8 @@ public:
                 XEvent event;
                 XNextEvent(TheDisplay, &event);
                 if (event.type == EventBase + XDamageNotify) {
-                    Note(reinterpret_cast<const XDamageNotifyEvent &>(event).area);
+                    const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+                    Note(damage.area, damage.timestamp);
                 }
             }
             const auto now = Clock::now();
@@ -180,14 +186,17 @@ public:
     }
 
     std::optional<Clock::time_point> Seen;
+    // The server's time on the damage seen, in ms.
+    Time SeenByServer = 0;
 
 private:
-    void Note(const XRectangle &changed)
+    void Note(const XRectangle &changed, Time serverTime)
     {
         const bool inArea = changed.x < Area.x + Area.width && Area.x < changed.x + changed.width &&
                             changed.y < Area.y + Area.height && Area.y < changed.y + changed.height;
         if (Armed && inArea) {
             Seen = Clock::now();
+            SeenByServer = serverTime;
             Armed = false;
         }
         if (std::getenv("ONSET_DETAILS")) {
@@ -277,6 +286,7 @@ int main(int argc, char *argv[])
     XRectangle statementArea{42, 472, 940, 81};
     int statements = 434;
     unsigned seed = 20261222;
+    std::string trace;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--busy") == 0 && i + 1 < argc) {
@@ -294,6 +304,8 @@ int main(int argc, char *argv[])
             newFolder = true;
         } else if (std::strcmp(argv[i], "--statements") == 0 && i + 1 < argc) {
             statements = std::clamp(std::atoi(argv[++i]), 2, 434);
+        } else if (std::strcmp(argv[i], "--trace") == 0 && i + 1 < argc) {
+            trace = argv[++i];
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         }
@@ -302,7 +314,7 @@ int main(int argc, char *argv[])
         std::fprintf(
             stderr,
             "usage: %s [--busy N] [--disk N] [--disk-folder DIR] [--intervals MIN MAX] [--onset] "
-            "[--new-folder] [--statements N] [--seed S] -- PROGRAM [ARGS...]\n",
+            "[--new-folder] [--statements N] [--seed S] [--trace FILE] -- PROGRAM [ARGS...]\n",
             argv[0]);
         return 64;
     }
@@ -324,7 +336,13 @@ int main(int argc, char *argv[])
 
     XSelectInput(TheDisplay, DefaultRootWindow(TheDisplay), SubstructureNotifyMask);
     XSync(TheDisplay, True);
+    if (!trace.empty()) {
+        unlink(trace.c_str());
+        setenv("TIRVANE_ONSET_TRACE", trace.c_str(), 1);
+        setenv("LD_PRELOAD", TIRVANE_ONSET_TRACE_LIBRARY, 1);
+    }
     const pid_t pid = SpawnQuietly(program);
+    unsetenv("LD_PRELOAD");
     if (!WaitForMappedWindow(30)) {
         std::fprintf(stderr, "the program never showed its window\n");
         kill(pid, SIGKILL);
@@ -375,6 +393,7 @@ int main(int argc, char *argv[])
     // When each statement's pixels changed, after the press that showed it.
     std::vector<double> enterToPixels;
     std::vector<double> inView;
+    std::vector<THarnessStatement> harness;
     // What the instruction screen changed is behind us.
     watch.WaitUntil(Clock::now());
     auto shown = Tap(XK_F1);
@@ -389,6 +408,11 @@ int main(int argc, char *argv[])
         onset ? watch.WaitUntil(leaveAt) : SleepUntil(leaveAt);
         const std::optional<Clock::time_point> pixels = watch.Seen;
         const auto left = Tap(XK_Return);
+        const auto seconds = [](Clock::time_point at) {
+            return std::chrono::duration<double>(at.time_since_epoch()).count();
+        };
+        harness.push_back({seconds(shown), pixels ? seconds(*pixels) : NAN,
+                           static_cast<double>(watch.SeenByServer), seconds(left), NAN});
         watch.Arm();
         measured.push_back(std::chrono::duration<double>(left - shown).count());
         leftAt.push_back(std::chrono::duration<double>(left.time_since_epoch()).count());
@@ -471,6 +495,15 @@ int main(int argc, char *argv[])
         if (!seenBias.empty()) {
             Report("onset bias (recorded response time - time in view), ms", seenBias);
             std::printf("onset bias of statement 1: %+.3f ms\n", bias[0]);
+        }
+        TOnsetSides sides;
+        if (!trace.empty() && sides.Read(trace)) {
+            for (std::size_t k = 0; k < harness.size(); ++k) {
+                harness[k].Recorded = recorded[k];
+            }
+            sides.Report(harness, std::getenv("FIDELITY_DETAILS") != nullptr);
+        } else if (!trace.empty()) {
+            std::fprintf(stderr, "nothing was traced in %s\n", trace.c_str());
         }
     }
     XCloseDisplay(TheDisplay);

@@ -36,9 +36,8 @@ int main(int argc, char *argv[])
     const TSettings settings = TSettings::Read(TSettings::SystemPath());
     TDeskWindow window(TFolderIndex::DefaultFile());
     window.show();
-    if (!settings.Faults().isEmpty()) {
-        QMessageBox::warning(&window, QStringLiteral("Файл настроек"),
-                             settings.Faults().join(QLatin1Char('\n')));
+    if (!settings.Faults().empty()) {
+        QMessageBox::warning(&window, QStringLiteral("Файл настроек"), settings.FaultLines());
     }
     const QString key = parser.isSet(scales) ? parser.value(scales)
                         : settings.Scales()  ? settings.Scales()->Text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -43,9 +45,9 @@ public:
     virtual void PlaySound(const QString &name) = 0;
     // Loads the sound player and the sounds, which the first screen does without.
     virtual void LoadSounds() = 0;
-    // The voice that reads texts aloud, played through the sounds' path; null with the reason
-    // when there is none. Made only for a station that reads aloud.
-    virtual std::unique_ptr<TSpeaker> MakeSpeaker(QString &why) = 0;
+    // The voice that reads texts aloud, played through the sounds' path, or why there is none.
+    // Made only for a station that reads aloud.
+    virtual TOutcome<std::unique_ptr<TSpeaker>> MakeSpeaker() = 0;
     // A Windows keyboard layout identifier: "00000409" US English, "00000419" Russian.
     virtual void ActivateKeyboardLayout(const QString &layoutId) = 0;
     // Switches to the next keyboard layout when key is left Alt with left Shift, as Windows does

@@ -208,7 +208,7 @@ public:
     // The sounds are resources of the program and winmm is loaded with it.
     void LoadSounds() override {}
 
-    std::unique_ptr<TSpeaker> MakeSpeaker(QString &why) override { return MakeWaveOutSpeaker(why); }
+    TOutcome<std::unique_ptr<TSpeaker>> MakeSpeaker() override { return MakeWaveOutSpeaker(); }
 
     void ActivateKeyboardLayout(const QString &layoutId) override
     {

@@ -142,15 +142,14 @@ class TDesktopX11 : public QObject, public TDesktop
 {
 public:
     // Laid out beside the program as installed, in the build tree too. Never unloaded.
-    static QFunctionPointer FromSoundModule(const char *entry, QString &why)
+    static TOutcome<QFunctionPointer> FromSoundModule(const char *entry)
     {
         QLibrary module(QCoreApplication::applicationDirPath() +
                         QStringLiteral("/" TIRVANE_SOUND_MODULE));
-        const QFunctionPointer found = module.resolve(entry);
-        if (!found) {
-            why = module.errorString();
+        if (const QFunctionPointer found = module.resolve(entry)) {
+            return found;
         }
-        return found;
+        return TFailure{module.errorString(), 0, 0, module.fileName()};
     }
 
     void PlaySound(const QString &name) override
@@ -169,12 +168,10 @@ public:
             return;
         }
         SoundsLoaded = true;
-        QString why;
-        if (const auto make = reinterpret_cast<TMakeSoundPlayer *>(
-                FromSoundModule(TIRVANE_SOUND_PLAYER_ENTRY, why))) {
-            Player.reset(make());
+        if (const TOutcome<QFunctionPointer> make = FromSoundModule(TIRVANE_SOUND_PLAYER_ENTRY)) {
+            Player.reset(reinterpret_cast<TMakeSoundPlayer *>(*make)());
         } else {
-            qWarning("No sounds: %s", qUtf8Printable(why));
+            qWarning("No sounds: %s", qUtf8Printable(make.Failure().Message));
         }
         for (const QString &name : std::exchange(Waiting, {})) {
             PlaySound(name);
@@ -182,13 +179,13 @@ public:
     }
 
     // The voice comes from the sounds' module: loaded now, for a station that reads aloud.
-    std::unique_ptr<TSpeaker> MakeSpeaker(QString &why) override
+    TOutcome<std::unique_ptr<TSpeaker>> MakeSpeaker() override
     {
-        if (const auto make =
-                reinterpret_cast<TMakeSpeaker *>(FromSoundModule(TIRVANE_SPEAKER_ENTRY, why))) {
-            return std::unique_ptr<TSpeaker>(make());
+        const TOutcome<QFunctionPointer> make = FromSoundModule(TIRVANE_SPEAKER_ENTRY);
+        if (!make) {
+            return make.Failures();
         }
-        return nullptr;
+        return std::unique_ptr<TSpeaker>(reinterpret_cast<TMakeSpeaker *>(*make)());
     }
 
     // On X11 the layout of that group is locked; a Wayland client cannot switch the layout, so

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Where a POSIX copy of the program holds its place: one lock file per display, in a folder of
 // the user's own.
@@ -18,12 +21,12 @@ QString NormalWaylandDisplay(const QByteArray &name, const QString &runtime);
 // empty): fit for a file name, the same for every spelling of the same displays.
 QString LockName(const QByteArray &wayland, const QByteArray &x11, const QString &runtime);
 
-// Empty when `folder` is one nobody but the user can write to: a folder (not a link to one) the
-// user owns, writable by nobody else; otherwise why it is not.
-QString Unfit(const QString &folder);
+// Why `folder` is not one nobody but the user can write to: a folder (not a link to one) the user
+// owns, writable by nobody else; nothing when it is.
+std::optional<TFailure> Unfit(const QString &folder);
 // The folder for the lock file: the session's runtime folder (XDG_RUNTIME_DIR) when it is fit,
-// else /run/user/UID, else a folder of the user's own in /tmp, made if need be. Empty when none
-// is fit; `why` then says why.
-QString Folder(QString &why);
+// else /run/user/UID, else a folder of the user's own in /tmp, made if need be; when none is fit,
+// why each one tried is not.
+TOutcome<QString> Folder();
 
 } // namespace InstancePlace

@@ -26,13 +26,13 @@ QString Display(const QString &host, const QString &number)
     return server + QLatin1Char(':') + QString::number(display);
 }
 
-QString FitOrWhy(const QString &folder, QStringList &why)
+QString FitOrWhy(const QString &folder, TFailures &why)
 {
-    const QString unfit = Unfit(folder);
-    if (unfit.isEmpty()) {
+    std::optional<TFailure> unfit = Unfit(folder);
+    if (!unfit) {
         return folder;
     }
-    why.append(unfit);
+    why.push_back(std::move(*unfit));
     return {};
 }
 
@@ -80,27 +80,30 @@ QString LockName(const QByteArray &wayland, const QByteArray &x11, const QString
     return QStringLiteral("tirvane.%1.lock").arg(QString(key).replace(QLatin1Char('/'), u'_'));
 }
 
-QString Unfit(const QString &folder)
+std::optional<TFailure> Unfit(const QString &folder)
 {
+    const auto unfit = [&folder](const QString &why) {
+        return TFailure{why.arg(folder), 0, 0, folder};
+    };
     struct stat status = {};
     if (lstat(QFile::encodeName(folder).constData(), &status) != 0) {
-        return QStringLiteral("папки «%1» нет").arg(folder);
+        return unfit(QStringLiteral("папки «%1» нет"));
     }
     if (!S_ISDIR(status.st_mode)) {
-        return QStringLiteral("«%1» не папка").arg(folder);
+        return unfit(QStringLiteral("«%1» не папка"));
     }
     if (status.st_uid != geteuid()) {
-        return QStringLiteral("папка «%1» принадлежит другому пользователю").arg(folder);
+        return unfit(QStringLiteral("папка «%1» принадлежит другому пользователю"));
     }
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return QStringLiteral("в папку «%1» могут писать другие пользователи").arg(folder);
+        return unfit(QStringLiteral("в папку «%1» могут писать другие пользователи"));
     }
-    return {};
+    return std::nullopt;
 }
 
-QString Folder(QString &why)
+TOutcome<QString> Folder()
 {
-    QStringList reasons;
+    TFailures reasons;
     const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (QDir::isAbsolutePath(session)) {
         if (QString folder = FitOrWhy(session, reasons); !folder.isEmpty()) {
@@ -117,8 +120,7 @@ QString Folder(QString &why)
     if (QString folder = FitOrWhy(own, reasons); !folder.isEmpty()) {
         return folder;
     }
-    why = reasons.join(QStringLiteral("; "));
-    return {};
+    return reasons;
 }
 
 } // namespace InstancePlace

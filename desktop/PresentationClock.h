@@ -20,6 +20,10 @@ public:
     // runs on.
     static std::unique_ptr<TPresentationClock> Create();
 
+    // Called as the window starts painting its newest frame (the window system's side already
+    // made ready for it), before handing it over: the display's word can be asked for within the
+    // same handover. Nothing by default.
+    virtual void BeforeFlush(QWidget & /*window*/) {}
     // Called once the window's newest frame has been painted and handed to the window system:
     // report runs on the window's thread, at once or later, with the moment the frame reached
     // the screen, or not at all where the display does not tell (its caller then keeps the time

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 #include <xcb/present.h>
 #include <xcb/xcb.h>
@@ -19,8 +21,8 @@ constexpr auto LookInterval = std::chrono::microseconds(250);
 
 // The X server executes one connection's requests in order, and without a compositor it draws a
 // window's pixels on the screen as it executes the request that carries them. A Present
-// notification asked for at once, right after the frame on Qt's own connection, is completed
-// once the frame is drawn, and its completion carries the server's own reading of the monotonic
+// notification asked for just before the frame, on Qt's own connection, is completed as the
+// server reaches the frame, and its completion carries the server's own reading of the monotonic
 // clock (Xvfb's and any server without a display's vertical blank: the moment it completed;
 // with a real display, the last vertical blank, which is not taken).
 class TPresentClock : public TPresentationClock
@@ -31,21 +33,27 @@ public:
     {
     }
 
+    void BeforeFlush(QWidget &window) override
+    {
+        // Not sent yet: Qt's flush of the frame takes it along, just ahead of the frame's
+        // rectangles. Asked after the flush, it waited for the main thread to run again, and a
+        // thread preempted there (the server itself takes the processor when the frame wakes
+        // it) made the stamp late by as long.
+        Pending = Ask(window);
+    }
+
     void AfterFlush(QWidget &window, TReport report) override
     {
-        const auto id = static_cast<xcb_window_t>(window.winId());
-        xcb_special_event_t *queue = Queues.For(id);
-        const std::uint32_t serial = ++Serial;
-        const TSteady::time_point asked = TSteady::now();
-        xcb_present_notify_msc(Connection, id, serial, 0, 0, 0);
+        // Without a notification asked before the frame, one asked now follows the frame.
+        const TAsked asked = Pending ? *std::exchange(Pending, std::nullopt) : Ask(window);
+        // Where Qt painted nothing it flushed nothing either.
         xcb_flush(Connection);
-        Answers.Add([this, queue, serial, asked] { return Completed(queue, serial, asked); },
-                    std::move(report));
+        Answers.Add([this, asked] { return Completed(asked); }, std::move(report));
     }
 
     QString Measures() const override
     {
-        return QStringLiteral("the X server's Present completion asked for after the frame");
+        return QStringLiteral("the X server's Present completion asked for with the frame");
     }
 
 private:
@@ -87,15 +95,30 @@ private:
         std::vector<TQueue> Made;
     };
 
+    struct TAsked
+    {
+        xcb_special_event_t *Queue;
+        std::uint32_t Serial;
+        TSteady::time_point At;
+    };
+
+    TAsked Ask(QWidget &window)
+    {
+        xcb_special_event_t *queue = Queues.For(static_cast<xcb_window_t>(window.winId()));
+        const TAsked asked{queue, ++Serial, TSteady::now()};
+        xcb_present_notify_msc(Connection, static_cast<xcb_window_t>(window.winId()), asked.Serial,
+                               0, 0, 0);
+        return asked;
+    }
+
     // On the report thread.
-    std::optional<TSteady::time_point> Completed(xcb_special_event_t *queue, std::uint32_t serial,
-                                                 TSteady::time_point asked)
+    std::optional<TSteady::time_point> Completed(const TAsked &asked)
     {
         for (;;) {
-            xcb_generic_event_t *event = xcb_poll_for_special_event(Connection, queue);
+            xcb_generic_event_t *event = xcb_poll_for_special_event(Connection, asked.Queue);
             const TSteady::time_point seen = TSteady::now();
             if (!event) {
-                if (seen - asked > LongestWait) {
+                if (seen - asked.At > LongestWait) {
                     if (!Untold) {
                         Untold = true;
                         qWarning("The X server did not tell when a frame was drawn: response "
@@ -108,20 +131,21 @@ private:
             }
             const auto *completion = reinterpret_cast<xcb_present_complete_notify_event_t *>(event);
             const bool ours = completion->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY &&
-                              completion->serial == serial;
+                              completion->serial == asked.Serial;
             const TSteady::time_point stamped{std::chrono::microseconds(completion->ust)};
             std::free(event);
             if (!ours) {
                 continue; // a frame given up on
             }
             // A stamp outside the wait is another clock's, or a vertical blank before the frame.
-            return stamped >= asked && stamped <= seen ? stamped : seen;
+            return stamped >= asked.At && stamped <= seen ? stamped : seen;
         }
     }
 
     xcb_connection_t *Connection;
     std::uint32_t Serial = 0;
-    bool Untold = false; // on the report thread
+    std::optional<TAsked> Pending; // asked before the frame being painted
+    bool Untold = false;           // on the report thread
     TQueues Queues;
     TReportThread Answers; // the last member: it stops before what it uses goes
 };

@@ -35,16 +35,19 @@ private:
 
 std::unique_ptr<TSingleInstance> TSingleInstance::Take()
 {
-    QString why;
-    const QString folder = InstancePlace::Folder(why);
-    if (folder.isEmpty()) {
+    const TOutcome<QString> folder = InstancePlace::Folder();
+    if (!folder) {
+        QStringList why;
+        for (const TFailure &unfit : folder.Failures()) {
+            why << unfit.Message;
+        }
         std::fprintf(stderr, "tirvane: нет своей папки для отметки о запущенной копии: %s\n",
-                     qUtf8Printable(why));
+                     qUtf8Printable(why.join(QStringLiteral("; "))));
         return std::make_unique<TSingleInstancePosix>(-1);
     }
     // One copy on the displays this copy shows on, whoever else shares the folder (a second
     // session of the same user, or another X server of the same user).
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(InstancePlace::LockName(
+    const QByteArray path = QFile::encodeName(QDir(*folder).filePath(InstancePlace::LockName(
         qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qEnvironmentVariable("XDG_RUNTIME_DIR"))));
     const int descriptor =
         open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);

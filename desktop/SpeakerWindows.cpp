@@ -114,7 +114,7 @@ QByteArray AnsiPath(const QString &folder)
 
 } // namespace
 
-std::unique_ptr<TSpeaker> MakeWaveOutSpeaker(QString &why)
+TOutcome<std::unique_ptr<TSpeaker>> MakeWaveOutSpeaker()
 {
     const QString folder = QCoreApplication::applicationDirPath();
     // The engine fails on a missing dictionary only once it is needed, not always gracefully.
@@ -122,17 +122,18 @@ std::unique_ptr<TSpeaker> MakeWaveOutSpeaker(QString &why)
          {"phontab", "phonindex", "phondata", "intonations", "ru_dict", "en_dict", "lang/zle/ru"}) {
         const QString path = folder + QStringLiteral("/espeak-ng-data/") + QLatin1String(file);
         if (!QFileInfo(path).isFile()) {
-            why = QStringLiteral("нет данных голоса: %1").arg(QDir::toNativeSeparators(path));
-            return nullptr;
+            return TFailure{
+                QStringLiteral("нет данных голоса: %1").arg(QDir::toNativeSeparators(path)), 0, 0,
+                path};
         }
     }
     const QByteArray ansi = AnsiPath(folder);
     if (ansi.isEmpty()) {
-        why = QStringLiteral("путь к программе (%1) не записать в кодировке системы, которой "
-                             "espeak-ng читает свои данные: переложите программу в папку с "
-                             "латинским именем")
-                  .arg(QDir::toNativeSeparators(folder));
-        return nullptr;
+        return TFailure{QStringLiteral("путь к программе (%1) не записать в кодировке системы, "
+                                       "которой espeak-ng читает свои данные: переложите "
+                                       "программу в папку с латинским именем")
+                            .arg(QDir::toNativeSeparators(folder)),
+                        0, 0, folder};
     }
     SpeechSynth::UseDataFolder(ansi.toStdString());
     return MakeThreadedSpeaker(std::make_unique<TWaveOutSpeechOutput>());

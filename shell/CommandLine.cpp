@@ -78,8 +78,8 @@ TCommandLine::TCommandLine(const QStringList &arguments, const QString &defaultR
             return;
         }
     }
-    if (!settings.Faults().isEmpty()) {
-        Misused(settings.Faults().join(QLatin1Char('\n')));
+    if (!settings.Faults().empty()) {
+        Misused(settings.FaultLines());
         return;
     }
     if (Results.isEmpty()) {

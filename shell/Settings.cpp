@@ -188,7 +188,17 @@ void TSettings::Take(const QString &key, const QString &value, bool quoted, int 
 
 void TSettings::Fault(int line, const QString &what)
 {
-    Wrong << (line > 0 ? Where(TValue{{}, line}) : File) + QStringLiteral(": ") + what;
+    Wrong.push_back({what, line, 0, File});
+}
+
+QString TSettings::FaultLines() const
+{
+    QStringList lines;
+    for (const TFailure &fault : Wrong) {
+        lines << (fault.Line > 0 ? Where(TValue{{}, fault.Line}) : File) + QStringLiteral(": ") +
+                     fault.Message;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString TSettings::Where(const TValue &value) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,8 +33,11 @@ public:
     static TSettings Parse(const QByteArray &bytes, const QString &path);
 
     const QString &Path() const { return File; }
-    // "FILE, строка N: what is wrong", one a fault; empty when the settings may be used.
-    const QStringList &Faults() const { return Wrong; }
+    // What is wrong with the file, each fault at its line (0 for the file as a whole); none when
+    // the settings may be used.
+    const TFailures &Faults() const { return Wrong; }
+    // The faults one a line, each after where it is: "FILE, строка N: what is wrong".
+    QString FaultLines() const;
     // "FILE, строка N", where a value was set.
     QString Where(const TValue &value) const;
 
@@ -53,7 +58,7 @@ private:
     void Fault(int line, const QString &what);
 
     QString File;
-    QStringList Wrong;
+    TFailures Wrong;
     std::optional<TValue> Results;
     std::optional<TValue> StatementsFile;
     std::optional<TValue> ScalesFile;

@@ -205,9 +205,12 @@ int main(int argc, char *argv[])
     TForm1 Form1(*desktop, clock, commandLine.Statements(), &results, presentation.get());
     Form1.SetPrintSize(commandLine.LargePrint() ? TPrintSize::Large : TPrintSize::Regular);
     if (commandLine.ReadAloud()) {
-        QString whyNone;
-        std::unique_ptr<TSpeaker> speaker = desktop->MakeSpeaker(whyNone);
-        Form1.ReadAloud(std::move(speaker), whyNone);
+        TOutcome<std::unique_ptr<TSpeaker>> speaker = desktop->MakeSpeaker();
+        if (speaker) {
+            Form1.ReadAloud(std::move(speaker.Value()), {});
+        } else {
+            Form1.ReadAloud(nullptr, speaker.Failure().Message);
+        }
     }
     Form1.AllowResuming(results);
     // What a program that ended too early left half-done in the folders, finished off the main

@@ -2,9 +2,11 @@
 
 #include "FolderRecord.h"
 #include "StoreRecord.h"
+#include "Stretches.h"
 
 #include <QSocketNotifier>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr int ConnectSeconds = 5;
 constexpr int SettleMs = 30;
 // Records read with one statement, parsed on every core.
 constexpr int ReadTogether = 256;
+// Rows of a listing made together, on one core.
+constexpr int RowStretch = 4096;
 
 // What a row read from the store was made of: the record (by its checksum and when it came)
 // and its corrections.
@@ -23,15 +27,17 @@ TFolderIndex::TStamp StampOf(const StoreRecords::THeld &held, const StoreRecords
     for (const CorrectionsCsv::TCorrection &correction : kept.Corrections) {
         corrections += CorrectionsCsv::Row(correction);
     }
-    return {QStringView(held.RecordSha256).left(15).toLongLong(nullptr, 16), held.ReceivedMs,
-            static_cast<qint64>(kept.Corrections.size()), static_cast<qint64>(qHash(corrections))};
+    return {held.RecordDigest, held.ReceivedMs, static_cast<qint64>(kept.Corrections.size()),
+            static_cast<qint64>(qHash(corrections))};
 }
 
 } // namespace
 
 TStoreScanner::TStoreScanner(const QString &conninfo, const QString &indexFile, int retryMs)
-    : Conninfo(conninfo), IndexFile(indexFile), Retry(new QTimer(this)), Settle(new QTimer(this))
+    : Conninfo(conninfo), IndexFile(indexFile), Retry(new QTimer(this)), Settle(new QTimer(this)),
+      IndexReading(new QFutureWatcher<TIndexRead>(this))
 {
+    connect(IndexReading, &QFutureWatcherBase::finished, this, &TStoreScanner::IndexWasRead);
     Retry->setSingleShot(true);
     Retry->setInterval(retryMs);
     connect(Retry, &QTimer::timeout, this, &TStoreScanner::Scan);
@@ -145,37 +151,98 @@ std::optional<TExamRow> TStoreScanner::Kept(const StoreRecords::THeld &held,
     return row;
 }
 
-TExamRow TStoreScanner::RowOf(const StoreRecords::THeld &held, const StoreRecords::TKept &kept)
+void TStoreScanner::Queue(const StoreRecords::THeld &held, const StoreRecords::TKept &kept)
 {
-    if (std::optional<TExamRow> row = Kept(held, kept)) {
-        return std::move(*row);
-    }
     if (!Unread.contains(held.ExaminationId)) {
         ToRead.push_back(held.ExaminationId);
     }
     Unread.insert(held.ExaminationId, {held, kept});
-    return StoreRecord::Row(held, kept);
 }
 
-void TStoreScanner::ReadIndex()
+void TStoreScanner::StartReadingIndex()
 {
-    if (!StoredRead) {
-        Stored = Index->Entries();
+    if ((StoredRead && ScoresRead) || IndexToTake) {
+        return;
+    }
+    if (IndexFile.isEmpty()) {
+        // Nothing is kept: nothing to wait for.
+        StoredRead = true;
+        ScoresRead = true;
+        return;
+    }
+    IndexToTake = true;
+    // An index of its own on the reading thread: the scanner's is made first, and so has
+    // made the file anew if it had to.
+    IndexReading->setFuture(
+        QtConcurrent::run([file = IndexFile, entries = !StoredRead, scores = !ScoresRead,
+                           key = Key ? Key->Sha256 : QString()] {
+            TFolderIndex index(file);
+            TIndexRead read;
+            if (entries) {
+                read.Entries = index.Entries();
+            }
+            read.WithScores = scores;
+            read.KeySha256 = key;
+            if (scores && !key.isEmpty()) {
+                read.Scores = index.Scores(key);
+            }
+            return read;
+        }));
+}
+
+void TStoreScanner::ReadIndex(TIndexRead read)
+{
+    IndexToTake = false;
+    // What was read since from the store is newer than the index was.
+    if (read.Entries && !StoredRead) {
+        read.Entries->insert(Stored);
+        Stored = std::move(*read.Entries);
         StoredRead = true;
     }
-    StoredScores = Key ? Index->Scores(Key->Sha256) : QHash<QString, TFolderIndex::TScoresEntry>();
-    ScoresRead = true;
+    if (read.WithScores && !ScoresRead && read.KeySha256 == (Key ? Key->Sha256 : QString())) {
+        read.Scores.insert(StoredScores);
+        StoredScores = std::move(read.Scores);
+        ScoresRead = true;
+    }
+    // The rows it keeps made on every core, then told in the order they were listed.
+    std::vector<QString> ids(ToRead.cbegin(), ToRead.cend());
+    std::vector<std::optional<TExamRow>> rows(ids.size());
+    InStretches(static_cast<qsizetype>(ids.size()), RowStretch, [&](qsizetype from, qsizetype to) {
+        for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i) {
+            if (const auto unread = Unread.constFind(ids[i]); unread != Unread.constEnd()) {
+                rows[i] = Kept(unread->first, unread->second);
+            }
+        }
+    });
     TExamRows changed;
-    for (auto it = Unread.begin(); it != Unread.end();) {
-        if (std::optional<TExamRow> row = Kept(it->first, it->second)) {
-            Tell(changed, std::move(*row), it.key());
-            it = Unread.erase(it);
-        } else {
-            ++it;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (rows[i] && Unread.remove(ids[i])) {
+            Tell(changed, std::move(*rows[i]), ids[i]);
         }
     }
     if (!changed.isEmpty()) {
         emit RowsChanged(changed);
+    }
+}
+
+void TStoreScanner::IndexWasRead()
+{
+    // Taken already by the listing, or left by a scanner going away.
+    if (!IndexToTake || Abandoned) {
+        return;
+    }
+    ReadIndex(IndexReading->result());
+    emit Progress(Total - static_cast<int>(Unread.size()), Total);
+    // The key changed while it was read.
+    StartReadingIndex();
+    ReadOn();
+}
+
+void TStoreScanner::ReadOn()
+{
+    if (!ToRead.empty() && !ReadQueued && !IndexToTake) {
+        ReadQueued = true;
+        QMetaObject::invokeMethod(this, &TStoreScanner::ReadSome, Qt::QueuedConnection);
     }
 }
 
@@ -205,13 +272,19 @@ void TStoreScanner::Scan()
     if (!Index) {
         Index = std::make_unique<TFolderIndex>(IndexFile);
     }
-    if (Abandoned || !Connected()) {
+    if (Abandoned) {
         return;
     }
     if (KeyChanged) {
         KeyChanged = false;
         ScoresRead = false;
+        StoredScores.clear();
         Told.clear();
+    }
+    // Read while the server is reached and asked.
+    StartReadingIndex();
+    if (!Connected()) {
+        return;
     }
     // The list sorts itself.
     const TOutcome<std::vector<StoreRecords::THeld>> held =
@@ -224,14 +297,39 @@ void TStoreScanner::Scan()
     }
     ToRead.clear();
     Unread.clear();
+    // Read already, the index completes the rows as they are first told.
+    if (IndexToTake && IndexReading->isFinished()) {
+        ReadIndex(IndexReading->result());
+        StartReadingIndex();
+    }
     const auto count = static_cast<qsizetype>(held->size());
     Unread.reserve(count);
     PathOf.reserve(count);
     Told.reserve(count);
+    // Each row as the index keeps it, or from what the store told and then to be read: made on
+    // every core, told in the store's order.
+    std::vector<TExamRow> rows(static_cast<std::size_t>(count));
+    std::vector<char> fromIndex(static_cast<std::size_t>(count));
+    InStretches(count, RowStretch, [&](qsizetype from, qsizetype to) {
+        for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i) {
+            const StoreRecords::THeld &one = (*held)[i];
+            const StoreRecords::TKept corrections = kept->value(one.ExaminationId);
+            if (std::optional<TExamRow> row = Kept(one, corrections)) {
+                rows[i] = std::move(*row);
+                fromIndex[i] = 1;
+            } else {
+                rows[i] = StoreRecord::Row(one, corrections);
+            }
+        }
+    });
     TExamRows changed;
     changed.reserve(count);
-    for (const StoreRecords::THeld &one : *held) {
-        Tell(changed, RowOf(one, kept->value(one.ExaminationId)), one.ExaminationId);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const StoreRecords::THeld &one = (*held)[i];
+        if (fromIndex[i] == 0) {
+            Queue(one, kept->value(one.ExaminationId));
+        }
+        Tell(changed, std::move(rows[i]), one.ExaminationId);
     }
     // The store lists an id once: told of more than it listed, some are gone.
     QStringList gone;
@@ -260,15 +358,8 @@ void TStoreScanner::Scan()
     Total = static_cast<int>(held->size());
     emit Progress(Total - static_cast<int>(Unread.size()), Total);
     emit Ended();
-    // The index is read after the list is told: the rows it keeps complete those told so far.
-    if (!StoredRead || !ScoresRead) {
-        ReadIndex();
-        emit Progress(Total - static_cast<int>(Unread.size()), Total);
-    }
-    if (!ToRead.empty() && !ReadQueued) {
-        ReadQueued = true;
-        QMetaObject::invokeMethod(this, &TStoreScanner::ReadSome, Qt::QueuedConnection);
-    }
+    // Still being read, the index completes the rows told so far once it is.
+    ReadOn();
 }
 
 void TStoreScanner::ReadSome()
@@ -320,10 +411,7 @@ void TStoreScanner::ReadSome()
         emit RowsChanged(changed);
     }
     emit Progress(Total - static_cast<int>(Unread.size()), Total);
-    if (!ToRead.empty()) {
-        ReadQueued = true;
-        QMetaObject::invokeMethod(this, &TStoreScanner::ReadSome, Qt::QueuedConnection);
-    }
+    ReadOn();
 }
 
 void TStoreScanner::Update()

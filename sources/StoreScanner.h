@@ -6,6 +6,7 @@
 #include "ScaleKey.h"
 #include "StoreRecords.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -56,11 +57,24 @@ private:
     // The row of held as the index keeps it, when it keeps it as held is now.
     std::optional<TExamRow> Kept(const StoreRecords::THeld &held,
                                  const StoreRecords::TKept &kept) const;
-    // The row of held from the index, or from what the store told; the latter queued to be read.
-    TExamRow RowOf(const StoreRecords::THeld &held, const StoreRecords::TKept &kept);
-    // Reads the index (its rows once, the key's scores once for each key), and tells the rows it
-    // keeps of those still to be read.
-    void ReadIndex();
+    // Held is to be read, its row being what the store told.
+    void Queue(const StoreRecords::THeld &held, const StoreRecords::TKept &kept);
+    // What the index keeps: its rows once, the key's scores once for each key.
+    struct TIndexRead
+    {
+        std::optional<QHash<QString, TFolderIndex::TEntry>> Entries;
+        bool WithScores = false;
+        QString KeySha256; // the scores' key; empty for none
+        QHash<QString, TFolderIndex::TScoresEntry> Scores;
+    };
+    // Reads on a thread of its own what is not read yet, while the store is asked.
+    void StartReadingIndex();
+    // Takes what was read, and tells the rows it keeps of those still to be read.
+    void ReadIndex(TIndexRead read);
+    void IndexWasRead();
+    // The records still to be read are read from now on, a few at a time, unless the index is
+    // still being read (it may keep them).
+    void ReadOn();
     // The row of held read as exam, kept in the index.
     TExamRow Read(const StoreRecords::THeld &held, const StoreRecords::TKept &kept,
                   const TOpenedExam &exam);
@@ -80,6 +94,8 @@ private:
     bool KeyChanged = false;
     bool StoredRead = false;
     bool ScoresRead = false;
+    QFutureWatcher<TIndexRead> *IndexReading;
+    bool IndexToTake = false; // read, or being read, and not taken yet
     // What is still to be read, by id, with what the store told of it.
     std::deque<QString> ToRead;
     QHash<QString, std::pair<StoreRecords::THeld, StoreRecords::TKept>> Unread;

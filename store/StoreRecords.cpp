@@ -1,12 +1,16 @@
 #include "StoreRecords.h"
 
 #include "ResultsCsv.h"
+#include "Stretches.h"
 
 namespace StoreRecords {
 
 namespace {
 
 using TValue = TDatabase::TValue;
+
+// Rows of a list made together, on one core.
+constexpr int ListStretch = 4096;
 
 // The key of the lock a correction of one examination is made under (with the id's hash).
 constexpr int CorrectingLock = 74073044;
@@ -56,9 +60,9 @@ TOutcome<std::vector<THeld>> List(TDatabase &database, const QStringList &ids, b
 {
     const QString columns = QStringLiteral(
         "SELECT examination_id, station, finished, subject_code, subject_name, sex, birth_date, "
-        "started_at, statements_sha256, answered, record_sha256, "
-        "(extract(epoch FROM received_at) * 1000)::bigint, "
-        "(extract(epoch FROM now() - received_at) * 1000)::bigint FROM tirvane.examinations ");
+        "started_at, statements_sha256, answered, left(record_sha256, 15), "
+        "(date_part('epoch', received_at) * 1000)::bigint, "
+        "(date_part('epoch', now() - received_at) * 1000)::bigint FROM tirvane.examinations ");
     const QString order =
         inOrder ? QStringLiteral(" ORDER BY started_at, examination_id") : QString();
     const TOutcome<TDatabase::TResult> rows =
@@ -71,34 +75,36 @@ TOutcome<std::vector<THeld>> List(TDatabase &database, const QStringList &ids, b
     if (!rows) {
         return rows.Failures();
     }
-    // A lab's examinations come from a few stations, mostly with the same statements: their
-    // texts are held once.
-    TRepeated station;
-    TRepeated statements;
     std::vector<THeld> held(static_cast<std::size_t>(rows->Rows()));
-    for (int row = 0; row < rows->Rows(); ++row) {
-        THeld &one = held[static_cast<std::size_t>(row)];
-        // An id and a date as the server writes them, ASCII alone.
-        one.ExaminationId = QString::fromLatin1(rows->Bytes(row, 0));
-        one.Station = station.Of(rows->Bytes(row, 1));
-        one.Finished = rows->Bytes(row, 2) == "t";
-        const QLatin1String suffix(one.Finished ? ".csv" : ".csv.partial");
-        one.Name.reserve(one.Station.size() + 1 + one.ExaminationId.size() + suffix.size());
-        one.Name.append(one.Station)
-            .append(QLatin1Char('/'))
-            .append(one.ExaminationId)
-            .append(suffix);
-        one.Code = rows->Text(row, 3);
-        one.SubjectName = rows->Text(row, 4);
-        one.Sex = rows->Bytes(row, 5).toInt();
-        one.BirthDate = QString::fromLatin1(rows->Bytes(row, 6));
-        one.Started = rows->Text(row, 7);
-        one.StatementsSha256 = statements.Of(rows->Bytes(row, 8));
-        one.Answered = rows->Bytes(row, 9).toInt();
-        one.RecordSha256 = rows->Text(row, 10);
-        one.ReceivedMs = rows->Bytes(row, 11).toLongLong();
-        one.QuietMs = rows->Bytes(row, 12).toLongLong();
-    }
+    InStretches(rows->Rows(), ListStretch, [&rows, &held](qsizetype from, qsizetype to) {
+        // A lab's examinations come from a few stations, mostly with the same statements:
+        // their texts are held once.
+        TRepeated station;
+        TRepeated statements;
+        for (auto row = static_cast<int>(from); row < to; ++row) {
+            THeld &one = held[static_cast<std::size_t>(row)];
+            // An id and a date as the server writes them, ASCII alone.
+            one.ExaminationId = QString::fromLatin1(rows->Bytes(row, 0));
+            one.Station = station.Of(rows->Bytes(row, 1));
+            one.Finished = rows->Bytes(row, 2) == "t";
+            const QLatin1String suffix(one.Finished ? ".csv" : ".csv.partial");
+            one.Name.reserve(one.Station.size() + 1 + one.ExaminationId.size() + suffix.size());
+            one.Name.append(one.Station)
+                .append(QLatin1Char('/'))
+                .append(one.ExaminationId)
+                .append(suffix);
+            one.Code = rows->Text(row, 3);
+            one.SubjectName = rows->Text(row, 4);
+            one.Sex = rows->Bytes(row, 5).toInt();
+            one.BirthDate = QString::fromLatin1(rows->Bytes(row, 6));
+            one.Started = rows->Text(row, 7);
+            one.StatementsSha256 = statements.Of(rows->Bytes(row, 8));
+            one.Answered = rows->Bytes(row, 9).toInt();
+            one.RecordDigest = rows->Bytes(row, 10).toLongLong(nullptr, 16);
+            one.ReceivedMs = rows->Bytes(row, 11).toLongLong();
+            one.QuietMs = rows->Bytes(row, 12).toLongLong();
+        }
+    });
     return held;
 }
 

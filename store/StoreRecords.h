@@ -33,7 +33,8 @@ struct THeld
     QString StatementsSha256;
     int Answered = 0;
     bool Finished = false;
-    QString RecordSha256;
+    // The first 60 bits of its record's SHA-256: enough to tell one record of it from another.
+    qint64 RecordDigest = 0;
     qint64 ReceivedMs = 0; // when the store last took a record of it, in ms since the epoch
     qint64 QuietMs = 0;    // how long ago that was, by the server's clock
 };

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QWindow>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -38,6 +39,29 @@ constexpr std::uint16_t PointerCornerX = 0;
 constexpr std::uint16_t PointerCornerY = 0;
 
 const QEvent::Type ShownTaskEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// While it lives, runs its task once, as the first widget of a frame is about to be painted: by
+// then the window system's side has been made ready for the frame (on X11 that may wait for the
+// server, sending whatever was asked before), and what follows is painting and the handover.
+class TAtFirstPaint : public QObject
+{
+public:
+    explicit TAtFirstPaint(std::function<void()> task) : Task(std::move(task))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        if (Task && event->type() == QEvent::Paint) {
+            std::exchange(Task, {})();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> Task;
+};
 
 // Work to do once what was put on screen has been painted.
 class TShownTask : public QEvent
@@ -216,10 +240,16 @@ void TForm1::FormKeyDown(const QKeyEvent &event)
 
 bool TForm1::event(QEvent *event)
 {
-    const bool handled = QWidget::event(event);
     // The window's changes are painted and handed over while the update request is handled:
-    // the display is asked right after, before any other work can come between.
-    if (event->type() == QEvent::UpdateRequest && !AwaitingFlush.empty()) {
+    // the display is asked with them, or right after, before any other work can come between.
+    const bool presenting = event->type() == QEvent::UpdateRequest;
+    std::optional<TAtFirstPaint> asking;
+    if (presenting && !AwaitingFlush.empty()) {
+        asking.emplace([this] { Presentation->BeforeFlush(*this); });
+    }
+    const bool handled = QWidget::event(event);
+    asking.reset();
+    if (presenting && !AwaitingFlush.empty()) {
         for (auto &presented : std::exchange(AwaitingFlush, {})) {
             // The report may come after the window is gone.
             Presentation->AfterFlush(

@@ -114,23 +114,23 @@ void TestInstancePlace::folder_unfitWhereOthersMayWrite()
         QVERIFY(mkdir(native.constData(), 0700) == 0);
         QVERIFY(chmod(native.constData(), kind.toUInt(nullptr, 8)) == 0);
     }
-    const QString why = InstancePlace::Unfit(path);
-    QCOMPARE(why.isEmpty(), fit);
+    const std::optional<TFailure> why = InstancePlace::Unfit(path);
+    QCOMPARE(!why, fit);
     if (!fit) {
-        QVERIFY2(why.contains(path), qPrintable(why));
+        QVERIFY2(why->Message.contains(path), qPrintable(why->Message));
+        QCOMPARE(why->Path, path);
     }
 }
 
 void TestInstancePlace::folder_withoutASessionFolder_oneOfTheUsersOwn()
 {
     qunsetenv("XDG_RUNTIME_DIR");
-    QString why;
-    const QString folder = InstancePlace::Folder(why);
-    QVERIFY2(!folder.isEmpty(), qPrintable(why));
-    QVERIFY2(InstancePlace::Unfit(folder).isEmpty(), qPrintable(folder));
+    const TOutcome<QString> folder = InstancePlace::Folder();
+    QVERIFY2(folder, qPrintable(folder ? QString() : folder.Failure().Message));
+    QVERIFY2(!InstancePlace::Unfit(*folder), qPrintable(*folder));
     // The same for every copy, whatever its environment says of temporary files.
     qputenv("TMPDIR", QFile::encodeName(QDir::currentPath()));
-    QCOMPARE(InstancePlace::Folder(why), folder);
+    QCOMPARE(*InstancePlace::Folder(), *folder);
 }
 
 void TestInstancePlace::folder_sessionFolderOpenToOthers_notTaken()
@@ -139,11 +139,10 @@ void TestInstancePlace::folder_sessionFolderOpenToOthers_notTaken()
     QVERIFY(open.isValid());
     QVERIFY(chmod(QFile::encodeName(open.path()).constData(), 0777) == 0);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open.path()));
-    QString why;
-    const QString folder = InstancePlace::Folder(why);
-    QVERIFY(!folder.isEmpty());
-    QVERIFY(folder != open.path());
-    QVERIFY2(InstancePlace::Unfit(folder).isEmpty(), qPrintable(folder));
+    const TOutcome<QString> folder = InstancePlace::Folder();
+    QVERIFY(folder);
+    QVERIFY(*folder != open.path());
+    QVERIFY2(!InstancePlace::Unfit(*folder), qPrintable(*folder));
 }
 
 QTEST_GUILESS_MAIN(TestInstancePlace)

@@ -28,6 +28,12 @@ QString Written(const QString &path, const QByteArray &bytes)
     return path;
 }
 
+// The faults as the operator reads them, one a line.
+QStringList Told(const TSettings &settings)
+{
+    return settings.FaultLines().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class TestSettings : public QObject
@@ -142,7 +148,7 @@ void TestSettings::parse()
     QFETCH(QStringList, faults);
 
     const TSettings settings = TSettings::Parse(text, File);
-    QCOMPARE(settings.Faults(), faults);
+    QCOMPARE(Told(settings), faults);
     QCOMPARE(Value(settings.ResultsDir()), results);
     QCOMPARE(Value(settings.Statements()), statements);
     QCOMPARE(settings.Station(), station);
@@ -171,10 +177,10 @@ void TestSettings::encodings()
 
     const TSettings settings = TSettings::Parse(bytes, File);
     if (results.isEmpty()) {
-        QCOMPARE(settings.Faults(), QStringList{File + u": файл не в кодировке UTF-8"_s});
+        QCOMPARE(Told(settings), QStringList{File + u": файл не в кодировке UTF-8"_s});
         QVERIFY(!settings.ResultsDir());
     } else {
-        QCOMPARE(settings.Faults(), QStringList());
+        QCOMPARE(Told(settings), QStringList());
         QCOMPARE(settings.ResultsDir()->Text, results);
     }
 }
@@ -186,35 +192,35 @@ void TestSettings::files()
     QVERIFY(dir.isValid());
 
     const TSettings missing = TSettings::Read(dir.filePath(QStringLiteral("none.conf")));
-    QVERIFY(missing.Faults().isEmpty());
+    QVERIFY(Told(missing).isEmpty());
     QVERIFY(!missing.ResultsDir());
 
     const QString good = Written(dir.filePath(QStringLiteral("good.conf")), "station = true\n");
     QVERIFY(TSettings::Read(good).Station());
 
-    QCOMPARE(TSettings::Read(dir.path()).Faults(),
+    QCOMPARE(Told(TSettings::Read(dir.path())),
              QStringList{dir.path() + QStringLiteral(": это папка, а нужен файл")});
 
     const QString fifo = dir.filePath(QStringLiteral("fifo.conf"));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QCOMPARE(TSettings::Read(fifo).Faults(),
+    QCOMPARE(Told(TSettings::Read(fifo)),
              QStringList{fifo + QStringLiteral(": это не обычный файл, а канал или устройство: "
                                                "читать из него нельзя")});
 
     // A link to a file that has gone is a mistake to be told, not a file that is not there.
     const QString dangling = dir.filePath(QStringLiteral("dangling.conf"));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.conf")), dangling));
-    QCOMPARE(TSettings::Read(dangling).Faults().size(), 1);
+    QCOMPARE(Told(TSettings::Read(dangling)).size(), 1);
 
     const QString large =
         Written(dir.filePath(QStringLiteral("large.conf")), QByteArray(64 * 1024 + 1, '#'));
-    QCOMPARE(TSettings::Read(large).Faults(),
+    QCOMPARE(Told(TSettings::Read(large)),
              QStringList{large + QStringLiteral(": файл больше 64 КБ: это не файл настроек")});
 
     if (geteuid() != 0) {
         const QString locked = Written(dir.filePath(QStringLiteral("locked.conf")), "");
         QVERIFY(QFile::setPermissions(locked, {}));
-        QCOMPARE(TSettings::Read(locked).Faults().size(), 1);
+        QCOMPARE(Told(TSettings::Read(locked)).size(), 1);
     }
 }
 
@@ -305,7 +311,7 @@ void TestSettings::largePrint_fromTheOptionOrTheSetting()
     QFETCH(bool, largePrint);
 
     const TSettings settings = TSettings::Parse(text, File);
-    QCOMPARE(settings.Faults(), QStringList());
+    QCOMPARE(Told(settings), QStringList());
     arguments.prepend(QStringLiteral("tirvane"));
     const TCommandLine commandLine(arguments, QStringLiteral("/default"), settings);
     QCOMPARE(commandLine.Action(), TAction::Run);

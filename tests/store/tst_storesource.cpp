@@ -11,6 +11,7 @@
 #include "StoreRecords.h"
 #include "StoreSource.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
@@ -74,6 +75,54 @@ bool Control(const char *command)
     return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), Env(command)}) == 0;
 }
 
+std::shared_ptr<const Scoring::TScaleKey> DemoKey()
+{
+    TOutcome<Scoring::TScaleKey> key = Scoring::LoadScaleKey(QStringLiteral(TIRVANE_DEMO_SCALES));
+    if (!key) {
+        return {};
+    }
+    key.Value().StatementsSha256.clear();
+    return std::make_shared<const Scoring::TScaleKey>(*key);
+}
+
+// The rows of the records the store was filled from, listed from their folder with key, by
+// examination.
+QMap<QString, TExamRow> FolderRows(const std::shared_ptr<const Scoring::TScaleKey> &key)
+{
+    TFolderSource folder({Env("STORE_RECORDS")}, {});
+    TFollowed listing(folder);
+    folder.SetKey(key);
+    folder.Start();
+    QMap<QString, TExamRow> byId;
+    if (listing.InFull()) {
+        for (const TExamRow &row : std::as_const(listing.Rows)) {
+            byId.insert(row.ExaminationId, row);
+        }
+    }
+    return byId;
+}
+
+// Every row the store's source told is the folder's row of the same record.
+void SameAsFolder(const QMap<QString, TExamRow> &fromStore, const QMap<QString, TExamRow> &byId)
+{
+    QVERIFY(fromStore.size() >= 4);
+    int scored = 0;
+    for (const TExamRow &row : fromStore) {
+        QVERIFY2(byId.contains(row.ExaminationId), qPrintable(row.Path));
+        TExamRow expected = byId.value(row.ExaminationId);
+        QCOMPARE(StoreRecords::IdOf(row.Path), row.ExaminationId);
+        if (row.Status == TExamRow::TStatus::InProgress) {
+            // Sent a moment ago and not finished: its station may be at it now.
+            QCOMPARE(expected.Status, TExamRow::TStatus::Interrupted);
+            expected.Status = row.Status;
+        }
+        expected.Path = row.Path;
+        QCOMPARE(row, expected);
+        scored += row.Scores ? 1 : 0;
+    }
+    QVERIFY(scored >= 3);
+}
+
 CorrectionsCsv::TCorrection Renaming(const QString &from, const QString &to)
 {
     return {QStringLiteral("ivanova"),
@@ -98,41 +147,16 @@ private slots:
 
     void listsWhatAFolderOfTheSameRecordsLists()
     {
-        TOutcome<Scoring::TScaleKey> key =
-            Scoring::LoadScaleKey(QStringLiteral(TIRVANE_DEMO_SCALES));
+        const auto key = DemoKey();
         QVERIFY(key);
-        key.Value().StatementsSha256.clear();
-        const auto shared = std::make_shared<const Scoring::TScaleKey>(*key);
-        TFolderSource folder({Env("STORE_RECORDS")}, {});
         TStoreSource store(Env("STORE_PSYCHOLOGIST"), {});
-        TFollowed fromFolder(folder);
         TFollowed fromStore(store);
-        for (TExamSource *source :
-             {static_cast<TExamSource *>(&folder), static_cast<TExamSource *>(&store)}) {
-            source->SetKey(shared);
-            source->Start();
-        }
-        QVERIFY(fromFolder.InFull());
+        store.SetKey(key);
+        store.Start();
         QVERIFY(fromStore.InFull());
         QVERIFY(fromStore.Troubles.isEmpty());
-        QMap<QString, TExamRow> byId;
-        for (const TExamRow &row : std::as_const(fromFolder.Rows)) {
-            byId.insert(row.ExaminationId, row);
-        }
-        QVERIFY(fromStore.Rows.size() >= 4);
-        int scored = 0;
+        SameAsFolder(fromStore.Rows, FolderRows(key));
         for (const TExamRow &row : std::as_const(fromStore.Rows)) {
-            QVERIFY2(byId.contains(row.ExaminationId), qPrintable(row.Path));
-            TExamRow expected = byId.value(row.ExaminationId);
-            QCOMPARE(StoreRecords::IdOf(row.Path), row.ExaminationId);
-            if (row.Status == TExamRow::TStatus::InProgress) {
-                // Sent a moment ago and not finished: its station may be at it now.
-                QCOMPARE(expected.Status, TExamRow::TStatus::Interrupted);
-                expected.Status = row.Status;
-            }
-            expected.Path = row.Path;
-            QCOMPARE(row, expected);
-            scored += row.Scores ? 1 : 0;
             // Before its record was read, from what the store tells beside it: all but what
             // only the record gives.
             TExamRow first = fromStore.First.value(row.Path);
@@ -140,7 +164,42 @@ private slots:
             first.Scores = row.Scores;
             QCOMPARE(first, row);
         }
-        QVERIFY(scored >= 3);
+    }
+
+    // A desk started again lists from the index its last start left, with the scores of the
+    // key it uses now whichever keys the index holds scores of, and so when the key is changed
+    // while it is open: the same rows as a folder of the same records.
+    void startedAgainListsFromItsIndexWithTheKeyInUse()
+    {
+        const QString index = QDir(Env("STORE_WORK")).filePath(QStringLiteral("desk-index.sqlite"));
+        QFile::remove(index);
+        const auto demo = DemoKey();
+        QVERIFY(demo);
+        Scoring::TScaleKey fewer = *demo;
+        fewer.Scales.pop_back();
+        fewer.Sha256 = QStringLiteral("a key of one scale less");
+        const auto other = std::make_shared<const Scoring::TScaleKey>(fewer);
+        for (const auto &key : {demo, other, demo}) {
+            TStoreSource store(Env("STORE_PSYCHOLOGIST"), index);
+            TFollowed listing(store);
+            store.SetKey(key);
+            store.Start();
+            QVERIFY(listing.InFull());
+            SameAsFolder(listing.Rows, FolderRows(key));
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        TStoreSource store(Env("STORE_PSYCHOLOGIST"), index);
+        TFollowed listing(store);
+        store.SetKey(demo);
+        store.Start();
+        QVERIFY(listing.InFull());
+        listing.Listed.clear();
+        listing.Progress.clear();
+        store.SetKey(other);
+        QVERIFY(listing.InFull());
+        SameAsFolder(listing.Rows, FolderRows(other));
     }
 
     void correctionIsKeptInTheStoreAndAppliedWhereverItIsRead()

@@ -14,10 +14,9 @@ void FakeDesktop::LoadSounds()
     Log << QStringLiteral("load sounds");
 }
 
-std::unique_ptr<TSpeaker> FakeDesktop::MakeSpeaker(QString &why)
+TOutcome<std::unique_ptr<TSpeaker>> FakeDesktop::MakeSpeaker()
 {
-    why = QStringLiteral("no speaker here");
-    return nullptr;
+    return TFailure{QStringLiteral("no speaker here")};
 }
 
 void FakeDesktop::SwitchLayoutOn(const QKeyEvent &key)

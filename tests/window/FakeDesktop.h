@@ -12,7 +12,7 @@ public:
     void PlaySound(const QString &name) override;
     void LoadSounds() override;
     // None: reading aloud goes on silently.
-    std::unique_ptr<TSpeaker> MakeSpeaker(QString &why) override;
+    TOutcome<std::unique_ptr<TSpeaker>> MakeSpeaker() override;
     void ActivateKeyboardLayout(const QString &layoutId) override;
     // Notes the key in LayoutKeys, not in Log: it is offered every key typed into a field.
     void SwitchLayoutOn(const QKeyEvent &key) override;

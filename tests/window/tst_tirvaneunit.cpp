@@ -53,10 +53,11 @@ std::chrono::milliseconds ThinkingTime(int n)
 }
 
 // Tells that each frame reached the screen 2 ms after it was handed over, by the rig's clock, and
-// notes whether the statement had been painted by then.
+// notes whether the statement had been painted when the display was asked, before and after.
 class FakePresentation : public TPresentationClock
 {
 public:
+    void BeforeFlush(QWidget & /*window*/) override { PaintedBeforeFlush << Paints->Painted; }
     void AfterFlush(QWidget & /*window*/, TReport report) override
     {
         PaintedAtFlush << Paints->Painted;
@@ -66,6 +67,7 @@ public:
 
     FakeClock *Clock = nullptr;
     PaintWatchingRecorder *Paints = nullptr;
+    QList<bool> PaintedBeforeFlush;
     QList<bool> PaintedAtFlush;
 };
 
@@ -499,10 +501,12 @@ void TestForm1::responseTime_runsFromTheDisplaysReportOfThePaintedStatement()
         Rig->Key(Qt::Key_1);
         Rig->Clock.Advance(500ms);
     }
+    Recorder->Painted = false;
     Rig->Key(Qt::Key_Return);
     QTRY_COMPARE(display.PaintedAtFlush.size(), qsizetype(4));
-    // Each statement was painted before the display was asked, and its time runs from the
-    // display's word.
+    // The display was asked within each statement's frame, as its painting began and once it was
+    // painted, and the statement's time runs from the display's word.
+    QCOMPARE(display.PaintedBeforeFlush, QList<bool>({false, false, false, false}));
     QCOMPARE(display.PaintedAtFlush, QList<bool>({true, true, true, true}));
     for (int n = 1; n <= 3; ++n) {
         QCOMPARE(Rig->Form.Examination().Model().Responses[n].ResponseTime, 0.498);
