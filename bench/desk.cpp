@@ -3,11 +3,13 @@
 // 1,000 as the desk scores a selection (--score's own code, several at once); and the peak memory
 // of a process that has the whole list in the desk's model.
 // usage: bench_desk KEY FOLDER cold|warm|open|rescore [INDEX]
-//        bench_desk KEY CONNINFO store-listed|store-cold|store-warm [INDEX]
+//        bench_desk KEY CONNINFO store-listed|store-shown|store-cold|store-warm [INDEX]
 // FOLDER holds the records (bench/README.md tells how to make 10,000; bench/store-desk.sh fills a
 // store of its own with 100,000); INDEX is the index file, in a temporary folder by default
-// ("cold", "store-listed" and "store-cold" remove it first; "store-listed" ends once the list is
-// there, before the records are read).
+// ("cold", "store-listed", "store-shown" and "store-cold" remove it first; "store-listed" ends once
+// the list is there, before the records are read; "store-shown" is the same with the list behind
+// the desk's filter, sorted as the desk sorts it).
+#include "ExamFilter.h"
 #include "ExamListModel.h"
 #include "ExamReading.h"
 #include "FolderSource.h"
@@ -35,9 +37,14 @@ long PeakMebibytes()
 // time every record was read by (for the store, whose list comes before its records), unless
 // listed is enough.
 int List(TExamSource &source, const std::shared_ptr<const Scoring::TScaleKey> &key,
-         bool listedIsEnough = false)
+         bool listedIsEnough = false, bool sorted = false)
 {
     TExamListModel model;
+    TExamFilter shown;
+    if (sorted) {
+        shown.setSourceModel(&model);
+        shown.sort(TExamListModel::StartedColumn, Qt::DescendingOrder);
+    }
     QObject::connect(&source, &TExamSource::RowsChanged, &model, &TExamListModel::Change);
     QElapsedTimer timer;
     qint64 first = -1;
@@ -107,9 +114,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr,
-                     "usage: bench_desk KEY FOLDER cold|warm|open|rescore [INDEX]\n"
-                     "       bench_desk KEY CONNINFO store-listed|store-cold|store-warm [INDEX]\n");
+        std::fprintf(
+            stderr, "usage: bench_desk KEY FOLDER cold|warm|open|rescore [INDEX]\n"
+                    "       bench_desk KEY CONNINFO store-listed|store-shown|store-cold|store-warm "
+                    "[INDEX]\n");
         return 2;
     }
     const TOutcome<Scoring::TScaleKey> file = Scoring::LoadScaleKey(args[1]);
@@ -123,16 +131,19 @@ int main(int argc, char *argv[])
     const QString index = args.size() > 4
                               ? args[4]
                               : QDir::temp().filePath(QStringLiteral("bench-desk-index.sqlite"));
-    if (mode == u"cold" || mode == u"store-listed" || mode == u"store-cold") {
+    if (mode == u"cold" || mode == u"store-listed" || mode == u"store-shown" ||
+        mode == u"store-cold") {
         QFile::remove(index);
     }
     if (mode == u"cold" || mode == u"warm") {
         TFolderSource source({folder}, index, 0);
         return List(source, key);
     }
-    if (mode == u"store-listed" || mode == u"store-cold" || mode == u"store-warm") {
+    if (mode == u"store-listed" || mode == u"store-shown" || mode == u"store-cold" ||
+        mode == u"store-warm") {
         TStoreSource source(folder, index);
-        return List(source, key, mode == u"store-listed");
+        return List(source, key, mode == u"store-listed" || mode == u"store-shown",
+                    mode == u"store-shown");
     }
     if (mode == u"open") {
         TFolderSource source({folder}, index, 0);

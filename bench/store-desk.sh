@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The desk listing the lab's store: a server of its own (as the tests start one) holding COUNT
 # examinations, listed by the desk's store source into the desk's list model RUNS times with no
-# index (the first start of a desk), once more until every record is read, and RUNS times from the
-# index that run left.
+# index (the first start of a desk), RUNS times more with the list behind the desk's sorted filter,
+# once more until every record is read, and RUNS times from the index that run left.
 # usage: bench/store-desk.sh [BUILD_DIR [COUNT [RUNS]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,6 +42,9 @@ bench() {
 # With no index, as a desk's first start: listed, and (once, being long) every record read.
 for run in $(seq "$runs"); do
     bench store-listed
+done
+for run in $(seq "$runs"); do
+    bench store-shown
 done
 bench store-cold
 # Started again, from the index the cold run left.

@@ -322,15 +322,20 @@ void TStoreScanner::Scan()
             }
         }
     });
+    // Those to be read are queued on a core of their own while the rows are told here.
+    QFuture<void> queued = QtConcurrent::run([&] {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (fromIndex[i] == 0) {
+                Queue((*held)[i], kept->value((*held)[i].ExaminationId));
+            }
+        }
+    });
     TExamRows changed;
     changed.reserve(count);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const StoreRecords::THeld &one = (*held)[i];
-        if (fromIndex[i] == 0) {
-            Queue(one, kept->value(one.ExaminationId));
-        }
-        Tell(changed, std::move(rows[i]), one.ExaminationId);
+        Tell(changed, std::move(rows[i]), (*held)[i].ExaminationId);
     }
+    queued.waitForFinished();
     // The store lists an id once: told of more than it listed, some are gone.
     QStringList gone;
     if (PathOf.size() > count) {

@@ -240,7 +240,9 @@ rm -rf "$COPY_FAILURE"
 start_main_window --results-dir "$COPY_FAILURE"
 register C-3
 start_test
-partial=$(compgen -G "$COPY_FAILURE/*_C-3.csv.partial") || fail "no unfinished record"
+# The record and its new folder are made on the record's own thread, just after statement 1 shows.
+eventually 10 compgen -G "$COPY_FAILURE/*_C-3.csv.partial" >/dev/null || fail "no unfinished record"
+partial=$(compgen -G "$COPY_FAILURE/*_C-3.csv.partial")
 stem=${partial%.csv.partial}
 # A folder where the copy should go.
 mkdir "$stem.xlsx"
