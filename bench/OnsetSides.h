@@ -49,6 +49,9 @@ public:
             } else if (kind == "notify") {
                 fields >> entry.Serial;
                 Notifies.push_back(entry);
+            } else if (kind == "key") {
+                fields >> entry.Serial;
+                Keys.push_back(entry);
             } else if (kind == "complete") {
                 unsigned long long ust = 0;
                 fields >> entry.Serial >> ust;
@@ -75,13 +78,17 @@ public:
             }
         }
         Spread("frame handed over: first to last rectangle", all, &TParts::Handover);
-        Spread("last rectangle to the notification asked for", all, &TParts::ToNotify);
+        Spread("last rectangle to the notification asked for (negative: ahead of the frame)", all,
+               &TParts::ToNotify);
         Spread("notification asked for to its flush returned", all, &TParts::Flush);
         Spread("notification asked for to the server's stamp", all, &TParts::ToStamp);
         Spread("server's stamp to the harness reading the pixels", all, &TParts::StampToSeen);
         Spread("harness reading the damage after the server's time on it", all,
                &TParts::HarnessLate);
         Spread("Enter to the program's reading of it", all, &TParts::KeyLate);
+        Spread("Enter to the server's time on it (ms resolution)", all, &TParts::KeyToServer);
+        Spread("Enter to Qt's reader thread taking it", all, &TParts::KeyToReader);
+        Spread("reader thread to the key handler", all, &TParts::ReaderToHandler);
         std::printf("statements with |bias| >= 1 ms:\n");
         for (std::size_t k = 0; k < all.size(); ++k) {
             if (std::fabs(all[k].Bias) >= 1.0) {
@@ -109,7 +116,18 @@ private:
         double StampToSeen = NAN;
         double HarnessLate = NAN;
         double KeyLate = NAN;
+        double KeyToServer = NAN;     // the server's time on the key after the press was sent
+        double KeyToReader = NAN;     // Qt's reader thread took it off the connection
+        double ReaderToHandler = NAN; // and the key handler read the clock
     };
+
+    // How long after the server's time `serverMs` (32 bits of ms, truncated) `at` was, in ms.
+    static double AfterServer(double at, double serverMs)
+    {
+        const double ms = at * 1e3;
+        return ms - std::floor(ms) +
+               std::remainder(std::fmod(std::floor(ms), 4294967296.0) - serverMs, 4294967296.0);
+    }
 
     TParts Parts(const THarnessStatement &statement, double next) const
     {
@@ -124,7 +142,8 @@ private:
         double first = NAN;
         double last = NAN;
         for (const TEntry &put : Puts) {
-            if (put.At > statement.Shown && put.At < notify->At) {
+            // The frame's own rectangles, not those of the answer given later.
+            if (put.At > statement.Shown && put.At < notify->At + 0.002) {
                 first = std::isnan(first) ? put.At : first;
                 last = put.At;
             }
@@ -146,18 +165,25 @@ private:
             // The program's onset is the stamp: its Enter came the recorded time after it.
             parts.KeyLate = (stamp + statement.Recorded - statement.Left) * 1e3;
         }
-        const double seenMs = std::fmod(std::floor(statement.Pixels * 1e3), 4294967296.0);
-        parts.HarnessLate = statement.Pixels * 1e3 - std::floor(statement.Pixels * 1e3) +
-                            std::remainder(seenMs - statement.ServerMs, 4294967296.0);
+        parts.HarnessLate = AfterServer(statement.Pixels, statement.ServerMs);
+        const auto key = std::find_if(Keys.begin(), Keys.end(),
+                                      [&](const TEntry &e) { return e.At > statement.Left; });
+        // The Enter, not the answer given in the next statement.
+        if (key != Keys.end() && key->At < statement.Left + 0.05) {
+            parts.KeyToServer = -AfterServer(statement.Left, key->Serial);
+            parts.KeyToReader = (key->At - statement.Left) * 1e3;
+            parts.ReaderToHandler = parts.KeyLate - parts.KeyToReader;
+        }
         return parts;
     }
 
     static void Print(std::size_t number, const TParts &p)
     {
         std::printf("statement %zu: bias %+.3f; handover %.3f, to notify %.3f, flush %.3f, to "
-                    "stamp %.3f, stamp to seen %.3f, harness late %.3f, key late %.3f ms\n",
+                    "stamp %.3f, stamp to seen %.3f, harness late %.3f, key late %.3f (server "
+                    "%.3f, reader %.3f, handler %.3f) ms\n",
                     number, p.Bias, p.Handover, p.ToNotify, p.Flush, p.ToStamp, p.StampToSeen,
-                    p.HarnessLate, p.KeyLate);
+                    p.HarnessLate, p.KeyLate, p.KeyToServer, p.KeyToReader, p.ReaderToHandler);
     }
 
     static void Spread(const char *what, const std::vector<TParts> &all, double TParts::*part)
@@ -184,4 +210,5 @@ private:
     std::vector<TEntry> Flushes;
     std::vector<TEntry> Notifies;
     std::vector<TEntry> Completions;
+    std::vector<TEntry> Keys; // Serial: the server's time on it, in ms
 };

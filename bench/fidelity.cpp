@@ -7,12 +7,15 @@
 // that left it.
 //
 // usage: bench_fidelity [--busy N] [--disk N] [--intervals MIN MAX] [--onset] [--new-folder]
-//                       [--statements N] [--seed S] [--trace FILE] -- PROGRAM [ARGS...]
+//                       [--statements N] [--seed S] [--trace FILE] [--realtime]
+//                       -- PROGRAM [ARGS...]
 // PROGRAM must be started with --results-dir; the harness passes its own folder after ARGS, or
 // with --new-folder one inside it that does not exist yet, which the program makes at F1.
 // The X display is $DISPLAY, with the layouts us,ru configured (setxkbmap -layout us,ru).
 // With --onset, --trace FILE preloads bench_onset_trace into the program, which notes its frames
-// and stamps in FILE, and reports which side each part of the onset bias comes from.
+// and stamps in FILE, and reports which side each part of the onset bias comes from. --realtime
+// runs the harness and the X server (not the program) at a real-time priority, so that neither
+// waits for a processor behind other work: what is left of the bias is the program's.
 #include "Load.h"
 #include "OnsetSides.h"
 #include "Spawn.h"
@@ -22,6 +25,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -34,8 +38,10 @@
 #include <optional>
 #include <poll.h>
 #include <random>
+#include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -210,6 +216,18 @@ private:
     bool Armed = false;
 };
 
+// The harness itself (its children, the program and the load, keep the ordinary policy) and the X
+// server at its other end of the connection.
+bool RunInRealTime()
+{
+    const sched_param priority{sched_get_priority_min(SCHED_FIFO) + 10};
+    ucred server{};
+    socklen_t size = sizeof server;
+    return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &priority) == 0 &&
+           getsockopt(ConnectionNumber(TheDisplay), SOL_SOCKET, SO_PEERCRED, &server, &size) == 0 &&
+           sched_setscheduler(server.pid, SCHED_FIFO, &priority) == 0;
+}
+
 void Report(const char *what, const std::vector<double> &errors)
 {
     double mean = 0;
@@ -287,6 +305,7 @@ int main(int argc, char *argv[])
     int statements = 434;
     unsigned seed = 20261222;
     std::string trace;
+    bool realtime = false;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--busy") == 0 && i + 1 < argc) {
@@ -300,6 +319,8 @@ int main(int argc, char *argv[])
             longest = std::max(shortest, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--onset") == 0) {
             onset = true;
+        } else if (std::strcmp(argv[i], "--realtime") == 0) {
+            realtime = true;
         } else if (std::strcmp(argv[i], "--new-folder") == 0) {
             newFolder = true;
         } else if (std::strcmp(argv[i], "--statements") == 0 && i + 1 < argc) {
@@ -314,13 +335,20 @@ int main(int argc, char *argv[])
         std::fprintf(
             stderr,
             "usage: %s [--busy N] [--disk N] [--disk-folder DIR] [--intervals MIN MAX] [--onset] "
-            "[--new-folder] [--statements N] [--seed S] [--trace FILE] -- PROGRAM [ARGS...]\n",
+            "[--new-folder] [--statements N] [--seed S] [--trace FILE] [--realtime] -- PROGRAM "
+            "[ARGS...]\n",
             argv[0]);
         return 64;
     }
     TheDisplay = XOpenDisplay(nullptr);
     if (!TheDisplay) {
         std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    if (realtime && !RunInRealTime()) {
+        std::fprintf(stderr,
+                     "cannot run the harness and the X server at a real-time priority: %s\n",
+                     std::strerror(errno));
         return 1;
     }
     const char *tmp = std::getenv("TMPDIR");
@@ -465,8 +493,9 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("statements: %zu, intervals %d to %d ms, busy cores: %d, disk writers: %d, "
-                "seed: %u\n",
-                errors.size(), shortest, longest, busy, disk, seed);
+                "seed: %u%s\n",
+                errors.size(), shortest, longest, busy, disk, seed,
+                realtime ? ", harness and X server at a real-time priority" : "");
     Report("error (recorded - measured), ms", errors);
     // Statement 1 alone follows F1, not Enter.
     Report("the same from statement 2 on, ms",

@@ -1,6 +1,7 @@
 // Preloaded into the program by bench_fidelity --trace FILE: notes, on the monotonic clock, when
 // the program hands each part of a frame to the X server, when it asks for the Present
-// notification and flushes, and what the server's completion says and when it is seen. The
+// notification and flushes, what the server's completion says and when it is seen, and when each
+// key press is taken off the connection with the server's time on it. The
 // harness sets these beside its own readings to tell which side an outlier of the onset bias
 // comes from. Nothing of it is in the program itself.
 #include <atomic>
@@ -119,6 +120,37 @@ xcb_void_cookie_t xcb_present_notify_msc(xcb_connection_t *c, xcb_window_t windo
         Next<decltype(&xcb_present_notify_msc)>("libxcb-present.so.0", "xcb_present_notify_msc");
     Note("notify %lld %u\n", Now(), serial);
     return next(c, window, serial, target_msc, divisor, remainder);
+}
+
+// Qt's event reader takes the keys off the connection through these.
+static xcb_generic_event_t *NoteKey(xcb_generic_event_t *event)
+{
+    if (event && (event->response_type & 0x7f) == XCB_KEY_PRESS) {
+        const auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+        Note("key %lld %u %u\n", Now(), key->time, key->detail);
+    }
+    return event;
+}
+
+xcb_generic_event_t *xcb_wait_for_event(xcb_connection_t *c)
+{
+    static const auto next =
+        Next<decltype(&xcb_wait_for_event)>("libxcb.so.1", "xcb_wait_for_event");
+    return NoteKey(next(c));
+}
+
+xcb_generic_event_t *xcb_poll_for_event(xcb_connection_t *c)
+{
+    static const auto next =
+        Next<decltype(&xcb_poll_for_event)>("libxcb.so.1", "xcb_poll_for_event");
+    return NoteKey(next(c));
+}
+
+xcb_generic_event_t *xcb_poll_for_queued_event(xcb_connection_t *c)
+{
+    static const auto next =
+        Next<decltype(&xcb_poll_for_queued_event)>("libxcb.so.1", "xcb_poll_for_queued_event");
+    return NoteKey(next(c));
 }
 
 xcb_generic_event_t *xcb_poll_for_special_event(xcb_connection_t *c, xcb_special_event_t *se)

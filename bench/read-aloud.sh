@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reading aloud, measured in one run against a sound server of its own whose only output is a
 # null sink: how soon a statement is heard (bench_speech), then the response-time error without
-# and with reading aloud (bench_fidelity, the same presses both times).
+# and with reading aloud (bench_fidelity --onset, the same presses both times), with the time from
+# each Enter to the statement's pixels and the onset bias.
 # usage: tests/e2e/with-xvfb.sh bench/read-aloud.sh [BUILD_DIR [STATEMENTS]]
 set -euo pipefail
 build=${1:-build}
@@ -22,5 +23,5 @@ echo "load averages: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_speech"
 for mode in "" --read-aloud; do
     echo "response times ${mode:-without reading aloud}:"
-    "$build/bench/bench_fidelity" --statements "$statements" -- "$build/shell/tirvane" $mode
+    "$build/bench/bench_fidelity" --onset --statements "$statements" -- "$build/shell/tirvane" $mode
 done

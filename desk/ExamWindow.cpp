@@ -185,20 +185,17 @@ void TExamWindow::Print()
     }
 }
 
-QString TExamWindow::SaveReportPdf(const QString &path) const
+std::optional<TFailure> TExamWindow::SaveReportPdf(const QString &path) const
 {
     if (!Current.Profile) {
-        return Current.NotScored;
+        return TFailure{Current.NotScored};
     }
     const TOutcome<QByteArray> bytes = ProfileReport::Pdf(
         *Current.Profile, Current.Exam.Record.Model, Current.Provenance, Current.Exam.Corrections);
     if (!bytes) {
-        return bytes.Failure().Message;
+        return bytes.Failure();
     }
-    if (const std::optional<TFailure> failure = TAtomicFile::Write(path, *bytes)) {
-        return failure->Message;
-    }
-    return {};
+    return TAtomicFile::Write(path, *bytes);
 }
 
 void TExamWindow::SavePdf()
@@ -210,10 +207,10 @@ void TExamWindow::SavePdf()
     if (path.isEmpty()) {
         return;
     }
-    if (const QString why = SaveReportPdf(path); !why.isEmpty()) {
-        QMessageBox::warning(
-            this, QStringLiteral("Отчёт не сохранён"),
-            QStringLiteral("Отчёт не сохранён в %1: %2").arg(QDir::toNativeSeparators(path), why));
+    if (const std::optional<TFailure> why = SaveReportPdf(path)) {
+        QMessageBox::warning(this, QStringLiteral("Отчёт не сохранён"),
+                             QStringLiteral("Отчёт не сохранён в %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), why->Message));
     }
 }
 

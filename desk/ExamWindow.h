@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ExamReading.h"
+#include "Failure.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPrinter;
@@ -32,8 +34,8 @@ public:
 
     // Prints the report on printer, off the main thread; Printed tells the outcome.
     void PrintTo(std::shared_ptr<QPrinter> printer);
-    // Saves the report as PDF at path by the atomic route; why not, or empty.
-    QString SaveReportPdf(const QString &path) const;
+    // Saves the report as PDF at path by the atomic route; why not, or nothing when it is saved.
+    std::optional<TFailure> SaveReportPdf(const QString &path) const;
 
 signals:
     void Loaded();

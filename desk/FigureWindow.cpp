@@ -103,18 +103,15 @@ TFigureWindow::~TFigureWindow()
     Printing.waitForFinished();
 }
 
-QString TFigureWindow::SavePdf(const QString &path) const
+std::optional<TFailure> TFigureWindow::SavePdf(const QString &path) const
 {
-    const QByteArray bytes =
+    const TOutcome<QByteArray> bytes =
         ProfileReport::PdfOf(Figures.Title, QStringLiteral("Tirvane"),
                              [this](QPagedPaintDevice &device) { return Figures.Print(device); });
-    if (bytes.isEmpty()) {
-        return QStringLiteral("не удалось составить PDF");
+    if (!bytes) {
+        return bytes.Failure();
     }
-    if (const std::optional<TFailure> failure = TAtomicFile::Write(path, bytes)) {
-        return failure->Message;
-    }
-    return {};
+    return TAtomicFile::Write(path, *bytes);
 }
 
 void TFigureWindow::Print()
@@ -139,9 +136,9 @@ void TFigureWindow::ChooseAndSave()
     if (path.isEmpty()) {
         return;
     }
-    if (const QString why = SavePdf(path); !why.isEmpty()) {
+    if (const std::optional<TFailure> why = SavePdf(path)) {
         QMessageBox::warning(this, QStringLiteral("Не сохранено"),
                              QStringLiteral("Страница не сохранена в %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), why));
+                                 .arg(QDir::toNativeSeparators(path), why->Message));
     }
 }

@@ -166,8 +166,7 @@ void TExamination::CompleteRegistration()
     M.Stage = stInstruction;
     Screen.ParkPointer();
     if (Voice) {
-        Say(SpokenInstruction);
-        Voice->Prepare(SpokenStatement(FirstStatement));
+        SayWhenShown(SpokenInstruction, SpokenStatement(FirstStatement));
     }
 }
 
@@ -240,9 +239,7 @@ void TExamination::sbEnterTaskClick()
     if (M.CurrentStatement > Resource::StatementCount) {
         M.Responses[Resource::StatementCount].ResponseTime = responseTime;
         M.FinishedAt = left.Wall;
-        if (Voice) {
-            Voice->Silence();
-        }
+        Silence();
         Screen.PlaySound(SoundFinish);
         Screen.ShowClosing(ClosingLines);
         M.Stage = stFinished;
@@ -300,9 +297,7 @@ void TExamination::FormKeyDown(std::uint16_t Key, unsigned /*Shift*/)
 
 bool TExamination::FormClose()
 {
-    if (Voice) {
-        Voice->Silence();
-    }
+    Silence();
     StoreRecord();
     if (!Recorder) {
         return true;
@@ -328,11 +323,37 @@ void TExamination::ShowStatement()
                                  M.SubjectSex)});
     if (Voice) {
         FirstReadingEnd.reset();
-        Say(SpokenStatement(M.CurrentStatement));
-        FirstReadingKey = SpeechKey;
-        if (M.CurrentStatement < Resource::StatementCount) {
-            Voice->Prepare(SpokenStatement(M.CurrentStatement + 1));
+        FirstReadingKey = SayWhenShown(SpokenStatement(M.CurrentStatement),
+                                       M.CurrentStatement < Resource::StatementCount
+                                           ? SpokenStatement(M.CurrentStatement + 1)
+                                           : std::string());
+    }
+}
+
+// Asking the voice wakes its threads and the sound server, which then compete with the paint and
+// the X server for the processor: the statement would reach the screen later with reading aloud
+// than without. So the voice is asked once the frame is handed over, and the next text is
+// synthesized only once this one is heard, by then long on screen.
+int TExamination::SayWhenShown(std::string text, std::string next)
+{
+    const int key = ++SpeechKey;
+    Screen.RunWhenShown([this, key, text = std::move(text), next = std::move(next)] {
+        // Another screen, or silence, came before this one was shown.
+        if (key != SpeechKey) {
+            return;
         }
+        Voice->Say(key, text);
+        PrepareWhenHeard = {key, next};
+    });
+    return key;
+}
+
+void TExamination::Silence()
+{
+    if (Voice) {
+        ++SpeechKey;
+        PrepareWhenHeard.reset();
+        Voice->Silence();
     }
 }
 
@@ -358,6 +379,13 @@ void TExamination::RepeatReading()
 void TExamination::Spoken(int key, std::chrono::steady_clock::time_point firstSample,
                           double seconds)
 {
+    // A repeat asked for before the first reading was heard stopped it: its own reading will do.
+    if (PrepareWhenHeard && key >= PrepareWhenHeard->Key) {
+        if (!PrepareWhenHeard->Text.empty()) {
+            Voice->Prepare(PrepareWhenHeard->Text);
+        }
+        PrepareWhenHeard.reset();
+    }
     if (M.Stage == stTesting && key == FirstReadingKey) {
         FirstReadingEnd =
             firstSample + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -433,9 +461,7 @@ void TExamination::RecordNotBegun(const std::string &error)
         M = BeforeTest;
         PendingRecord = TPendingRecord::None;
         AnswerChosen = false;
-        if (Voice) {
-            Voice->Silence();
-        }
+        Silence();
         Screen.ShowInstruction();
     }
     Screen.ShowNotice(notice);

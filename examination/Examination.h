@@ -63,8 +63,12 @@ private:
     // The current statement's response time runs from the moment the display reports it shown,
     // when that report comes before the statement is left.
     void TimeFromPresentation();
-    // Reading aloud.
+    // Reading aloud. Says text once what the screen was given is shown and, once it is heard,
+    // makes next ready (none when empty); returns the request's key.
+    int SayWhenShown(std::string text, std::string next);
+    // A repeat, said at once.
     void Say(const std::string &text);
+    void Silence();
     std::string SpokenStatement(int number) const;
     void RepeatReading();
     void Spoken(int key, std::chrono::steady_clock::time_point firstSample, double seconds);
@@ -106,6 +110,13 @@ private:
     int SpeechKey = 0;
     int FirstReadingKey = 0;
     std::optional<std::chrono::steady_clock::time_point> FirstReadingEnd;
+    // The text to synthesize once the reading under Key, or a later one, is heard.
+    struct TPrepareWhenHeard
+    {
+        int Key = 0;
+        std::string Text;
+    };
+    std::optional<TPrepareWhenHeard> PrepareWhenHeard;
     // Why the voice fell silent, kept from the subject until the end.
     std::string SpeechFailure;
 };

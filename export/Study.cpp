@@ -95,20 +95,24 @@ TStudy TStudy::Read(const QStringList &files, const TReader &read, const TOption
             outcome.Why = bytes.Failure().Message;
         } else {
             ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
-            const QString uncorrected = record.Faults.empty() && options.Correct
-                                            ? options.Correct(path, record.Model)
-                                            : QString();
+            const std::optional<TFailure> uncorrected = record.Faults.empty() && options.Correct
+                                                            ? options.Correct(path, record.Model)
+                                                            : std::nullopt;
             if (!record.Faults.empty()) {
                 outcome.Why = Failures::OnOneLine(record.Faults);
-            } else if (!uncorrected.isEmpty()) {
-                outcome.Why = QStringLiteral("исправления повреждены: ") + uncorrected;
+            } else if (uncorrected) {
+                outcome.Why = QStringLiteral("исправления повреждены: ") + uncorrected->Message;
             } else if (record.Model.StatementsAnswered() == 0) {
                 outcome.Why = QStringLiteral("в записи нет ни одного ответа");
             } else {
                 row = RowOf(record, path);
                 row->Digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
                 if (scorer) {
-                    row->Scores = scorer(record.Model, row->StatementsSha256, unscored);
+                    TScored scored = scorer(record.Model, row->StatementsSha256);
+                    row->Scores = std::move(scored.Values);
+                    if (scored.Unscored) {
+                        unscored = scored.Unscored->Message;
+                    }
                 }
                 outcome.Partial = !row->Finished();
                 outcome.Resumed = row->Resumptions > 0;

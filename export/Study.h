@@ -20,13 +20,18 @@ struct TStudy
         // Unfinished records as rows too, their missing statements empty.
         bool IncludePartial = false;
         // Puts right what was corrected of the registration since the record at path was made;
-        // why it cannot, which skips the file, or empty. None: records as they are.
-        std::function<QString(const QString &path, TExamModel &model)> Correct;
+        // why it cannot, which skips the file, or nothing. None: records as they are.
+        std::function<std::optional<TFailure>(const QString &path, TExamModel &model)> Correct;
     };
-    // The scale scores and indicators of an examination made with the statements of that checksum,
-    // in the order of the score columns; none, with why, when it cannot be scored.
-    using TScorer = std::function<std::vector<TStudyRow::TScore>(
-        const TExamModel &, const QString &statementsSha256, QString &why)>;
+    // What the score columns hold for one examination: its indicators always, its scale scores
+    // only when it can be scored, and why not when it cannot.
+    struct TScored
+    {
+        std::vector<TStudyRow::TScore> Values; // in the order of the score columns
+        std::optional<TFailure> Unscored;
+    };
+    // Scores an examination made with the statements of that checksum.
+    using TScorer = std::function<TScored(const TExamModel &, const QString &statementsSha256)>;
 
     // What became of one input file.
     struct TOutcome

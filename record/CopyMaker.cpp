@@ -12,14 +12,13 @@ TCopyOutcome WriteCopy(const TCopyMaker &maker, const TExamModel &model,
                        const TProvenance &provenance, const QString &path,
                        TAtomicFile::TAccess access, QByteArray *made)
 {
-    TCopyOutcome copy{maker.What, path, QString()};
+    TCopyOutcome copy{maker.What, path, std::nullopt};
     const TOutcome<QByteArray> bytes = maker.Make(model, provenance);
     if (!bytes) {
-        copy.Failure = bytes.Failure().Message;
+        copy.Failure = bytes.Failure();
     } else if (!bytes->isEmpty()) {
-        if (const std::optional<TFailure> failure = TAtomicFile::Write(path, *bytes, access)) {
-            copy.Failure = failure->Message;
-        } else if (made) {
+        copy.Failure = TAtomicFile::Write(path, *bytes, access);
+        if (!copy.Failure && made) {
             *made = *bytes;
         }
     }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One more file made from the finished examination, beside its record and by the same atomic route:
@@ -28,7 +29,7 @@ struct TCopyOutcome
 {
     QString What; // as its maker names it
     QString Path;
-    QString Failure; // why it is not written, for the operator; empty when it is
+    std::optional<TFailure> Failure; // why it is not written; none when it is
 };
 
 // Makes maker's copy of the finished examination and writes it whole at path, with access; one

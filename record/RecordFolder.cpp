@@ -146,8 +146,8 @@ bool WriteMissingCopies(const QDir &dir, const QString &stem, const TCopyMakers 
             continue;
         }
         if (const TCopyOutcome copy = WriteCopy(maker, model, provenance, path, access);
-            !copy.Failure.isEmpty()) {
-            failure = copy.Failure;
+            copy.Failure) {
+            failure = copy.Failure->Message;
             return false;
         }
     }

@@ -112,12 +112,12 @@ QString Report(const TRecordState &state)
     QStringList copyFailures;
     if (state.Final == TFinal::Written) {
         for (const TCopyOutcome &copy : state.Copies) {
-            if (!copy.Failure.isEmpty()) {
+            if (copy.Failure) {
                 copyFailures << QStringLiteral("Не удалось записать %1:\n%2\nПричина: %3.\nФайл "
                                                "результатов от этого не пострадал; при закрытии "
                                                "окна программа попробует записать копию ещё "
                                                "раз.")
-                                    .arg(copy.What, Native(copy.Path), copy.Failure);
+                                    .arg(copy.What, Native(copy.Path), copy.Failure->Message);
             }
         }
     }

@@ -280,7 +280,7 @@ void TResultsFile::WriteCopies(const TExamModel &model, std::vector<TCopyOutcome
     copies.resize(Copies.size());
     for (std::size_t i = 0; i < Copies.size(); ++i) {
         TCopyOutcome &copy = copies[i];
-        if (retry && copy.Failure.isEmpty()) {
+        if (retry && !copy.Failure) {
             continue;
         }
         const TCopyMaker &maker = Copies[i];
@@ -311,9 +311,8 @@ std::string TResultsFile::Close()
         // it is.
         WriteCopies(*Finished, State.Copies, true);
     }
-    const bool copiesWritten =
-        std::all_of(State.Copies.begin(), State.Copies.end(),
-                    [](const TCopyOutcome &copy) { return copy.Failure.isEmpty(); });
+    const bool copiesWritten = std::all_of(State.Copies.begin(), State.Copies.end(),
+                                           [](const TCopyOutcome &copy) { return !copy.Failure; });
     // The lab's store gets a moment to take the last version; what it has not is sent later.
     if (Fed) {
         Fed->Drain(FeedWait);

@@ -37,8 +37,8 @@ bool Paint(QPagedPaintDevice &device, const Scoring::TProfile &profile, const TE
     return painter.end();
 }
 
-QByteArray PdfOf(const QString &title, const QString &creator,
-                 const std::function<bool(QPagedPaintDevice &)> &paint)
+TOutcome<QByteArray> PdfOf(const QString &title, const QString &creator,
+                           const std::function<bool(QPagedPaintDevice &)> &paint)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -51,7 +51,7 @@ QByteArray PdfOf(const QString &title, const QString &creator,
         writer.setTitle(title);
         writer.setCreator(creator);
         if (!paint(writer)) {
-            return {};
+            return TFailure(QStringLiteral("не удалось составить PDF"));
         }
     }
     return bytes;
@@ -60,16 +60,11 @@ QByteArray PdfOf(const QString &title, const QString &creator,
 TOutcome<QByteArray> Pdf(const Scoring::TProfile &profile, const TExamModel &model,
                          const TProvenance &provenance, const TCorrections &corrections)
 {
-    QByteArray bytes =
-        PdfOf(QStringLiteral("Профиль по шкалам: %1").arg(ExamText::SubjectCode(model)),
-              QStringLiteral("Tirvane %1").arg(provenance.ProgramVersion),
-              [&](QPagedPaintDevice &device) {
-                  return Paint(device, profile, model, provenance, corrections);
-              });
-    if (bytes.isEmpty()) {
-        return TFailure(QStringLiteral("не удалось составить PDF"));
-    }
-    return bytes;
+    return PdfOf(QStringLiteral("Профиль по шкалам: %1").arg(ExamText::SubjectCode(model)),
+                 QStringLiteral("Tirvane %1").arg(provenance.ProgramVersion),
+                 [&](QPagedPaintDevice &device) {
+                     return Paint(device, profile, model, provenance, corrections);
+                 });
 }
 
 TOutcome<QByteArray> Png(const Scoring::TProfile &profile, const TExamModel &model,

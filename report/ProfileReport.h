@@ -31,9 +31,9 @@ TOutcome<QByteArray> Png(const Scoring::TProfile &profile, const TExamModel &mod
 bool Paint(QPagedPaintDevice &device, const Scoring::TProfile &profile, const TExamModel &model,
            const TProvenance &provenance, const TCorrections &corrections = {});
 
-// Pages drawn by paint on an A4 PDF with no margins at the report's resolution, under title;
-// empty when paint failed or nothing was written. The desk's own pages are saved so too.
-QByteArray PdfOf(const QString &title, const QString &creator,
-                 const std::function<bool(QPagedPaintDevice &)> &paint);
+// Pages drawn by paint on an A4 PDF with no margins at the report's resolution, under title, or
+// why not when paint failed. The desk's own pages are saved so too.
+TOutcome<QByteArray> PdfOf(const QString &title, const QString &creator,
+                           const std::function<bool(QPagedPaintDevice &)> &paint);
 
 } // namespace ProfileReport

@@ -63,7 +63,10 @@ TCorrectionsSent ImportCorrections(TDatabase &database, const QString &path,
     }
     ResultsCsv::TRecord record = ResultsCsv::Read(bytes);
     std::vector<CorrectionsCsv::TCorrection> corrections;
-    sent.Fault = FolderRecord::Correct(path, record.Model, corrections);
+    if (const std::optional<TFailure> why =
+            FolderRecord::Correct(path, record.Model, corrections)) {
+        sent.Fault = why->Message;
+    }
     const QString id = ExamText::ExaminationId(record.Model);
     for (std::size_t i = 0; i < corrections.size() && sent.Fault.isEmpty(); ++i) {
         const TOutcome<RecordUpload::TAnswer> answer =

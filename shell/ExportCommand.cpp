@@ -129,7 +129,8 @@ int Run(const QStringList &arguments, std::ostream &out, std::ostream &error)
         source.Correct = [kept = std::move(corrections.Value())](const QString &name,
                                                                  TExamModel &model) {
             const QString id = StoreRecords::IdOf(name);
-            return StoreRecords::Apply(id, kept.value(id), model);
+            const QString why = StoreRecords::Apply(id, kept.value(id), model);
+            return why.isEmpty() ? std::nullopt : std::optional<TFailure>(TFailure{why});
         };
         request.Source = std::move(source);
     }

@@ -109,16 +109,18 @@ std::vector<TStudyTable::TScoreColumn> Columns(const Scoring::TScaleKey &key)
 
 TStudy::TScorer Scorer(const Scoring::TScaleKey &key)
 {
-    return [key](const TExamModel &model, const QString &sha256, QString &why) {
+    return [key](const TExamModel &model, const QString &sha256) {
         using TScore = TStudyRow::TScore;
         const bool finished = model.StatementsAnswered() == Resource::StatementCount;
         const bool keyed = key.StatementsSha256.isEmpty() || sha256 == key.StatementsSha256;
+        TStudy::TScored scored;
         if (!finished) {
-            why = QStringLiteral("обследование не закончено");
+            scored.Unscored = TFailure{QStringLiteral("обследование не закончено")};
         } else if (!keyed) {
-            why = QStringLiteral("ключ шкал составлен для других утверждений");
+            scored.Unscored =
+                TFailure{QStringLiteral("ключ шкал составлен для других утверждений")};
         }
-        std::vector<TScore> values;
+        std::vector<TScore> &values = scored.Values;
         if (finished && keyed) {
             for (const Scoring::TScaleScore &scale : Scoring::Score(model, key).Scales) {
                 values.push_back({scale.Raw, {}});
@@ -149,7 +151,7 @@ TStudy::TScorer Scorer(const Scoring::TScaleKey &key)
         values.push_back({{}, key.Name});
         values.push_back({{}, key.Version});
         values.push_back({{}, key.Sha256});
-        return values;
+        return scored;
     };
 }
 

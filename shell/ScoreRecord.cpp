@@ -73,16 +73,17 @@ bool Score(const QString &path, const Scoring::TScaleKey &key, QString &told)
     ResultsCsv::TRecord record = ResultsCsv::Read(*bytes);
     const TExamModel &model = record.Model;
     std::vector<CorrectionsCsv::TCorrection> corrections;
-    const QString uncorrected =
-        record.Faults.empty() ? FolderRecord::Correct(path, record.Model, corrections) : QString();
+    const std::optional<TFailure> uncorrected =
+        record.Faults.empty() ? FolderRecord::Correct(path, record.Model, corrections)
+                              : std::nullopt;
     if (!record.Faults.empty()) {
         told = QStringLiteral("запись повреждена, не оценена: ") +
                Failures::OnOneLine(record.Faults) + RemoveStale(path, key);
         return false;
     }
     // Scores of the subject as wrongly registered would be wrong scores.
-    if (!uncorrected.isEmpty()) {
-        told = QStringLiteral("исправления повреждены, не оценена: ") + uncorrected;
+    if (uncorrected) {
+        told = QStringLiteral("исправления повреждены, не оценена: ") + uncorrected->Message;
         return false;
     }
     if (model.StatementsAnswered() < Resource::StatementCount) {
@@ -108,9 +109,9 @@ bool Score(const QString &path, const Scoring::TScaleKey &key, QString &told)
     QStringList written;
     for (const TCopyMaker &maker : ScoredFiles::Makers(key, corrections)) {
         const TCopyOutcome copy = WriteCopy(maker, model, provenance, stem + maker.Suffix, access);
-        if (!copy.Failure.isEmpty()) {
+        if (copy.Failure) {
             told = QStringLiteral("не удалось записать %1 %2: %3")
-                       .arg(copy.What, Native(copy.Path), copy.Failure);
+                       .arg(copy.What, Native(copy.Path), copy.Failure->Message);
             return false;
         }
         written << QFileInfo(copy.Path).fileName();

@@ -58,25 +58,21 @@ QString PathFor(const QString &recordPath)
     return info.dir().filePath(stem + QStringLiteral(".corrections.csv"));
 }
 
-TLoaded Load(const QString &recordPath)
+TOutcome<std::vector<CorrectionsCsv::TCorrection>> Load(const QString &recordPath)
 {
-    TLoaded loaded;
     const QString path = PathFor(recordPath);
     const TOutcome<QByteArray> bytes = Kept(path);
     if (!bytes) {
-        loaded.Fault = Described(bytes.Failure());
-        return loaded;
+        return TFailure{Described(bytes.Failure()), 0, bytes.Failure().Code, path};
     }
     if (bytes->isEmpty()) {
-        return loaded;
+        return std::vector<CorrectionsCsv::TCorrection>();
     }
     CorrectionsCsv::TRead read = CorrectionsCsv::Read(*bytes);
     if (!read.Faults.empty()) {
-        loaded.Fault = Described(path, read.Faults);
-        return loaded;
+        return TFailure{Described(path, read.Faults), read.Faults.front().Line, 0, path};
     }
-    loaded.Corrections = std::move(read.Corrections);
-    return loaded;
+    return std::move(read.Corrections);
 }
 
 QString Account()
@@ -85,37 +81,43 @@ QString Account()
     return account.isEmpty() ? QStringLiteral("unknown") : account;
 }
 
-QString Append(const QString &recordPath, const TExamModel &recorded,
-               const CorrectionsCsv::TCorrection &correction)
+std::optional<TFailure> Append(const QString &recordPath, const TExamModel &recorded,
+                               const CorrectionsCsv::TCorrection &correction)
 {
     using namespace CorrectionsCsv;
     const QString path = PathFor(recordPath);
+    const auto refused = [&path](const QString &why, int code = 0) {
+        return std::optional<TFailure>(TFailure{why, 0, code, path});
+    };
     QLockFile lock(path.chopped(4) + QStringLiteral(".lock"));
     if (!lock.tryLock(LockWaitMs)) {
         if (lock.error() != QLockFile::LockFailedError) {
-            return QStringLiteral("Исправление не записано: в папке %1 нельзя писать.")
-                .arg(Native(QFileInfo(path).absolutePath()));
+            return refused(QStringLiteral("Исправление не записано: в папке %1 нельзя писать.")
+                               .arg(Native(QFileInfo(path).absolutePath())));
         }
-        return QStringLiteral("Исправления этой записи сейчас пишет другая программа: "
-                              "попробуйте ещё раз.");
+        return refused(QStringLiteral("Исправления этой записи сейчас пишет другая программа: "
+                                      "попробуйте ещё раз."));
     }
     const TOutcome<QByteArray> kept = Kept(path);
     if (!kept) {
-        return QStringLiteral("Файл исправлений не прочитан: ") + Described(kept.Failure());
+        return refused(QStringLiteral("Файл исправлений не прочитан: ") + Described(kept.Failure()),
+                       kept.Failure().Code);
     }
     QByteArray bytes = *kept;
     const TRead read = CorrectionsCsv::Read(bytes.isEmpty() ? Header() : bytes);
     if (!read.Faults.empty()) {
-        return QStringLiteral("Файл исправлений повреждён, новое исправление не записано: ") +
-               Described(path, read.Faults);
+        return refused(
+            QStringLiteral("Файл исправлений повреждён, новое исправление не записано: ") +
+            Described(path, read.Faults));
     }
     TExamModel current = recorded;
     if (const TFailures faults = CorrectionsCsv::Apply(read.Corrections, current);
         !faults.empty()) {
-        return QStringLiteral("Исправления не подходят к записи: ") + Described(path, faults);
+        return refused(QStringLiteral("Исправления не подходят к записи: ") +
+                       Described(path, faults));
     }
-    if (QString refused = Refusal(correction, current); !refused.isEmpty()) {
-        return refused;
+    if (QString refusal = Refusal(correction, current); !refusal.isEmpty()) {
+        return refused(refusal);
     }
     if (bytes.isEmpty()) {
         bytes = Header();
@@ -123,10 +125,11 @@ QString Append(const QString &recordPath, const TExamModel &recorded,
     bytes += Row(correction);
     if (const std::optional<TFailure> failure = TAtomicFile::Write(
             path, bytes, TAtomicFile::AccessIn(QFileInfo(path).absolutePath()))) {
-        return QStringLiteral("Исправление не записано в %1: %2")
-            .arg(Native(path), failure->Message);
+        return refused(
+            QStringLiteral("Исправление не записано в %1: %2").arg(Native(path), failure->Message),
+            failure->Code);
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace CorrectionsFile

@@ -14,24 +14,26 @@
 
 namespace FolderRecord {
 
-QString Correct(const QString &path, TExamModel &model,
-                std::vector<CorrectionsCsv::TCorrection> &corrections)
+std::optional<TFailure> Correct(const QString &path, TExamModel &model,
+                                std::vector<CorrectionsCsv::TCorrection> &corrections)
 {
-    CorrectionsFile::TLoaded loaded = CorrectionsFile::Load(path);
-    if (!loaded.Fault.isEmpty()) {
-        return loaded.Fault;
+    TOutcome<std::vector<CorrectionsCsv::TCorrection>> loaded = CorrectionsFile::Load(path);
+    if (!loaded) {
+        return loaded.Failure();
     }
     TExamModel corrected = model;
-    const TFailures faults = CorrectionsCsv::Apply(loaded.Corrections, corrected);
+    const TFailures faults = CorrectionsCsv::Apply(*loaded, corrected);
     if (!faults.empty()) {
-        return QStringLiteral("%1, строка %2: %3")
-            .arg(QDir::toNativeSeparators(CorrectionsFile::PathFor(path)))
-            .arg(faults.front().Line)
-            .arg(faults.front().Message);
+        const QString file = CorrectionsFile::PathFor(path);
+        return TFailure{QStringLiteral("%1, строка %2: %3")
+                            .arg(QDir::toNativeSeparators(file))
+                            .arg(faults.front().Line)
+                            .arg(faults.front().Message),
+                        faults.front().Line, 0, file};
     }
     model = std::move(corrected);
-    corrections = std::move(loaded.Corrections);
-    return {};
+    corrections = std::move(loaded.Value());
+    return std::nullopt;
 }
 
 TOpenedExam Open(const QString &path)
@@ -39,12 +41,15 @@ TOpenedExam Open(const QString &path)
     TOpenedExam exam;
     exam.Record = RecordFiles::Read(path);
     if (exam.Record.Faults.empty()) {
-        exam.CorrectionsFault = Correct(path, exam.Record.Model, exam.Corrections);
+        if (const std::optional<TFailure> why =
+                Correct(path, exam.Record.Model, exam.Corrections)) {
+            exam.CorrectionsFault = why->Message;
+        }
     }
     return exam;
 }
 
-QString Correct(const QString &path, TExamModel &model)
+std::optional<TFailure> Correct(const QString &path, TExamModel &model)
 {
     std::vector<CorrectionsCsv::TCorrection> corrections;
     return Correct(path, model, corrections);

@@ -15,12 +15,12 @@ namespace FolderRecord {
 constexpr qint64 LiveSeconds = 10 * 60;
 
 TOpenedExam Open(const QString &path);
-// Applies to model the corrections kept for the record at path; why they cannot be, with their
-// file and line, or empty (model then corrected, or left as it was when there are none).
-QString Correct(const QString &path, TExamModel &model);
+// Applies to model the corrections kept for the record at path (none: model left as it was); why
+// they cannot be, "FILE, строка N: what is wrong", or nothing when they are applied.
+std::optional<TFailure> Correct(const QString &path, TExamModel &model);
 // The same, telling the corrections applied.
-QString Correct(const QString &path, TExamModel &model,
-                std::vector<CorrectionsCsv::TCorrection> &corrections);
+std::optional<TFailure> Correct(const QString &path, TExamModel &model,
+                                std::vector<CorrectionsCsv::TCorrection> &corrections);
 
 // The row of the examination at path read as exam, its status as the file tells it: unfinished
 // records are interrupted until Live says otherwise.

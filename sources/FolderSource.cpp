@@ -87,9 +87,9 @@ QString TFolderSource::Correct(const QString &path, const CorrectionsCsv::TCorre
         return QStringLiteral("Запись не прочитана: ") +
                Failures::Described({record.Faults.front()});
     }
-    QString why = CorrectionsFile::Append(path, record.Model, correction);
+    const std::optional<TFailure> why = CorrectionsFile::Append(path, record.Model, correction);
     Recheck();
-    return why;
+    return why ? why->Message : QString();
 }
 
 TOutcome<QByteArray> TFolderSource::Bytes(const QString &path) const
@@ -99,7 +99,8 @@ TOutcome<QByteArray> TFolderSource::Bytes(const QString &path) const
 
 QString TFolderSource::Corrected(const QString &path, TExamModel &model) const
 {
-    return FolderRecord::Correct(path, model);
+    const std::optional<TFailure> why = FolderRecord::Correct(path, model);
+    return why ? why->Message : QString();
 }
 
 void TFolderSource::Watch(const QStringList &folders)

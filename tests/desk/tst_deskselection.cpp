@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(page.Series.size(), 1u);
         QCOMPARE(*page.Series[0].T[0], 57.0);
         const QString pdf = Dir->filePath(QStringLiteral("summary.pdf"));
-        QCOMPARE(Figures->SavePdf(pdf), QString());
+        QVERIFY(!Figures->SavePdf(pdf));
         QVERIFY(Contents(pdf).startsWith("%PDF-"));
     }
 

@@ -136,7 +136,7 @@ private slots:
         QVERIFY(window->findChild<QLabel *>(QStringLiteral("notice"))
                     ->text()
                     .contains(QStringLiteral("Данные исправлены")));
-        QCOMPARE(window->SaveReportPdf(Dir->filePath(QStringLiteral("saved.pdf"))), QString());
+        QVERIFY(!window->SaveReportPdf(Dir->filePath(QStringLiteral("saved.pdf"))));
         QVERIFY(QFileInfo(Dir->filePath(QStringLiteral("saved.pdf"))).size() > 1000);
     }
 

@@ -58,7 +58,11 @@ class TestReadAloud : public QObject
     Q_OBJECT
 
 private slots:
-    void instruction_spokenWhenShownAndTheFirstStatementMadeReady();
+    void instruction_spokenOnceShown_firstStatementMadeReadyOnceHeard();
+    void statement_spokenOnlyOnceItsScreenIsShown();
+    void reading_supersededBeforeItsScreenWasShown_neverStarts_data();
+    void reading_supersededBeforeItsScreenWasShown_neverStarts();
+    void nextStatement_madeReadyOnceThisOneOrItsRepeatIsHeard();
     void statements_spokenAsShownInTheSubjectsForm_data();
     void statements_spokenAsShownInTheSubjectsForm();
     void spokenDuration_runsFromTheOnsetToTheEndOfTheFirstReading();
@@ -71,20 +75,93 @@ private slots:
     void finish_silencesTheVoice();
 };
 
-void TestReadAloud::instruction_spokenWhenShownAndTheFirstStatementMadeReady()
+void TestReadAloud::instruction_spokenOnceShown_firstStatementMadeReadyOnceHeard()
 {
     ReadAloudRig rig;
     rig.Exam.cbSexChange();
     QVERIFY(rig.Voice.Said.empty());
+    rig.Screen.HoldShown = true;
     rig.Register();
+    QVERIFY(rig.Voice.Said.empty());
+    rig.Screen.RunShown();
+    rig.Screen.HoldShown = false;
     QCOMPARE(rig.Voice.Said, std::vector<std::string>{Instruction});
-    QCOMPARE(rig.Voice.Prepared.back(), rig.Statements[0]);
-    // The instruction again, then the test: statement 1 is said, and 2 made ready.
+    QVERIFY(rig.Voice.Prepared.empty());
+    rig.Voice.Hear(rig.Clock.Steady, 20.0);
+    QCOMPARE(rig.Voice.Prepared, std::vector<std::string>{rig.Statements[0]});
+    // The instruction again, then the test: statement 1 is said, and 2 made ready once heard.
     rig.Key(VirtualKeys::F2);
     rig.Key(VirtualKeys::F1);
     QCOMPARE(rig.Voice.Said,
              (std::vector<std::string>{Instruction, Instruction, rig.Statements[0]}));
-    QCOMPARE(rig.Voice.Prepared.back(), rig.Statements[1]);
+    rig.Voice.Hear(rig.Clock.Steady, 2.0);
+    QCOMPARE(rig.Voice.Prepared, (std::vector<std::string>{rig.Statements[0], rig.Statements[1]}));
+}
+
+void TestReadAloud::statement_spokenOnlyOnceItsScreenIsShown()
+{
+    ReadAloudRig rig;
+    rig.Register();
+    rig.Screen.HoldShown = true;
+    rig.Key(VirtualKeys::F1);
+    // The statement is on the screen, not yet shown: the voice waits, and so do its threads.
+    QCOMPARE(rig.Screen.Statement->Text, rig.Statements[0]);
+    QCOMPARE(rig.Voice.Said, std::vector<std::string>{Instruction});
+    rig.Screen.RunShown();
+    QCOMPARE(rig.Voice.Said, (std::vector<std::string>{Instruction, rig.Statements[0]}));
+    // Its key is the first reading's: the spoken duration comes from it.
+    rig.Voice.Hear(rig.Clock.Steady + 30ms, 1.0);
+    rig.Answer(1);
+    rig.Screen.RunShown();
+    QVERIFY(rig.Response(1).SpokenDuration);
+    QCOMPARE(*rig.Response(1).SpokenDuration, 1.03);
+    QCOMPARE(rig.Voice.Said.back(), rig.Statements[1]);
+}
+
+void TestReadAloud::reading_supersededBeforeItsScreenWasShown_neverStarts_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<int>("readings");
+    // Statement 1 is on the screen and not yet shown, then:
+    QTest::newRow("statement 2 follows") << QStringLiteral("answer") << 1;
+    QTest::newRow("the window closes") << QStringLiteral("close") << 0;
+}
+
+void TestReadAloud::reading_supersededBeforeItsScreenWasShown_neverStarts()
+{
+    QFETCH(QString, then);
+    QFETCH(int, readings);
+    ReadAloudRig rig;
+    rig.Register();
+    rig.Screen.HoldShown = true;
+    rig.Key(VirtualKeys::F1);
+    if (then == QStringLiteral("answer")) {
+        rig.Answer(1);
+    } else {
+        QVERIFY(rig.Exam.FormClose());
+    }
+    rig.Screen.RunShown();
+    const std::vector<std::string> said(rig.Voice.Said.begin() + 1, rig.Voice.Said.end());
+    QCOMPARE(said, std::vector<std::string>(static_cast<std::size_t>(readings), rig.Statements[1]));
+}
+
+void TestReadAloud::nextStatement_madeReadyOnceThisOneOrItsRepeatIsHeard()
+{
+    ReadAloudRig rig;
+    rig.StartTest();
+    const int firstReading = rig.Voice.LastKey;
+    // The instruction was never heard: nothing was made ready.
+    QVERIFY(rig.Voice.Prepared.empty());
+    // F2 before the first reading was heard: the repeat's reading is the one heard.
+    rig.Key(VirtualKeys::F2);
+    rig.Voice.HearEarlier(firstReading - 1, rig.Clock.Steady, 20.0);
+    QVERIFY(rig.Voice.Prepared.empty());
+    rig.Voice.Hear(rig.Clock.Steady, 2.0);
+    QCOMPARE(rig.Voice.Prepared, std::vector<std::string>{rig.Statements[1]});
+    // Once only.
+    rig.Key(VirtualKeys::F2);
+    rig.Voice.Hear(rig.Clock.Steady, 2.0);
+    QCOMPARE(rig.Voice.Prepared.size(), std::size_t(1));
 }
 
 void TestReadAloud::statements_spokenAsShownInTheSubjectsForm_data()
@@ -103,11 +180,13 @@ void TestReadAloud::statements_spokenAsShownInTheSubjectsForm()
     rig.Statements[0] = "Я вчера {{поступил|поступила}} верно.";
     rig.Statements[1] = "Я {был|была} готов.";
     rig.Register(sex);
+    rig.Voice.Hear(rig.Clock.Steady, 20.0);
     // Made ready in the form the subject will hear.
     QCOMPARE(rig.Voice.Prepared.back(), spoken);
     rig.Exam.bbTestClick();
     // The words as on screen, with plain spaces where the screen keeps one-letter words joined.
     QCOMPARE(rig.Voice.Said.back(), spoken);
+    rig.Voice.Hear(rig.Clock.Steady, 2.0);
     QCOMPARE(rig.Voice.Prepared.back(), std::string(sex ? "Я была готов." : "Я был готов."));
     rig.Answer(1);
     QCOMPARE(rig.Voice.Said.back(), std::string(sex ? "Я была готов." : "Я был готов."));

@@ -100,13 +100,12 @@ void TestExportScores::scorer_givesIndicatorsToEveryRecordAndScalesToTheKeysOwn(
     const std::vector<TStudyTable::TScoreColumn> columns = ExportScores::Columns(key);
     StudyFixture::TExamination e;
     e.Answered = answered;
-    QString told;
-    const std::vector<TStudyRow::TScore> values = ExportScores::Scorer(key)(
-        StudyFixture::ModelOf(e),
-        otherStatements ? QString(64, QLatin1Char('b'))
-                        : TProvenance::StatementsChecksum(Resource::Statements()),
-        told);
-    QCOMPARE(told, why);
+    const TStudy::TScored scored = ExportScores::Scorer(key)(
+        StudyFixture::ModelOf(e), otherStatements
+                                      ? QString(64, QLatin1Char('b'))
+                                      : TProvenance::StatementsChecksum(Resource::Statements()));
+    QCOMPARE(scored.Unscored ? scored.Unscored->Message : QString(), why);
+    const std::vector<TStudyRow::TScore> &values = scored.Values;
     QCOMPARE(values.size(), columns.size());
     const auto at = [&](const char *name) {
         return values[static_cast<std::size_t>(Column(columns, QLatin1String(name)))];

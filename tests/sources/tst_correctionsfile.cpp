@@ -44,24 +44,20 @@ private slots:
     void keepsEveryCorrectionBesideTheRecord()
     {
         const QByteArray record = Contents(Record);
-        QCOMPARE(
-            CorrectionsFile::Append(
-                Record, Model, Made(TField::Sex, QStringLiteral("female"), QStringLiteral("male"))),
-            QString());
-        QCOMPARE(
-            CorrectionsFile::Append(
-                Record, Model, Made(TField::Code, QStringLiteral("A-17"), QStringLiteral("A-71"))),
-            QString());
+        QVERIFY(!CorrectionsFile::Append(
+            Record, Model, Made(TField::Sex, QStringLiteral("female"), QStringLiteral("male"))));
+        QVERIFY(!CorrectionsFile::Append(
+            Record, Model, Made(TField::Code, QStringLiteral("A-17"), QStringLiteral("A-71"))));
         QCOMPARE(Contents(Record), record);
         const QString finished = Record.chopped(QStringLiteral(".partial").size());
         QCOMPARE(CorrectionsFile::PathFor(finished), CorrectionsFile::PathFor(Record));
         QVERIFY(QFileInfo(CorrectionsFile::PathFor(Record))
                     .fileName()
                     .endsWith(QStringLiteral("_A-17.corrections.csv")));
-        const CorrectionsFile::TLoaded loaded = CorrectionsFile::Load(Record);
-        QCOMPARE(loaded.Fault, QString());
-        QCOMPARE(loaded.Corrections.size(), 2u);
-        QCOMPARE(loaded.Corrections[1].New, QStringLiteral("A-71"));
+        const TOutcome<std::vector<TCorrection>> loaded = CorrectionsFile::Load(Record);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->size(), 2u);
+        QCOMPARE(loaded->at(1).New, QStringLiteral("A-71"));
     }
 
     // What the operator may not write: each refused with why, and the file left as it was.
@@ -85,8 +81,9 @@ private slots:
     {
         QFETCH(TCorrection, correction);
         QFETCH(QString, says);
-        const QString why = CorrectionsFile::Append(Record, Model, correction);
-        QVERIFY2(why.contains(says), qPrintable(why));
+        const std::optional<TFailure> why = CorrectionsFile::Append(Record, Model, correction);
+        QVERIFY(why);
+        QVERIFY2(why->Message.contains(says), qPrintable(why->Message));
         QVERIFY(!QFileInfo::exists(CorrectionsFile::PathFor(Record)));
     }
 
@@ -96,14 +93,17 @@ private slots:
         const QString path = CorrectionsFile::PathFor(Record);
         const QByteArray damaged = Header() + "psy,2027-01-02T14:05:09Z,sex,female\r\n";
         QVERIFY(WriteBytes(path, damaged));
-        const CorrectionsFile::TLoaded loaded = CorrectionsFile::Load(Record);
-        QVERIFY(loaded.Corrections.empty());
-        QVERIFY2(loaded.Fault.contains(QStringLiteral("строка 2")), qPrintable(loaded.Fault));
-        const QString why = CorrectionsFile::Append(
+        const TOutcome<std::vector<TCorrection>> loaded = CorrectionsFile::Load(Record);
+        QVERIFY(!loaded);
+        QCOMPARE(loaded.Failure().Line, 2);
+        QVERIFY2(loaded.Failure().Message.contains(QStringLiteral("строка 2")),
+                 qPrintable(loaded.Failure().Message));
+        const std::optional<TFailure> why = CorrectionsFile::Append(
             Record, Model, Made(TField::Sex, QStringLiteral("female"), QStringLiteral("male")));
-        QVERIFY2(why.contains(QStringLiteral("повреждён")) &&
-                     why.contains(QStringLiteral("строка 2")),
-                 qPrintable(why));
+        QVERIFY(why);
+        QVERIFY2(why->Message.contains(QStringLiteral("повреждён")) &&
+                     why->Message.contains(QStringLiteral("строка 2")),
+                 qPrintable(why->Message));
         QCOMPARE(Contents(path), damaged);
     }
 
@@ -116,14 +116,13 @@ private slots:
                 // Each correction starts from the value the one before left.
                 const TExamModel model = [this] {
                     TExamModel m = Model;
-                    CorrectionsCsv::Apply(CorrectionsFile::Load(Record).Corrections, m);
+                    CorrectionsCsv::Apply(CorrectionsFile::Load(Record).Value(), m);
                     return m;
                 }();
                 const QString now = base + QString::number(i);
-                const QString why = CorrectionsFile::Append(
-                    Record, Model, Made(field, CorrectionsCsv::Value(field, model), now));
-                if (!why.isEmpty()) {
-                    qWarning("%s", qPrintable(why));
+                if (const std::optional<TFailure> why = CorrectionsFile::Append(
+                        Record, Model, Made(field, CorrectionsCsv::Value(field, model), now))) {
+                    qWarning("%s", qPrintable(why->Message));
                 }
             }
         };
@@ -131,11 +130,11 @@ private slots:
         std::thread second(correct, TField::Name, QStringLiteral("Имя "));
         first.join();
         second.join();
-        const CorrectionsFile::TLoaded loaded = CorrectionsFile::Load(Record);
-        QCOMPARE(loaded.Fault, QString());
-        QCOMPARE(loaded.Corrections.size(), std::size_t(2 * Each));
+        const TOutcome<std::vector<TCorrection>> loaded = CorrectionsFile::Load(Record);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->size(), std::size_t(2 * Each));
         TExamModel corrected = Model;
-        QVERIFY(CorrectionsCsv::Apply(loaded.Corrections, corrected).empty());
+        QVERIFY(CorrectionsCsv::Apply(*loaded, corrected).empty());
         QCOMPARE(ExamText::SubjectCode(corrected), QStringLiteral("C%1").arg(Each - 1));
     }
 
@@ -143,9 +142,8 @@ private slots:
     void vanishedFolderFailsAloud()
     {
         QVERIFY(QDir(Dir->path()).removeRecursively());
-        const QString why = CorrectionsFile::Append(
-            Record, Model, Made(TField::Sex, QStringLiteral("female"), QStringLiteral("male")));
-        QVERIFY(!why.isEmpty());
+        QVERIFY(CorrectionsFile::Append(
+            Record, Model, Made(TField::Sex, QStringLiteral("female"), QStringLiteral("male"))));
         QVERIFY(!QFileInfo::exists(CorrectionsFile::PathFor(Record)));
     }
 
