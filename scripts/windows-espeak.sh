@@ -17,6 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache=${TIRVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tirvane}
 # shellcheck source=windows-sources.sh
 source "$here/windows-sources.sh"
+# shellcheck source=windows-prefix-key.sh
+source "$here/windows-prefix-key.sh"
 mingw=x86_64-w64-mingw32
 
 version=$(source_version libespeak-ng-dev)
@@ -31,13 +33,8 @@ for source in compiledata compiledict compilembrola dictionary encoding error es
     sources+=("libespeak-ng/$source")
 done
 
-key=$({
-    echo "espeak-ng $version ${sources[*]}"
-    $mingw-gcc-posix --version | head -n 1
-    gcc --version | head -n 1
-    dpkg-query -W -f='${Version}\n' mingw-w64-x86-64-dev
-    cat "$0" "$here/windows-sources.sh"
-} | sha256sum | cut -c 1-16)
+# The data is compiled by the engine built for this machine: its compiler too.
+key=$(prefix_key "espeak-ng $version ${sources[*]}" "$(gcc --version | head -n 1)")
 prefix=$cache/windows-espeak-$key
 
 # compile_engine OBJECTS CC CONFIG_DIR [SOURCE...]: with the config.h in CONFIG_DIR,

@@ -15,6 +15,8 @@ jobs=${JOBS:-$(nproc)}
 cache=${TIRVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tirvane}
 # shellcheck source=windows-sources.sh
 source "$here/windows-sources.sh"
+# shellcheck source=windows-prefix-key.sh
+source "$here/windows-prefix-key.sh"
 mingw=x86_64-w64-mingw32
 
 postgresql=$(source_version libpq-dev)
@@ -25,12 +27,7 @@ fi
 # The source package is named by the server's major release.
 postgresql_package=postgresql-${postgresql%%.*}
 
-key=$({
-    echo "$postgresql_package $postgresql openssl $openssl"
-    $mingw-gcc-posix --version | head -n 1
-    dpkg-query -W -f='${Version}\n' mingw-w64-x86-64-dev
-    cat "$0" "$here/windows-sources.sh"
-} | sha256sum | cut -c 1-16)
+key=$(prefix_key "$postgresql_package $postgresql openssl $openssl")
 prefix=$cache/windows-libpq-$key
 
 # The system libraries a program linking these static ones needs too, in link order.

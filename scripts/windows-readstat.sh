@@ -13,6 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache=${TIRVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tirvane}
 # shellcheck source=windows-sources.sh
 source "$here/windows-sources.sh"
+# shellcheck source=windows-prefix-key.sh
+source "$here/windows-prefix-key.sh"
 mingw=x86_64-w64-mingw32
 
 # The release Linux links; where the mirror no longer serves its sources, the next Debian
@@ -26,12 +28,7 @@ sources=(readstat_bits readstat_convert readstat_error readstat_malloc readstat_
     readstat_variable readstat_writer CKHashTable spss/readstat_sav_write spss/readstat_sav_compress
     spss/readstat_spss spss/readstat_spss_parse)
 
-key=$({
-    echo "readstat $version later $later_suites ${sources[*]}"
-    $mingw-gcc-posix --version | head -n 1
-    dpkg-query -W -f='${Version}\n' mingw-w64-x86-64-dev
-    cat "$0" "$here/windows-sources.sh"
-} | sha256sum | cut -c 1-16)
+key=$(prefix_key "readstat $version later $later_suites ${sources[*]}")
 prefix=$cache/windows-readstat-$key
 
 build_readstat() {
