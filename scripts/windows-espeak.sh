@@ -14,12 +14,10 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-cache=${TIRVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tirvane}
 # shellcheck source=windows-sources.sh
 source "$here/windows-sources.sh"
 # shellcheck source=windows-prefix-key.sh
 source "$here/windows-prefix-key.sh"
-mingw=x86_64-w64-mingw32
 
 version=$(source_version libespeak-ng-dev)
 [ -n "$version" ] || die "the apt configuration knows no libespeak-ng-dev"

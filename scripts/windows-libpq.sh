@@ -12,12 +12,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${JOBS:-$(nproc)}
-cache=${TIRVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tirvane}
 # shellcheck source=windows-sources.sh
 source "$here/windows-sources.sh"
 # shellcheck source=windows-prefix-key.sh
 source "$here/windows-prefix-key.sh"
-mingw=x86_64-w64-mingw32
 
 postgresql=$(source_version libpq-dev)
 openssl=$(source_version libssl-dev)

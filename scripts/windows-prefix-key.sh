@@ -1,6 +1,9 @@
 # shellcheck shell=bash
 # Sourced by the scripts that cross-build a library into a static prefix of its own beside the
-# Windows Qt, after windows-sources.sh.
+# Windows Qt, after windows-sources.sh; `here` is the scripts' folder.
+
+cache=${TIRVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tirvane}
+mingw=x86_64-w64-mingw32
 
 # prefix_key INPUT...: the name of the prefix the sourcing script makes from what INPUT names,
 # with the cross-compiler, its runtime and these scripts themselves: a change to any of them

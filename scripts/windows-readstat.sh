@@ -10,12 +10,10 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-cache=${TIRVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tirvane}
 # shellcheck source=windows-sources.sh
 source "$here/windows-sources.sh"
 # shellcheck source=windows-prefix-key.sh
 source "$here/windows-prefix-key.sh"
-mingw=x86_64-w64-mingw32
 
 # The release Linux links; where the mirror no longer serves its sources, the next Debian
 # release's package of it (the writer's interface is the same).
